@@ -1,0 +1,92 @@
+// The program's spine: start-up, the main loop that turns wall-clock time into fixed 20-ms
+// steps, the film clock, the interpolation factor, the per-state dispatch of updates and
+// drawing, the global hot keys and the orderly shutdown.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+enum GameState : int32_t {
+  STATE_LOADING = 0,
+  STATE_MAIN_MENU = 1,
+  STATE_PLAYING = 2,
+  STATE_DOJO_BROWSER = 3,
+  STATE_DOJO = 4,
+  STATE_WORLD_EDITOR = 5,
+  STATE_CREDITS = 6,
+  STATE_CHARACTER_EDITOR = 7,
+  STATE_UNUSED_8 = 8,
+  STATE_SCENE_VIEW = 9,
+  STATE_MULTIPLAYER_MENU = 10,
+  STATE_OPTIONS = 11,
+  STATE_SINGLE_PLAYER_MENU = 12,
+  STATE_GAME_OVER = 13,
+  STATE_HIGH_SCORES = 14,
+  STATE_SOCCER_OPTIONS = 15,
+  STATE_FAILED = 16,
+  STATE_CUTSCENE_PLAYER = 17,
+  STATE_LANGUAGE = 18,
+  STATE_SCENE_SELECT = 19,
+  STATE_BACK_TO_MENU = 20,
+};
+
+constexpr int32_t QUIT_CONFIRM_STEPS = 300;
+
+extern int32_t g_game_state;
+
+// Clocks, in milliseconds since program start.
+extern int32_t g_now_ms;
+extern int32_t g_sim_clock_ms;
+extern int32_t g_prev_sim_clock_ms;
+extern int32_t g_film_clock_ms;
+extern float g_game_speed;   // steps per second are 50 x this
+extern int32_t g_film_speed; // film frames per 40-ms tick
+extern int32_t g_film_frame; // the cinema film's position in film frames
+
+extern uint8_t g_quit_requested;
+extern uint8_t g_window_active;
+extern std::atomic<uint8_t> g_loading_done;  // written by the loading thread
+extern float g_depth_scale;
+extern float g_depth_scale_inv;
+extern float g_view_matrix[16];
+extern int32_t g_quit_confirm_ticks;
+extern int32_t g_click_timer;
+extern uint8_t g_double_click;
+
+// The original's critical sections are re-entrant, and the game takes these re-entrantly.
+extern std::recursive_mutex g_game_lock;
+extern std::recursive_mutex g_texture_lock;
+
+int app_main();  // the process entry: content system, app_run, clean-up; returns the exit code
+void app_run();
+void app_step();
+void app_render_frame();
+bool app_pump_messages();
+bool app_main_loop_pass();  // one pass; false once the loop should end
+
+int32_t app_time_ms();
+// Replaces the millisecond clock (tests drive the loop with a clock of their own); null restores it.
+void app_set_clock(int32_t (*clock)());
+void app_sleep_ms(int32_t ms);
+void app_fp_control();
+
+void app_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void app_fatal_error(const char* caption, const char* description);
+void app_exit_cleanup();
+
+void app_handle_hot_keys();
+void app_update_double_click();
+
+// Milliseconds one local step adds to the simulation clock at the given game speed.
+int32_t app_step_length_ms(float game_speed);
+// Splits the network interpolation position f into whole predicted turns and a drawing fraction.
+void app_net_interpolation(float f, int32_t* turns, float* fraction);
+// The drawing fraction of local play.
+float app_local_fraction(int32_t now, int32_t prev_sim, int32_t sim);
+
+// Tests watch the order of the fixed step's stages through this hook (null in play).
+extern void (*g_app_step_probe)(const char* stage);
+
+// The per-state operations of the fixed step and of the frame.
+void app_dispatch_update(int32_t state);
+void app_dispatch_draw(int32_t state);

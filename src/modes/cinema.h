@@ -1,0 +1,7 @@
+// Cinema clips, subtitles and the cut-scene player.
+#pragma once
+
+void cinema_update_player();
+void cinema_draw_player();
+// The overlay shown while a cinema clip is being fetched.
+void cinema_draw_download_overlay();

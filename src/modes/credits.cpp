@@ -1,0 +1,5 @@
+// The ending and credits screen. Not built yet: the seams its screen fills.
+#include "modes/credits.h"
+
+void credits_update() {}
+void credits_draw() {}

@@ -1,0 +1,5 @@
+// The ending and credits screen.
+#pragma once
+
+void credits_update();
+void credits_draw();

@@ -1,0 +1,19 @@
+// The in-game frame, the game-over and failed screens, and the state the modes share.
+#pragma once
+#include <cstdint>
+
+extern uint8_t g_mode_dojo;      // a dojo party game is running
+extern int32_t g_local_players;  // human seats of a dojo party game
+extern int32_t g_location;
+extern char g_player_names[8][32];
+extern float g_light_level[2];   // previous, current
+extern float g_dark_level[2];
+
+void game_update_frame();
+void game_draw_scene();
+void game_update_game_over();
+void game_draw_game_over();
+void game_update_failed();
+void game_draw_failed();
+void game_reset_scores();
+void hud_fade_damage_flash();

@@ -1,0 +1,4 @@
+// Movies. Not built yet: the seams the recorder and player fill.
+#include "modes/movie.h"
+
+void movie_reset() {}

@@ -1,0 +1,9 @@
+// The dojo screens. Not built yet: the seams they fill.
+#include "net/dojo.h"
+
+void dojo_update_front_end() {}
+void dojo_draw_front_end() {}
+void dojo_update() {}
+void dojo_draw() {}
+void dojo_update_multiplayer_menu() {}
+void dojo_draw_multiplayer_menu() {}

@@ -1,0 +1,16 @@
+// Dojo networking. Not built yet: these seams run no network game.
+#include "net/net.h"
+
+uint8_t g_net_game = 0;
+uint8_t g_hosting = 0;
+uint8_t g_session_running = 0;
+uint8_t g_prediction_on = 0;
+int32_t g_local_seat = 0;
+int32_t g_turn_step = 0;
+uint8_t g_manual_zoom_net = 0;
+float g_net_mouse_sensitivity = 1.0f;
+
+void net_poll() {}
+void net_turn_pass() {}
+void net_predict(int32_t) {}
+void net_end_session() {}

@@ -1,0 +1,18 @@
+// Dojo session state read by the rest of the game, and the main loop's network operations.
+#pragma once
+#include <cstdint>
+
+extern uint8_t g_net_game;         // this machine plays a network game
+extern uint8_t g_hosting;
+extern uint8_t g_session_running;  // the dojo's lockstep has begun
+extern uint8_t g_prediction_on;
+extern int32_t g_local_seat;
+extern int32_t g_turn_step;        // step within the current turn, 0 outside network games
+extern uint8_t g_manual_zoom_net;
+extern float g_net_mouse_sensitivity;
+
+void net_poll();
+// The network-turn pass of one main-loop pass: runs the turns that are due.
+void net_turn_pass();
+void net_predict(int32_t turns);
+void net_end_session();

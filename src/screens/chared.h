@@ -1,0 +1,5 @@
+// The character editor.
+#pragma once
+
+void chared_update();
+void chared_draw();

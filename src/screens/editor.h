@@ -1,0 +1,5 @@
+// The world editor.
+#pragma once
+
+void editor_update();
+void editor_draw();

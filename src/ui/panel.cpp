@@ -1,0 +1,4 @@
+// The widget kit. Not built yet: the seam it fills.
+#include "ui/panel.h"
+
+void ui_animate_panels() {}

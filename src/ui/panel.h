@@ -1,0 +1,4 @@
+// The menu-panel widget kit.
+#pragma once
+
+void ui_animate_panels();

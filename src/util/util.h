@@ -1,0 +1,64 @@
+// Shared arithmetic helpers: the angle wrap, the MotionCurve tween, interpolated pairs,
+// the two random streams and the block hash. Everything here must give identical bits on
+// every machine: movies replay inputs and network games compare state hashes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr float UTIL_PI = 3.1415927f;      // single-precision pi
+constexpr float UTIL_TWO_PI = 6.2831855f;  // single-precision 2 pi
+
+// A tween toward a target value and rate along a quartic in time. 52 bytes.
+struct MotionCurve {
+  float value;
+  float target;
+  float target_rate;
+  float rate;
+  float spare;  // zeroed by the snap and on arrival; nothing reads it
+  float elapsed;
+  float duration;
+  float start_value;
+  float start_rate;
+  float c1, c2, c3;  // acceleration at the start and its first two derivatives
+  uint8_t angular;   // holds an angle and takes the shorter way round
+  uint8_t pad[3];
+};
+static_assert(sizeof(MotionCurve) == 52, "MotionCurve is a 52-byte record");
+
+// A value kept as the previous and the current step's value; drawing blends the two.
+struct InterpPair {
+  float prev;
+  float cur;
+};
+static_assert(sizeof(InterpPair) == 8, "InterpPair is two floats");
+
+struct Rng {
+  uint32_t seed;
+};
+
+extern uint32_t g_sim_seed;    // the simulation stream
+extern uint32_t g_view_seed;   // drawing, menus, everything outside the simulation
+extern uint8_t g_in_sim_step;  // set while a step, a turn or a prediction runs
+extern float g_render_fraction;
+
+// One wrap step: x >= pi gives x - 2 pi, x < -pi gives x + 2 pi.
+float util_wrap_angle(float x);
+
+void util_curve_snap(MotionCurve* curve, float v);
+void util_curve_start(MotionCurve* curve, float target, float target_rate, float duration);
+void util_curve_advance(MotionCurve* curve, float dt);
+float util_curve_value(const MotionCurve* curve);
+float util_curve_target(const MotionCurve* curve);
+
+// prev + (cur - prev) x g_render_fraction, computed in double and rounded once.
+float util_lerp(const InterpPair* pair);
+float util_lerp_fraction(const InterpPair* pair, float fraction);
+int32_t util_lerp_int(const InterpPair* pair);
+// Truncates toward zero; NaN gives 0 and values out of range saturate.
+int32_t util_float_to_int(float v);
+
+int32_t util_rng_next(uint32_t* seed);
+int32_t util_random();
+
+// Jenkins' lookup2 block hash.
+uint32_t util_hash(const void* data, uint32_t length, uint32_t initial);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server, waits for its window, holds Shift+Escape and
+# expects a clean exit with code 0 and the user folders made.
+set -u
+exe=$1
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+"$exe" >"$work/game.log" 2>&1 &
+game_pid=$!
+if ! timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
+  echo "the window never appeared"; cat "$work/game.log"; exit 1
+fi
+sleep 0.5
+win=$(xdotool search --name '^Velmora$' | head -n 1)
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool keydown shift keydown Escape
+sleep 0.5
+xdotool keyup Escape keyup shift
+
+for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $game_pid 2>/dev/null; then
+  echo "the program did not end on Shift+Escape"; cat "$work/game.log"; exit 1
+fi
+wait $game_pid
+code=$?
+if [ $code -ne 0 ]; then echo "exit code $code"; cat "$work/game.log"; exit 1; fi
+for d in data mod_skins tcache movies movies/movie_sound screenshots; do
+  [ -d "$work/xdg/velmora/$d" ] || { echo "missing user folder $d"; exit 1; }
+done
+echo "program ended with code 0"
