@@ -1,0 +1,82 @@
+// A headless spine: every global the loop touches back at its start value, a clock the test
+// moves by hand, and recorders in place of a state's update and drawing.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/save.h"
+#include "app/states.h"
+#include "modes/game.h"
+#include "net/net.h"
+#include "platform/input.h"
+#include "render/camera.h"
+#include "ui/msglog.h"
+
+class SpineTest : public ::testing::Test {
+ protected:
+  static inline int32_t s_now = 0;
+  static inline std::vector<std::string>* s_log = nullptr;
+  static int32_t fake_clock() { return s_now; }
+
+  std::vector<std::string> log;
+  StateOps saved_ops[STATE_COUNT];
+
+  void SetUp() override {
+    for (int i = 0; i < STATE_COUNT; ++i) saved_ops[i] = g_state_ops[i];
+    s_log = &log;
+    s_now = 0;
+    app_set_clock(fake_clock);
+    input_reset();
+    save_reset_options();
+    g_game_state = STATE_PLAYING;
+    g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = g_film_clock_ms = 0;
+    g_game_speed = 1.0f;
+    g_quit_requested = 0;
+    g_window_active = 1;
+    g_net_game = 0;
+    g_session_running = 0;
+    g_turn_step = 0;
+    g_local_seat = 0;
+    g_manual_zoom_net = 0;
+    g_mode_dojo = 0;
+    g_local_players = 0;
+    g_quit_confirm_ticks = 0;
+    g_click_timer = 0;
+    g_double_click = 0;
+    g_log_count = 0;
+    g_app_step_probe = nullptr;
+  }
+
+  void TearDown() override {
+    for (int i = 0; i < STATE_COUNT; ++i) g_state_ops[i] = saved_ops[i];
+    app_set_clock(nullptr);
+    g_app_step_probe = nullptr;
+    s_log = nullptr;
+  }
+
+  static void record(const std::string& what) {
+    if (s_log) s_log->push_back(what);
+  }
+
+  int count(const std::string& what) const {
+    int n = 0;
+    for (const std::string& s : log) n += (s == what);
+    return n;
+  }
+
+  // One fixed step with nothing else of the loop.
+  void step() { app_step(); }
+
+  void press(int32_t vk) { input_on_key_down(vk); }
+  void release(int32_t vk) { input_on_key_up(vk); }
+  // Pressed for one step, released for the next.
+  void tap(int32_t vk) {
+    press(vk);
+    step();
+    release(vk);
+    step();
+  }
+};

@@ -1,0 +1,249 @@
+// The shared helpers: angle wrap, motion curves, interpolation, random streams, block hash.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "util/util.h"
+
+namespace {
+
+uint32_t bits_of(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+MotionCurve curve_at(float value, float rate) {
+  MotionCurve c = {};
+  util_curve_snap(&c, value);
+  c.rate = rate;
+  return c;
+}
+
+}  // namespace
+
+TEST(Random, SeedSequenceAndZeroSeed) {
+  uint32_t seed = 1234;
+  EXPECT_EQ(util_rng_next(&seed), 3558);
+  EXPECT_EQ(seed, 233191843u);
+  // 4235699843 x 1103515245 + 12345 wraps to exactly 0, which must become 1.
+  seed = 4235699843u;
+  EXPECT_EQ(util_rng_next(&seed), 0);
+  EXPECT_EQ(seed, 1u);
+}
+
+TEST(Random, StreamFollowsSimStepFlag) {
+  g_sim_seed = 1234;
+  g_view_seed = 1234;
+  g_in_sim_step = 1;
+  EXPECT_EQ(util_random(), 3558);
+  EXPECT_EQ(g_sim_seed, 233191843u);
+  EXPECT_EQ(g_view_seed, 1234u);
+  g_in_sim_step = 0;
+  EXPECT_EQ(util_random(), 3558);
+  EXPECT_EQ(g_view_seed, 233191843u);
+  for (int i = 0; i < 1000; ++i) {
+    const int32_t r = util_random();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, 32767);
+  }
+}
+
+TEST(WrapAngle, OneStepOnly) {
+  struct Case { float in, out; } cases[] = {
+      {3.1415927f, -3.1415927f},
+      {-3.1415927f, -3.1415927f},
+      {7.0f, 7.0f - 6.2831855f},
+      {20.0f, 20.0f - 6.2831855f},  // 13.7168145: one step, not into [-pi, pi)
+      {-4.0f, -4.0f + 6.2831855f},
+      {1.0f, 1.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(util_wrap_angle(c.in), c.out) << c.in;
+  EXPECT_FLOAT_EQ(util_wrap_angle(20.0f), 13.7168145f);
+}
+
+TEST(MotionCurve, CoefficientsFollowTheSolverOrderNotTheClosedForm) {
+  // Expected bits come from an f32 evaluation of the solver outside this code base; the closed
+  // form would give 0x42f00000 for c1 here.
+  MotionCurve c = curve_at(0.0f, 0.0f);
+  util_curve_start(&c, 10.0f, 0.0f, 1.0f);
+  EXPECT_EQ(bits_of(c.c1), 0x42f00008u);
+  EXPECT_EQ(bits_of(c.c2), 0xc3f0000bu);
+  EXPECT_EQ(bits_of(c.c3), 0x44340008u);
+
+  MotionCurve d = curve_at(-0.3f, 1.25f);
+  util_curve_start(&d, 2.2f, 0.5f, 0.46f);
+  EXPECT_EQ(bits_of(d.c1), 0x42ede6c4u);
+  EXPECT_EQ(bits_of(d.c2), 0xc483f3dbu);
+  EXPECT_EQ(bits_of(d.c3), 0x455895b5u);
+}
+
+TEST(MotionCurve, OneSecondMoveArrivesAtThe51stAdvance) {
+  // Fifty additions of 0.02 in f32 give 0.99999958, still short of the duration.
+  MotionCurve c = curve_at(0.0f, 0.0f);
+  util_curve_start(&c, 10.0f, 0.0f, 1.0f);
+  for (int i = 0; i < 50; ++i) util_curve_advance(&c, 0.02f);
+  EXPECT_LT(c.elapsed, c.duration);
+  EXPECT_NEAR(c.value, 10.0f, 1e-3f);
+  util_curve_advance(&c, 0.02f);
+  EXPECT_EQ(c.value, 10.0f);
+  EXPECT_EQ(c.rate, 0.0f);
+  EXPECT_EQ(c.elapsed, c.duration);
+  util_curve_advance(&c, 0.02f);
+  EXPECT_EQ(c.value, 10.0f);
+  EXPECT_EQ(c.target, 10.0f);
+}
+
+TEST(MotionCurve, ReachesTargetRate) {
+  MotionCurve c = curve_at(1.5f, 2.0f);
+  util_curve_start(&c, 10.0f, -3.0f, 0.7f);
+  float previous = c.value;
+  bool monotonic_start = true;
+  for (int i = 0; i < 40; ++i) {
+    util_curve_advance(&c, 0.02f);
+    if (i < 5 && c.value < previous) monotonic_start = false;
+    previous = c.value;
+  }
+  EXPECT_TRUE(monotonic_start);
+  EXPECT_EQ(c.value, 10.0f);
+  EXPECT_EQ(c.rate, -3.0f);
+}
+
+TEST(MotionCurve, ShortDurationSnapsAndDropsRate) {
+  MotionCurve c = curve_at(2.0f, 5.0f);
+  util_curve_start(&c, 7.0f, 3.0f, 0.0005f);
+  EXPECT_EQ(c.value, 7.0f);
+  EXPECT_EQ(c.target, 7.0f);
+  EXPECT_EQ(c.rate, 0.0f);
+  EXPECT_EQ(c.target_rate, 0.0f);
+  EXPECT_EQ(c.duration, 0.0f);
+}
+
+TEST(MotionCurve, WritesIntoArrivedAndMovingCurves) {
+  MotionCurve c = curve_at(1.0f, 0.0f);
+  c.value = 4.0f;  // arrived: the written value becomes the target
+  util_curve_advance(&c, 0.02f);
+  EXPECT_EQ(c.target, 4.0f);
+  EXPECT_EQ(c.value, 4.0f);
+
+  util_curve_start(&c, 8.0f, 0.0f, 0.5f);
+  util_curve_advance(&c, 0.02f);
+  c.value = -100.0f;  // moving: the next advance overwrites it
+  util_curve_advance(&c, 0.02f);
+  EXPECT_GT(c.value, 4.0f);
+  EXPECT_EQ(c.target, 8.0f);
+}
+
+TEST(MotionCurve, AngularTakesTheShortWayThroughPi) {
+  MotionCurve c = {};
+  c.angular = 1;
+  util_curve_snap(&c, 3.0f);
+  util_curve_start(&c, -3.0f, 0.0f, 0.5f);
+  // The read value climbs toward pi and comes out just above -pi.
+  bool passed_pi = false;
+  bool read_wrapped = false;
+  for (int i = 0; i < 30; ++i) {
+    util_curve_advance(&c, 0.02f);
+    const float read = util_curve_value(&c);
+    EXPECT_GE(read, -UTIL_PI);
+    EXPECT_LT(read, UTIL_PI);
+    if (read > 3.12f) passed_pi = true;
+    if (passed_pi && read < -3.12f) read_wrapped = true;
+    EXPECT_GT(std::fabs(read), 2.9f) << "went through 0 at advance " << i;
+  }
+  EXPECT_TRUE(passed_pi);
+  EXPECT_TRUE(read_wrapped);
+  EXPECT_NEAR(util_curve_value(&c), -3.0f, 1e-5f);
+  EXPECT_NEAR(util_curve_target(&c), -3.0f, 1e-5f);
+}
+
+TEST(Lerp, EndsAreExactAndIntTruncates) {
+  const InterpPair pairs[] = {{1.0f, 2.0f}, {1e30f, 1e-30f}, {-0.1f, 0.3f}, {123.456f, -7.25f}};
+  for (const InterpPair& p : pairs) {
+    EXPECT_EQ(util_lerp_fraction(&p, 1.0f), p.cur);
+    EXPECT_EQ(util_lerp_fraction(&p, 0.0f), p.prev);
+  }
+  const InterpPair half = {0.0f, 10.0f};
+  EXPECT_EQ(util_lerp_fraction(&half, 0.25f), 2.5f);
+  g_render_fraction = 1.0f;
+  const InterpPair neg = {-2.7f, -2.7f};
+  EXPECT_EQ(util_lerp_int(&neg), -2);
+  const InterpPair pos = {2.7f, 2.7f};
+  EXPECT_EQ(util_lerp_int(&pos), 2);
+}
+
+TEST(FloatToInt, GuardsNanAndRange) {
+  EXPECT_EQ(util_float_to_int(NAN), 0);
+  EXPECT_EQ(util_float_to_int(1e20f), INT32_MAX);
+  EXPECT_EQ(util_float_to_int(-1e20f), INT32_MIN);
+  EXPECT_EQ(util_float_to_int(-2.9f), -2);
+}
+
+// ---- the block hash, checked against an independent reading of the published algorithm
+
+namespace {
+
+// The published mix, step by step as a table of (target, first, second, shift) rows.
+void reference_mix(uint32_t v[3]) {
+  struct Row { int dst, s1, s2, shift; } rows[] = {
+      {0, 1, 2, -13}, {1, 2, 0, 8}, {2, 0, 1, -13}, {0, 1, 2, -12}, {1, 2, 0, 16},
+      {2, 0, 1, -5},  {0, 1, 2, -3}, {1, 2, 0, 10}, {2, 0, 1, -15},
+  };
+  for (const Row& r : rows) {
+    v[r.dst] -= v[r.s1];
+    v[r.dst] -= v[r.s2];
+    const uint32_t src = v[r.s2];
+    v[r.dst] ^= r.shift < 0 ? (src >> -r.shift) : (src << r.shift);
+  }
+}
+
+uint32_t reference_hash(const std::vector<uint8_t>& data, uint32_t initial) {
+  uint32_t v[3] = {0x9e3779b9u, 0x9e3779b9u, initial};
+  size_t pos = 0;
+  while (data.size() - pos >= 12) {
+    for (int w = 0; w < 3; ++w) {
+      for (int b = 0; b < 4; ++b) v[w] += static_cast<uint32_t>(data[pos + w * 4 + b]) << (8 * b);
+    }
+    reference_mix(v);
+    pos += 12;
+  }
+  v[2] += static_cast<uint32_t>(data.size());
+  // The tail: bytes 0-3 into a, 4-7 into b, 8-10 into c one byte up (c's low byte is the length's).
+  for (size_t i = 0; pos + i < data.size(); ++i) {
+    const uint32_t byte = data[pos + i];
+    if (i < 8) v[i / 4] += byte << (8 * (i % 4));
+    else v[2] += byte << (8 * (i - 8 + 1));
+  }
+  reference_mix(v);
+  return v[2];
+}
+
+}  // namespace
+
+TEST(Hash, MatchesPublishedAlgorithm) {
+  uint32_t empty_expected[3] = {0x9e3779b9u, 0x9e3779b9u, 0};
+  reference_mix(empty_expected);
+  EXPECT_EQ(util_hash(nullptr, 0, 0), empty_expected[2]);
+
+  for (uint32_t length : {1u, 11u, 12u, 13u, 23u, 24u, 100u}) {
+    std::vector<uint8_t> data(length);
+    for (uint32_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (uint32_t initial : {0u, 1u, 0xdeadbeefu}) {
+      EXPECT_EQ(util_hash(data.data(), length, initial), reference_hash(data, initial))
+          << "length " << length << " initial " << initial;
+    }
+  }
+}
+
+TEST(Hash, EveryByteMatters) {
+  std::vector<uint8_t> data(23, 0);
+  const uint32_t base = util_hash(data.data(), 23, 0);
+  for (size_t i = 0; i < data.size(); ++i) {
+    data[i] = 1;
+    EXPECT_NE(util_hash(data.data(), 23, 0), base) << "byte " << i;
+    data[i] = 0;
+  }
+  EXPECT_NE(util_hash(data.data(), 22, 0), base);
+}
