@@ -1,14 +1,150 @@
-// Sound samples on the fixed channel plan, and the music layers.
+// Sound samples on the fixed 42-channel plan: the numbered sample slots and their files, every
+// channel operation the game uses, the one file stream, positional sound and the fighters' voice
+// and wind loops. The music layers and the per-step mixer are in audio/music.h.
 #pragma once
 #include <cstdint>
 
+#include "audio/decode.h"
+#include "audio/music.h"
+#include "audio/stream.h"
+
+// The channel plan.
+enum SoundChannel : int32_t {
+  CH_FIGHTERS = 0,  // 0-23: three per fighter in play (voice, wind, spare)
+  CH_MUSIC = 24,    // 24-31: music loops 1-8
+  CH_CINEMA = 32,   // the cinema clip (start-up sounds use channel 0)
+  CH_AMBIENCE_DAY = 33,
+  CH_AMBIENCE_NIGHT = 34,
+  CH_EFFECT_1 = 35,
+  CH_EFFECT_2 = 36,
+  CH_EFFECT_3 = 37,
+  CH_UI = 38,
+  CH_CROWD = 39,  // crowd or movie soundtrack; the stream plays here
+  CH_MUSIC_9 = 40,
+  CH_MUSIC_10 = 41,
+};
+constexpr int32_t SND_CHANNELS = 42;
+constexpr int32_t SND_FIGHTER_CHANNELS = 24;
+constexpr int32_t SND_LAST_VOICE_BASE = 21;  // bases 0, 3, ..., 21: eight fighters
+
+// Sample numbers are 0-127; -1 is none.
+using SampleId = int32_t;
+constexpr SampleId SAMPLE_NONE = -1;
+constexpr SampleId SAMPLE_LOADING = 0;  // the loading sound, later each cinema clip
+constexpr SampleId SAMPLE_CROWD = 13;
+constexpr SampleId SAMPLE_VOICE_DEFAULT = 18;
+constexpr SampleId SAMPLE_WIND = 27;
+constexpr SampleId SAMPLE_WELL_DONE = 31;
+constexpr SampleId SAMPLE_CUSTOM_VOICE = 67;  // 67-74: the user characters' own voices
+constexpr SampleId SAMPLE_GAME_COMPLETE = 79;
+constexpr SampleId SAMPLE_RECORD_NOISE = 100;
+
+using SndStream = MixerStream;
+
+// ---- the library: start, stop, rendering
+// Starts the mixer with channels channels (at most 42) at rate Hz and opens the audio device
+// (the dummy driver when no device opens). False only when no device at all could be opened;
+// the channels still work and play out.
 bool snd_init(int32_t rate, int32_t channels);
 void snd_shutdown();
-void snd_load_sample(int32_t sample, const char* path, bool looping);
-void snd_play_sample(int32_t channel, int32_t sample);
-bool snd_channel_has_frequency(int32_t channel);
+Mixer* snd_mixer();
+// Renders frames stereo 16-bit frames of the current mix (tests and the device callback).
+void snd_render(int16_t* out, int32_t frames);
+// Where sample and stream files are read from; null restores the file layer's callbacks.
+void snd_set_file_callbacks(const SndFileCallbacks* files);
+
+// The five file callbacks over the file layer.
+intptr_t snd_file_open(const char* name);
+void snd_file_close(intptr_t handle);
+int32_t snd_file_read(void* buffer, int32_t size, intptr_t handle);
+int32_t snd_file_seek(intptr_t handle, int32_t position, int32_t origin);
+int32_t snd_file_tell(intptr_t handle);
+
+// ---- samples (any thread: decoding runs outside every lock)
+// Decodes the file into the sample number, replacing (and stopping) what was there; a missing
+// or bad file leaves the number empty. False when nothing was loaded.
+bool snd_load_sample(SampleId sample, const char* path, bool looping);
+void snd_free_sample(SampleId sample);
+bool snd_sample_loaded(SampleId sample);
+// Frames of a loaded sample, 0 when empty.
+int32_t snd_sample_frames(SampleId sample);
+// Puts a sample made in memory into a number (tests, generated sounds); takes ownership.
+void snd_put_sample(SampleId sample, MixerSample* data);
+
+// ---- channels (main thread)
+// Starts the sample on exactly that channel with volume 255, pan 128, its own rate, position 0;
+// an empty or invalid sample number changes nothing.
+void snd_play_sample(int32_t channel, SampleId sample);
+void snd_stop_sound(int32_t channel);
+void snd_set_volume(int32_t channel, int32_t volume);
+void snd_set_pan(int32_t channel, int32_t pan);
 void snd_set_frequency(int32_t channel, int32_t hz);
-void snd_update_mixer();
-void snd_reset_music_layers();
-void snd_stop_music();
-void snd_start_music();
+void snd_set_paused(int32_t channel, bool paused);
+void snd_set_position(int32_t channel, int32_t frame);
+bool snd_is_playing(int32_t channel);
+// The set frequency while a sound is on the channel (paused too), 0 when idle.
+int32_t snd_get_frequency(int32_t channel);
+bool snd_channel_has_frequency(int32_t channel);
+int32_t snd_get_volume(int32_t channel);
+int32_t snd_get_pan(int32_t channel);
+SampleId snd_channel_sample(int32_t channel);
+
+// ---- the stream
+SndStream* snd_stream_open(const char* name, bool looping);
+void snd_stream_play(int32_t channel, SndStream* stream);
+void snd_stream_stop(SndStream* stream);
+void snd_stream_close(SndStream* stream);
+
+// ---- the sample table and sound files
+constexpr int32_t SND_TABLE_ENTRIES = 71;
+// Loads the fixed table (loading thread), adding 1/295 to g_load_progress per entry.
+void snd_load_samples();
+// The path with its last extension replaced by ".wav", ".mp3" or ".ogg", the first that exists;
+// null when none does, the name has no extension or is 260 characters or longer. The result
+// lives in a buffer of the calling thread until its next call.
+const char* snd_find_sound_file(const char* path);
+// The voice loop of a character (0-15) with the roster's voice index; a voice outside 0-15
+// counts as the character's own number. custom_skin: the user character's custom-skin flag.
+SampleId snd_voice_sample(int32_t character, int32_t voice, bool custom_skin);
+
+// ---- positional sound
+// Pan and volume of a sound at screen position (x, y) under camera zoom zoom.
+void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* out_volume, int32_t* out_pan);
+// Sets the channel's volume and pan from the position, with the interpolated camera zoom.
+void snd_set_positional(int32_t channel, int32_t volume, float x, float y);
+
+// ---- the fighters' loops
+// One humanoid fighter's reads for its voice and wind loops this step.
+struct SndFighterLoopInput {
+  float pointer_p2;          // third parameter of the fighter's pointer entity
+  float head_speed;          // length of the head particle's velocity
+  float particle_speed[32];  // length of each particle's velocity
+  int32_t particle_count;
+  uint8_t selected_limb;     // the limb held now; 255 (LIMB_NONE) for none
+  uint8_t last_limb;         // the limb last used; 255 for none
+  uint8_t particle16_pinned;
+  uint8_t bubble_showing;    // the speech bubble timer is above 0
+  float health;
+  uint8_t paused;            // the game is paused
+  uint8_t frozen;            // g_world_frozen
+  uint8_t pad[2];
+  float game_speed;
+  int32_t voice_level;       // 0-255, before this step
+};
+struct SndFighterLoopOutput {
+  int32_t voice_level;  // after this step
+  int32_t voice_volume;
+  int32_t voice_frequency;
+  int32_t wind_volume;
+  int32_t wind_frequency;
+  uint8_t silent;  // both channels get volume 0
+  uint8_t pad[3];
+};
+void snd_fighter_loop_rule(const SndFighterLoopInput* in, SndFighterLoopOutput* out);
+// Applies a rule's output to the fighter's channels base and base + 1 at its sound position.
+void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float x, float y);
+// Gives each humanoid slot (in slot order) a voice channel base 0, 3, ..., 21 and starts its
+// voice (voice_sample[slot]) and wind loops silent; later humanoids and the rest get -1.
+// Returns how many fighters got loops.
+int32_t snd_start_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]);
+void snd_stop_fighter_channels();
