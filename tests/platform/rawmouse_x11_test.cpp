@@ -19,6 +19,9 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
+// The X11 video driver opens a message-bus connection whose library keeps one buffer until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 class RawMouseX11 : public ::testing::Test {
