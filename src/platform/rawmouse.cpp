@@ -34,6 +34,12 @@ RawMouse* record(int32_t mouse) {
   return &g_raw_mice[mouse];
 }
 
+int32_t take(int32_t* motion) {
+  const int32_t v = *motion;
+  *motion = 0;
+  return v;
+}
+
 void free_table() {
   delete[] g_raw_mice;
   g_raw_mice = nullptr;
@@ -176,18 +182,12 @@ bool rawmouse_on_input(const RawMousePacket* packet) {
 
 int32_t rawmouse_take_dx(int32_t mouse) {
   RawMouse* m = record(mouse);
-  if (!m) return 0;
-  const int32_t v = m->x;
-  m->x = 0;
-  return v;
+  return m ? take(&m->x) : 0;
 }
 
 int32_t rawmouse_take_dy(int32_t mouse) {
   RawMouse* m = record(mouse);
-  if (!m) return 0;
-  const int32_t v = m->y;
-  m->y = 0;
-  return v;
+  return m ? take(&m->y) : 0;
 }
 
 int32_t rawmouse_button(int32_t mouse, int32_t button) {

@@ -167,7 +167,8 @@ void rawmouse_unload_api() {
 
 void rawmouse_poll() {
   if (!g_display) return;
-  while (XPending(g_display) > 0) {
+  // Only what is queued now: a stream of motion cannot hold the main loop here.
+  for (int pending = XPending(g_display); pending > 0; pending--) {
     XEvent ev;
     XNextEvent(g_display, &ev);
     XGenericEventCookie* cookie = &ev.xcookie;
