@@ -9,5 +9,7 @@ void ent_store_prev_state_all();
 // After the step's update: pairs of entities created during the step start without a jump.
 void ent_snap_prev_state_all();
 void ent_remove_all();
+// The interpolated depth of an entity (1.0 = the fighters' plane; larger is further away).
+float ent_lerp_depth(int32_t slot);
 // The third parameter of a seat's pointer entity (its chi charge while above 0).
 float ent_pointer_charge(int32_t seat);
