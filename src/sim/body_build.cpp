@@ -256,6 +256,14 @@ void body_build(int32_t slot, int32_t type, float x, float y, float depth) {
     p.gravity = 1.0f;
     p.floor_y = FLOOR_Y;
   }
+  // Empty contact lists: zeros would claim a contact with particle 0 of slot 0 until the
+  // body's first step.
+  for (int32_t i = 0; i < BODY_PARTICLES; ++i) {
+    for (int32_t e = 0; e < BODY_CONTACTS; ++e) {
+      f->contact_particle[i][e] = -1;
+      f->contact_fighter[i][e] = -1;
+    }
+  }
   f->particle_count = BODY_PARTICLES;
   f->stick_count = BODY_STICKS;
   f->health = 1.0f;
