@@ -12,6 +12,7 @@
 
 Fighter g_fighters[FIGHTER_COUNT] = {};
 int32_t g_nest_count = 0;
+void (*g_body_set_frame)(int32_t slot, int32_t frame) = ent_set_frame;
 
 int32_t fighter_spawn(int32_t type, int32_t x, int32_t y, int32_t controller, float depth) {
   if (type <= BODY_NONE || type >= BODY_TYPE_COUNT) {
@@ -44,7 +45,7 @@ void fighter_set_character(Fighter* f, int32_t index) {
   // or -1, and writing through them would change another entity.
   if (f->body_type == BODY_HUMANOID) {
     for (int32_t i = 0; i < LIMB_SPRITES; ++i) {
-      if (f->limb_ents[i] >= 0) ent_set_frame(f->limb_ents[i], index);
+      if (f->limb_ents[i] >= 0) g_body_set_frame(f->limb_ents[i], index);
     }
   }
   for (int32_t i = 0; i < FIGHTER_STATS; ++i) f->stats[i] = g_character_stats[index][i];

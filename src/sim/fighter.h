@@ -160,3 +160,5 @@ using BodySpawnFn = int32_t (*)(int32_t type, float x, float y, float depth, uin
                                 uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4, uint32_t p5,
                                 uint32_t p6, uint32_t p7, int32_t slot);
 extern BodySpawnFn g_body_spawn;
+// The frame writer fighter_set_character calls: ent_set_frame in play.
+extern void (*g_body_set_frame)(int32_t slot, int32_t frame);

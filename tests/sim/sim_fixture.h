@@ -16,6 +16,7 @@ inline void sim_clear_world() {
   std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
   g_level_width = 3200;
   g_body_spawn = ent_spawn;
+  g_body_set_frame = ent_set_frame;
   g_ball_gravity = 0.8f;
   g_ball_slot = 0;
   g_nest_count = 0;
