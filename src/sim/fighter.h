@@ -2,6 +2,7 @@
 // and the operations that fill a slot: spawning, building each kind of body, chains, the
 // character, resets, finding the ball, and the check of a record from outside.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "render/assets.h"
@@ -130,8 +131,9 @@ struct Fighter {
   uint8_t blocked;
   uint8_t pad_blocked[3];
 };
-static_assert(__builtin_offsetof(Fighter, character) == 632, "character sits at offset 632");
-static_assert(sizeof(Fighter) % 4 == 0, "Fighter has no tail padding");
+static_assert(offsetof(Fighter, character) == 632, "character sits at offset 632");
+// 7676 bytes, every one a field or an explicit pad.
+static_assert(sizeof(Fighter) == 7676, "Fighter is a 7676-byte record");
 
 extern Fighter g_fighters[FIGHTER_COUNT];
 extern int32_t g_nest_count;  // wasps' nests built; read and reset by the modes

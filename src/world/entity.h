@@ -1,5 +1,6 @@
 // The pool of world entities and its update passes.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 constexpr int32_t MAX_ENTITIES = 2000;
@@ -23,7 +24,7 @@ constexpr int32_t ENT_LIMB_HIGHLIGHT = 49;
 
 // Spawn parameters are 32-bit words that each type reads as an integer or a float.
 inline uint32_t ent_word_i(int32_t v) { return static_cast<uint32_t>(v); }
-inline uint32_t ent_word_f(float v) { return __builtin_bit_cast(uint32_t, v); }
+inline uint32_t ent_word_f(float v) { return std::bit_cast<uint32_t>(v); }
 
 // Spawns an entity; slot -1 takes any free slot. Returns its slot, or -1 when nothing was
 // spawned (callers then write nothing into it).

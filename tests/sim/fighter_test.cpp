@@ -1,6 +1,7 @@
 // Fighter slots, records, the body builder's shapes and the entities it asks for.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -30,7 +31,7 @@ int32_t record_spawn(int32_t type, float x, float y, float depth, uint32_t p0, u
 
 void record_frame(int32_t slot, int32_t frame) { g_frames.emplace_back(slot, frame); }
 
-float as_f(uint32_t w) { return __builtin_bit_cast(float, w); }
+float as_f(uint32_t w) { return std::bit_cast<float>(w); }
 
 class Fighters : public SimTest {
  protected:

@@ -12,13 +12,21 @@
 #include "world/geometry.h"
 #include "world/scenery.h"
 
-inline void scene_build() {
+// An empty fighter table and platform list, the default level, the real entity calls.
+inline void sim_clear_world() {
   std::memset(g_fighters, 0, sizeof(g_fighters));
   std::memset(g_platforms, 0, sizeof(g_platforms));
   std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
   g_level_width = 3200;
   g_body_spawn = ent_spawn;
+  g_body_set_frame = ent_set_frame;
   g_ball_gravity = 0.8f;
+  g_ball_slot = 0;
+  g_nest_count = 0;
+}
+
+inline void scene_build() {
+  sim_clear_world();
   g_platforms[0] = 20;
   g_ent_platform_lines[20] = EntPlatformLine{600.0f, 470.0f, 1300.0f, 430.0f, 1, {}};
   g_platforms[1] = 21;

@@ -4,23 +4,7 @@
 
 #include <cstring>
 
-#include "modes/party.h"
-#include "sim/fighter.h"
-#include "world/entity.h"
-#include "world/geometry.h"
-#include "world/scenery.h"
-
-inline void sim_clear_world() {
-  std::memset(g_fighters, 0, sizeof(g_fighters));
-  std::memset(g_platforms, 0, sizeof(g_platforms));
-  std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
-  g_level_width = 3200;
-  g_body_spawn = ent_spawn;
-  g_body_set_frame = ent_set_frame;
-  g_ball_gravity = 0.8f;
-  g_ball_slot = 0;
-  g_nest_count = 0;
-}
+#include "scene.h"
 
 // Names a platform entity `slot` in entry `entry` of g_platforms.
 inline void sim_add_platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
