@@ -667,11 +667,15 @@ FileHandle content_open_file(const char* path, const char* mode, ContentError* e
     }
   }
   uint8_t* buffer = writing ? nullptr : static_cast<uint8_t*>(std::malloc(READ_BUFFER));
+  if (!writing && !buffer) {
+    close(fd);
+    set_error(err, CONTENT_FAILED, ENOMEM, "cannot open \"%.200s\": out of memory", path);
+    return 0;
+  }
   std::lock_guard<std::mutex> lock(g_table_lock);
   for (int32_t i = 0; i < CONTENT_MAX_FILES; ++i) {
     OpenFile& f = g_files[i];
     if (f.used) continue;
-    if (!writing && !buffer) break;
     f.used = true;
     f.writing = writing;
     f.text = text;

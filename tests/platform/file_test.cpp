@@ -532,3 +532,24 @@ TEST(FileNames, SafeNames) {
   }
   EXPECT_FALSE(file_is_safe_name(nullptr));
 }
+
+TEST(FileThreads, SeveralThreadsShareTheTables) {
+  TempRoots roots;
+  for (int t = 0; t < 4; ++t) TempRoots::put(roots.data, "t" + std::to_string(t), std::string(300, 'a' + t));
+  std::vector<int> good(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &good] {
+      const std::string name = "T" + std::to_string(t);
+      for (int i = 0; i < 100; ++i) {
+        const std::string bytes = read_whole(name.c_str(), i % 2 ? "r" : "rb");
+        FileFindData e;
+        const int32_t s = file_find_first("t*", 0, &e);
+        if (s != -1) file_find_close(s);
+        good[t] += bytes == std::string(300, 'a' + t) && s != -1;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(good, std::vector<int>(4, 100));
+}
