@@ -98,7 +98,9 @@ TEST(FileResolve, RefusedPathsAndModesGiveNoHandle) {
   const std::string long_folder(200, 'd');
   TempRoots::put(roots.data, long_folder + "/" + std::string(58, 'f'), "259");
   TempRoots::put(roots.data, long_folder + "/" + std::string(59, 'f'), "260");
-  EXPECT_NE(file_open((long_folder + "\\" + std::string(58, 'f')).c_str(), "rb"), 0u);  // 259 characters
+  const FileHandle longest = file_open((long_folder + "\\" + std::string(58, 'f')).c_str(), "rb");
+  EXPECT_NE(longest, 0u);  // 259 characters
+  file_close(longest);
 
   struct Case {
     const char* path;
