@@ -2,7 +2,7 @@
 // the character rows are the game's fixed attributes.
 #include "render/assets.h"
 
-int32_t g_sprite_sets[SPRITE_SETS][32] = {};
+int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH] = {};
 
 namespace {
 
