@@ -278,6 +278,7 @@ void app_render_frame() {
 
 bool app_pump_messages() {
   if (window_pump_events()) g_quit_requested = 1;
+  rawmouse_poll();
   return g_quit_requested != 0;
 }
 
@@ -418,13 +419,7 @@ void app_run() {
 
   app_init_display();
   gfx_init_renderer();
-  if (!rawmouse_load_api()) {
-    g_system_mouse_only = 1;
-    g_raw_mouse_count = 1;
-  } else {
-    rawmouse_init(0, 0, 1);
-    g_system_mouse_only = 0;
-  }
+  rawmouse_start();
   {
     std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
     gfx_create_fonts();

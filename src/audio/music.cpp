@@ -171,10 +171,9 @@ void snd_gather_mixer_input(SndMixerInput* in) {
   in->music_on = g_options.music_on;
   in->film_frame = g_film_frame;
   in->left_held = g_player_inputs[0].left;
-  // Not in the tree yet, so their start values: the secrets' tracks count (reset to 0), the
-  // stage counters and the crowd excitement (0), the movie soundtrack (none), the pointer's
-  // screen position (0, 0: no bar under it).
-  in->tracks_found = 0;
+  in->tracks_found = g_secrets.tracks_found;
+  // Not in the tree yet, so their start values: the stage counters and the crowd excitement
+  // (0), the movie soundtrack (none), the pointer's screen position (0, 0: no bar under it).
   in->opponent_count = 0;
   in->stage_number = 0;
   in->stage_clear_timer = 0;

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "app/loading.h"
-#include "audio/local_files.h"
+#include "app/save.h"
 #include "platform/audio_device.h"
+#include "platform/file.h"
 #include "render/camera.h"
 #include "util/util.h"
 
@@ -136,16 +137,25 @@ void snd_render(int16_t* out, int32_t frames) { mixer_render(mixer(), out, frame
 
 void snd_set_file_callbacks(const SndFileCallbacks* files) { g_files = files ? files : &kFileLayer; }
 
-// The file layer is not in the tree yet: these go to the stand-in reader of audio/local_files
-// until they can call file_open (name, "rb"), file_close, file_read (buffer, 1, size, handle),
-// file_seek and file_tell.
-intptr_t snd_file_open(const char* name) { return snd_local_open(name); }
-void snd_file_close(intptr_t handle) { snd_local_close(handle); }
-int32_t snd_file_read(void* buffer, int32_t size, intptr_t handle) { return snd_local_read(buffer, size, handle); }
-int32_t snd_file_seek(intptr_t handle, int32_t position, int32_t origin) {
-  return snd_local_seek(handle, position, origin);
+// Handles are the file layer's (32-bit, 0 = none); the decoder keeps them in an intptr_t.
+namespace {
+FileHandle to_file(intptr_t handle) {
+  return handle > 0 && handle <= static_cast<intptr_t>(UINT32_MAX) ? static_cast<FileHandle>(handle) : 0;
 }
-int32_t snd_file_tell(intptr_t handle) { return snd_local_tell(handle); }
+}  // namespace
+
+intptr_t snd_file_open(const char* name) { return static_cast<intptr_t>(file_open(name, "rb")); }
+void snd_file_close(intptr_t handle) {
+  if (to_file(handle)) file_close(to_file(handle));
+}
+int32_t snd_file_read(void* buffer, int32_t size, intptr_t handle) {
+  if (size <= 0 || !to_file(handle)) return 0;
+  return static_cast<int32_t>(file_read(buffer, 1, static_cast<size_t>(size), to_file(handle)));
+}
+int32_t snd_file_seek(intptr_t handle, int32_t position, int32_t origin) {
+  return to_file(handle) ? file_seek(to_file(handle), position, origin) : -1;
+}
+int32_t snd_file_tell(intptr_t handle) { return to_file(handle) ? file_tell(to_file(handle)) : -1; }
 
 // ---------------------------------------------------------------- samples
 
@@ -225,7 +235,7 @@ const char* snd_find_sound_file(const char* path) {
   for (const char* ext : kExtensions) {
     std::memcpy(buffer, path, stem);
     std::memcpy(buffer + stem, ext, 5);
-    if (snd_local_exists(buffer)) return buffer;  // file_exists (path, through the content system)
+    if (file_exists(buffer, true)) return buffer;
   }
   return nullptr;
 }
@@ -239,6 +249,12 @@ SampleId snd_voice_sample(int32_t character, int32_t voice, bool custom_skin) {
     if (snd_sample_loaded(own)) return own;
   }
   return kVoiceLoops[voice];
+}
+
+SampleId snd_roster_voice_sample(int32_t character) {
+  if (character < 0 || character >= ROSTER_CHARACTERS) return SAMPLE_NONE;
+  const bool custom = character >= ROSTER_USER_FIRST && g_character_roster.custom_skin[character - ROSTER_USER_FIRST];
+  return snd_voice_sample(character, g_character_roster.voices[character], custom);
 }
 
 // ---------------------------------------------------------------- positional sound

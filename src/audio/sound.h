@@ -53,7 +53,8 @@ void snd_render(int16_t* out, int32_t frames);
 // Where sample and stream files are read from; null restores the file layer's callbacks.
 void snd_set_file_callbacks(const SndFileCallbacks* files);
 
-// The five file callbacks over the file layer.
+// The five file callbacks over the file layer (file_open (name, "rb"), file_close, file_read
+// (buffer, 1, size, handle), file_seek, file_tell).
 intptr_t snd_file_open(const char* name);
 void snd_file_close(intptr_t handle);
 int32_t snd_file_read(void* buffer, int32_t size, intptr_t handle);
@@ -106,6 +107,8 @@ const char* snd_find_sound_file(const char* path);
 // The voice loop of a character (0-15) with the roster's voice index; a voice outside 0-15
 // counts as the character's own number. custom_skin: the user character's custom-skin flag.
 SampleId snd_voice_sample(int32_t character, int32_t voice, bool custom_skin);
+// The same with the voice index and skin flag of g_character_roster.
+SampleId snd_roster_voice_sample(int32_t character);
 
 // ---- positional sound
 // Pan and volume of a sound at screen position (x, y) under camera zoom zoom.

@@ -3,6 +3,7 @@
 
 uint8_t g_mode_dojo = 0;
 int32_t g_local_players = 0;
+int32_t g_round_intro_timer = 0;
 int32_t g_location = 0;
 char g_player_names[8][32] = {};
 float g_light_level[2] = {};

@@ -4,6 +4,7 @@
 
 extern uint8_t g_mode_dojo;      // a dojo party game is running
 extern int32_t g_local_players;  // human seats of a dojo party game
+extern int32_t g_round_intro_timer;  // death match: steps of the round introduction still to run
 extern int32_t g_location;
 extern char g_player_names[8][32];
 extern float g_light_level[2];   // previous, current

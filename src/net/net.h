@@ -10,6 +10,10 @@ extern int32_t g_local_seat;
 extern int32_t g_turn_step;        // step within the current turn, 0 outside network games
 extern uint8_t g_manual_zoom_net;
 extern float g_net_mouse_sensitivity;
+extern uint32_t g_state_checksum;  // hash of the simulation, sent with every input
+
+// Sends this machine's cursor to the host (MSG_INPUT) with the current g_state_checksum.
+void net_send_input(float x, float y, uint8_t left, uint8_t right);
 
 void net_poll();
 // The network-turn pass of one main-loop pass: runs the turns that are due.

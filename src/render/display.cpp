@@ -8,6 +8,8 @@
 #include "platform/window.h"
 #include "render/gfx.h"
 
+float g_screen_shape = 1.0f;
+
 void app_init_display() {
   if (!window_open("Velmora", 800, 600, false)) {
     app_fatal_error("error", "couldn't create the d3d device. Try choosing different video options");

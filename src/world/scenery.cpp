@@ -1,4 +1,6 @@
 // Scenery maps. Not built yet: the seam the map reader fills.
 #include "world/scenery.h"
 
+int32_t g_level_width = 3200;
+
 void world_load_scenery_maps() {}

@@ -1,4 +1,8 @@
 // Scenery maps and spawners.
 #pragma once
+#include <cstdint>
+
+// Width of the current level in world units (3200 unless a map sets another).
+extern int32_t g_level_width;
 
 void world_load_scenery_maps();

@@ -1,0 +1,95 @@
+// One physics step (the floor pass, then the solver) of 16 touching humanoids on alternating
+// teams over 8 platforms: settled, and held stretched so that every pass solves sticks.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "sim/fighter.h"
+#include "world/entity.h"
+#include "world/geometry.h"
+#include "world/scenery.h"
+
+namespace {
+
+void build_scene() {
+  std::memset(g_fighters, 0, sizeof(g_fighters));
+  std::memset(g_platforms, 0, sizeof(g_platforms));
+  std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
+  g_level_width = 3200;
+  for (int32_t i = 0; i < 8; ++i) {
+    const float x = 200.0f + 350.0f * static_cast<float>(i);
+    g_platforms[i] = 100 + i;
+    g_ent_platform_lines[100 + i] = EntPlatformLine{x, 300.0f + 20.0f * i, x + 300.0f, 320.0f, 1, {}};
+  }
+  for (int32_t i = 0; i < FIGHTER_SLOTS; ++i) {
+    // Ankles on the floor, 60 apart: every body overlaps its neighbours.
+    const int32_t slot = fighter_spawn(BODY_HUMANOID, 1000 + 60 * i, 770, i < 8 ? i : -1, 1.0f);
+    g_fighters[slot].team = i % 2;
+    g_fighters[slot].particles[POINT_LEFT_WRIST].hit_state = 2;  // contacts get listed
+  }
+}
+
+void step_all() {
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    body_update_floors(&g_fighters[s]);
+    body_simulate(&g_fighters[s]);
+  }
+}
+
+// Holds the head pinned 800 above the left ankle: further than the body reaches, so the
+// stick error never falls below the switch-off threshold.
+void stretch_all() {
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    Fighter& f = g_fighters[s];
+    BodyParticle& head = f.particles[POINT_HEAD];
+    BodyParticle& ankle = f.particles[POINT_LEFT_ANKLE];
+    ankle.pinned = 1;
+    head.pinned = 1;
+    head.x = head.prev_x = ankle.x;
+    head.y = head.prev_y = ankle.y - 800.0f;
+  }
+}
+
+int32_t stick_passes_of_slot_0() {
+  static Fighter copy;
+  std::memcpy(&copy, &g_fighters[0], sizeof(copy));
+  body_update_floors(&copy);
+  body_apply_gravity(&copy);
+  for (int32_t i = 0; i < copy.particle_count; ++i) body_step_particle(&copy.particles[i]);
+  return body_relax(&copy);
+}
+
+void report(benchmark::State& state, int32_t passes) {
+  state.counters["per_fighter"] = benchmark::Counter(
+      FIGHTER_SLOTS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["stick_passes"] = static_cast<double>(passes);
+}
+
+void BM_BodyStepSettled(benchmark::State& state) {
+  build_scene();
+  for (int i = 0; i < 500; ++i) step_all();
+  const int32_t passes = stick_passes_of_slot_0();
+  for (auto _ : state) {
+    step_all();
+    benchmark::ClobberMemory();
+  }
+  report(state, passes);
+}
+BENCHMARK(BM_BodyStepSettled);
+
+void BM_BodyStepPushed(benchmark::State& state) {
+  build_scene();
+  stretch_all();
+  step_all();
+  stretch_all();
+  const int32_t passes = stick_passes_of_slot_0();
+  for (auto _ : state) {
+    stretch_all();
+    step_all();
+    benchmark::ClobberMemory();
+  }
+  report(state, passes);
+}
+BENCHMARK(BM_BodyStepPushed);
+
+}  // namespace

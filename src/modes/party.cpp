@@ -1,0 +1,5 @@
+// Party-game settings. The rounds themselves are not built yet.
+#include "modes/party.h"
+
+float g_ball_gravity = 0.8f;
+int32_t g_ball_slot = 0;

@@ -1,0 +1,6 @@
+// Dojo party-game settings shared with the dojo pages and the body builder.
+#pragma once
+#include <cstdint>
+
+extern float g_ball_gravity;  // gravity of a ball when it is built (0.2 to 1.0)
+extern int32_t g_ball_slot;   // the fighter slot of the match ball

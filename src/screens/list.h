@@ -1,0 +1,10 @@
+// The list widget's rows: one scrolling list of file names or players, filled by the screen
+// that shows it (the widget's picking, scrolling and drawing come with the screens).
+#pragma once
+#include <cstdint>
+
+constexpr int32_t LIST_MAX_ROWS = 256;
+constexpr int32_t LIST_ROW_BYTES = 64;
+
+extern char g_list_rows[LIST_MAX_ROWS][LIST_ROW_BYTES];  // zero-terminated texts
+extern int32_t g_list_count;                             // rows in use

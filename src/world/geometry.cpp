@@ -1,0 +1,107 @@
+// World geometry: ground heights over the platform table, PolarVec operations, angles and the
+// camera projection. Every expression is f32 as written; sines and cosines come from util_math
+// so that all machines agree on the last bit.
+#include "world/geometry.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "render/camera.h"
+#include "render/display.h"
+#include "util/util_math.h"
+#include "world/entity.h"
+
+int32_t g_platforms[PLATFORM_WORDS] = {};
+
+float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
+                          int32_t* entry) {
+  float m = radius + 8.0f;
+  if (m < 8.0f) m = 8.0f;
+  if (m > 128.0f) m = 128.0f;
+  float best = FLOOR_Y;
+  int32_t best_entry = -1;
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
+    // A map or a snapshot may hold anything here, and ent_remove_all leaves stale slots:
+    // only a live ENT_PLATFORM counts.
+    float x1, y1, x2, y2;
+    if (!ent_platform_line(g_platforms[i], &x1, &y1, &x2, &y2)) continue;
+    if (!(x1 <= x && x <= x2 && x2 > x1)) continue;
+    const float t = y1 + (x - x1) / (x2 - x1) * (y2 - y1);
+    if (t < best && t > y - m && (t > prev_y - m || i == prev_entry)) {
+      best = t;
+      best_entry = i;
+    }
+  }
+  if (entry) *entry = best_entry;
+  return best;
+}
+
+float world_project(float x, float y, float depth, float* screen_x, float* screen_y) {
+  const float rx = x - util_lerp(&g_cam_x);
+  const float ry = y - util_lerp(&g_cam_y);
+  const float rz = (depth - g_cam_depth) * g_depth_scale;
+  const float* m = g_view_matrix;  // row vector on the left
+  const float vx = rx * m[0] + ry * m[4] + rz * m[8] + m[12];
+  const float vy = rx * m[1] + ry * m[5] + rz * m[9] + m[13];
+  const float vz = rx * m[2] + ry * m[6] + rz * m[10] + m[14];
+  const float w = rx * m[3] + ry * m[7] + rz * m[11] + m[15];
+  const float d = vz / w * g_depth_scale_inv + util_lerp(&g_cam_zoom) + g_cam_depth;
+  const float f = (d == 0.0f) ? 0.0f : 1.0f / d;
+  *screen_x = f / g_screen_shape * vx / w + 400.0f;
+  *screen_y = g_screen_shape * f * vy / w + 300.0f;
+  return f;
+}
+
+float world_unproject(float screen_x, float screen_y, float depth, float* x, float* y) {
+  const float d = util_lerp(&g_cam_zoom) + depth;
+  *x = (screen_x - 400.0f) * g_screen_shape * d + util_lerp(&g_cam_x);
+  *y = (screen_y - 300.0f) / g_screen_shape * d + util_lerp(&g_cam_y);
+  return d;
+}
+
+PolarVec world_polar_make(float dx, float dy) {
+  PolarVec v = {};
+  v.dx = dx;
+  v.dy = dy;
+  v.length = std::sqrt(dx * dx + dy * dy);
+  v.angle = UTIL_PI - util_atan2f(dx, dy);
+  return v;
+}
+
+PolarVec world_polar_add(PolarVec a, PolarVec b) {
+  const float dx = a.length * util_sinf(a.angle) + b.length * util_sinf(b.angle);
+  const float dy = -(a.length * util_cosf(a.angle)) - b.length * util_cosf(b.angle);
+  return world_polar_make(dx, dy);
+}
+
+PolarVec world_polar_add_xy(PolarVec v, float dx, float dy) {
+  return world_polar_make(v.length * util_sinf(v.angle) + dx, -v.length * util_cosf(v.angle) + dy);
+}
+
+PolarVec world_polar_flip_y(PolarVec v) {
+  return world_polar_make(v.length * util_sinf(v.angle), v.length * util_cosf(v.angle));
+}
+
+PolarVec world_polar_flip_x(PolarVec v) {
+  return world_polar_make(-v.length * util_sinf(v.angle), -v.length * util_cosf(v.angle));
+}
+
+float world_distance(float x1, float y1, float x2, float y2) {
+  const float dx = x1 - x2;
+  const float dy = y1 - y2;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+float world_angle_to(float x1, float y1, float x2, float y2) {
+  return -util_atan2f(x1 - x2, y1 - y2);
+}
+
+float world_lerp_angle_pair(const InterpPair* pair) {
+  float d = pair->cur - pair->prev;
+  if (d >= UTIL_PI) {
+    d -= UTIL_TWO_PI;
+  } else if (d < -UTIL_PI) {
+    d += UTIL_TWO_PI;
+  }
+  return pair->prev + d * g_render_fraction;
+}
