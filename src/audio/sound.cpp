@@ -1,14 +1,18 @@
 // Sound samples, channels, the stream, positional sound and the fighters' loops.
 #include "audio/sound.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
 #include "platform/audio_device.h"
 #include "platform/file.h"
 #include "render/camera.h"
+#include "sim/fighter.h"
+#include "world/entity.h"
 #include "util/util.h"
 
 namespace {
@@ -316,7 +320,7 @@ void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float
   snd_set_frequency(base + 1, out->wind_frequency);
 }
 
-int32_t snd_start_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]) {
+int32_t snd_assign_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]) {
   for (int32_t ch = 0; ch < SND_FIGHTER_CHANNELS; ++ch) snd_set_volume(ch, 0);
   int32_t c = 0;
   int32_t started = 0;
@@ -335,6 +339,55 @@ int32_t snd_start_fighter_loops(const uint8_t humanoid[16], const SampleId voice
     started += 1;
   }
   return started;
+}
+
+void snd_start_fighter_loops() {
+  uint8_t humanoid[FIGHTER_SLOTS];
+  SampleId voice[FIGHTER_SLOTS];
+  int32_t base[FIGHTER_SLOTS];
+  for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
+    humanoid[slot] = g_fighters[slot].body_type == BODY_HUMANOID ? 1 : 0;
+    voice[slot] = snd_roster_voice_sample(g_fighters[slot].character);
+  }
+  snd_assign_fighter_loops(humanoid, voice, base);
+  for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
+    if (humanoid[slot]) g_fighters[slot].voice_channel = base[slot] >= 0 ? base[slot] : SND_NO_VOICE_BASE;
+  }
+}
+
+namespace {
+
+float particle_speed(const BodyParticle& p) {
+  const float dx = p.x - p.prev_x;
+  const float dy = p.y - p.prev_y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+uint8_t limb_byte(int32_t limb) { return limb >= 0 && limb < LIMB_NONE ? static_cast<uint8_t>(limb) : LIMB_NONE; }
+
+}  // namespace
+
+void snd_update_fighter_loops() {
+  for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
+    Fighter& f = g_fighters[slot];
+    if (f.body_type != BODY_HUMANOID) continue;
+    SndFighterLoopInput in = {};
+    in.pointer_p2 = ent_pointer_charge(slot);
+    in.head_speed = particle_speed(f.particles[POINT_HEAD]);
+    in.particle_count = f.particle_count < BODY_PARTICLES ? f.particle_count : BODY_PARTICLES;
+    for (int32_t i = 0; i < in.particle_count; ++i) in.particle_speed[i] = particle_speed(f.particles[i]);
+    in.selected_limb = limb_byte(f.selected_limb);
+    in.last_limb = limb_byte(f.last_limb);
+    in.particle16_pinned = f.particles[16].pinned;
+    in.bubble_showing = f.speech_timer > 0 ? 1 : 0;
+    in.health = f.health;
+    in.game_speed = g_game_speed;
+    in.voice_level = f.sound_state;
+    SndFighterLoopOutput out;
+    snd_fighter_loop_rule(&in, &out);
+    f.sound_state = out.voice_level;
+    snd_apply_fighter_loop(f.voice_channel, &out, f.sound_x, f.sound_y);
+  }
 }
 
 void snd_stop_fighter_channels() {

@@ -149,5 +149,13 @@ void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float
 // Gives each humanoid slot (in slot order) a voice channel base 0, 3, ..., 21 and starts its
 // voice (voice_sample[slot]) and wind loops silent; later humanoids and the rest get -1.
 // Returns how many fighters got loops.
-int32_t snd_start_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]);
+int32_t snd_assign_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]);
+// A fighter without loops (a ninth humanoid) gets this voice_channel: its channels, the two
+// above and its spare, are outside the plan, so its sounds do nothing.
+constexpr int32_t SND_NO_VOICE_BASE = SND_CHANNELS;
+// The same over g_fighters: each humanoid's voice_channel, its roster voice.
+void snd_start_fighter_loops();
+// Once per in-game step: every humanoid's voice and wind loop from its body and pointer.
+// g_paused and g_world_frozen are not in the tree yet and count as clear.
+void snd_update_fighter_loops();
 void snd_stop_fighter_channels();

@@ -185,7 +185,7 @@ TEST_F(PositionalTest, HumanoidsGetVoiceBasesInSlotOrder) {
   voice[8] = 25;
   voice[9] = 40;  // not loaded: the default voice stays
   int32_t base[16];
-  EXPECT_EQ(snd_start_fighter_loops(humanoid, voice, base), 3);
+  EXPECT_EQ(snd_assign_fighter_loops(humanoid, voice, base), 3);
   EXPECT_EQ(base[0], 0);
   EXPECT_EQ(base[8], 3);
   EXPECT_EQ(base[9], 6);
@@ -211,7 +211,7 @@ TEST_F(PositionalTest, NoMoreThanEightFightersGetLoops) {
     voice[i] = 17;
   }
   int32_t base[16];
-  EXPECT_EQ(snd_start_fighter_loops(humanoid, voice, base), 8);
+  EXPECT_EQ(snd_assign_fighter_loops(humanoid, voice, base), 8);
   for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(base[i], 3 * i);
   for (int32_t i = 8; i < 16; ++i) EXPECT_EQ(base[i], -1);
   EXPECT_EQ(snd_channel_sample(24), 1);
@@ -219,6 +219,88 @@ TEST_F(PositionalTest, NoMoreThanEightFightersGetLoops) {
   EXPECT_EQ(snd_channel_sample(21), 17);
   EXPECT_EQ(snd_channel_sample(22), 27);
   EXPECT_FALSE(snd_is_playing(23));
+}
+
+}  // namespace
+
+#include <cstring>
+
+#include "app/save.h"
+#include "sim/fighter.h"
+
+namespace {
+
+class FighterWalkTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    std::memset(g_fighters, 0, sizeof g_fighters);
+    saved_zoom_ = g_cam_zoom;
+    g_cam_zoom = InterpPair{0.0f, 0.0f};
+    for (SampleId s : {17, 18, 24, 27, 81}) put_ramp(s, 100, 44100, true);
+  }
+  void TearDown() override {
+    std::memset(g_fighters, 0, sizeof g_fighters);
+    g_cam_zoom = saved_zoom_;
+    AudioTest::TearDown();
+  }
+  static void make_humanoid(int32_t slot, int32_t character, int32_t voice) {
+    Fighter& f = g_fighters[slot];
+    f.body_type = BODY_HUMANOID;
+    f.character = character;
+    f.health = 1.0f;
+    f.particle_count = 19;
+    f.selected_limb = LIMB_NONE;
+    f.last_limb = LIMB_NONE;
+    f.sound_x = 400.0f;
+    f.sound_y = 300.0f;
+    g_character_roster.voices[character] = voice;
+  }
+
+ private:
+  InterpPair saved_zoom_;
+};
+
+TEST_F(FighterWalkTest, StartGivesRosterVoicesAndUpdateDrivesTheChannels) {
+  make_humanoid(0, 0, 0);
+  make_humanoid(8, 1, 7);
+  make_humanoid(9, 9, 9);
+  snd_start_fighter_loops();
+  EXPECT_EQ(g_fighters[0].voice_channel, 0);
+  EXPECT_EQ(g_fighters[8].voice_channel, 3);
+  EXPECT_EQ(g_fighters[9].voice_channel, 6);
+  EXPECT_EQ(snd_channel_sample(0), 17);
+  EXPECT_EQ(snd_channel_sample(3), 24);
+  EXPECT_EQ(snd_channel_sample(6), 81);
+
+  Fighter& f = g_fighters[0];
+  f.selected_limb = 5;
+  f.particles[5].x = 30.0f;  // moved (30, 40) this step: speed 50
+  f.particles[5].y = 40.0f;
+  f.sound_state = 100;
+  g_fighters[8].health = 0.0f;
+  snd_set_volume(3, 200);
+  snd_set_volume(4, 200);
+  snd_update_fighter_loops();
+  EXPECT_EQ(f.sound_state, 108);
+  EXPECT_EQ(snd_get_volume(1), 64);  // (int)(0.5 x 128)
+  EXPECT_EQ(snd_get_frequency(1), 44000);
+  EXPECT_EQ(snd_get_frequency(0), 44000);
+  EXPECT_EQ(snd_get_volume(3), 0);
+  EXPECT_EQ(snd_get_volume(4), 0);
+}
+
+TEST_F(FighterWalkTest, NinthHumanoidGetsNoChannels) {
+  for (int32_t slot = 0; slot < 9; ++slot) make_humanoid(slot, slot, slot);
+  put_ramp(1, 100, 44100, true);
+  snd_play_sample(24, 1);
+  snd_start_fighter_loops();
+  EXPECT_EQ(g_fighters[7].voice_channel, 21);
+  EXPECT_EQ(g_fighters[8].voice_channel, SND_NO_VOICE_BASE);
+  g_fighters[8].selected_limb = 3;
+  snd_update_fighter_loops();
+  EXPECT_EQ(snd_channel_sample(24), 1);
+  EXPECT_EQ(snd_get_volume(24), 255);
 }
 
 }  // namespace
