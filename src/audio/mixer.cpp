@@ -51,9 +51,8 @@ void mix_sample(MixerChannel* ch, float* acc, int32_t frames, float gl, float gr
         channel_clear(ch);
         return;
       }
-      pos -= length << 32;
-      // A step longer than the whole sample wraps more than once.
-      while ((pos >> 32) >= length) pos -= length << 32;
+      // A step may be longer than the whole sample: wrap by the remainder.
+      pos = (((pos >> 32) % length) << 32) | (pos & 0xffffffffu);
     }
   }
   ch->position = pos;
@@ -263,10 +262,7 @@ void mixer_set_frequency(Mixer* mixer, int32_t channel, int32_t hz) {
   if (!valid_channel(mixer, channel)) return;
   std::lock_guard<std::mutex> guard(mixer->lock);
   MixerChannel* ch = &mixer->channels[channel];
-  // Above 16 x the output rate one output frame would skip more than 16 source frames; no
-  // caller goes near that, and the bound keeps the 32.32 step far from overflow.
-  const int32_t max_hz = mixer->output_rate * 16;
-  if (ch->active) ch->frequency = hz < 0 ? 0 : (hz > max_hz ? max_hz : hz);
+  if (ch->active) ch->frequency = hz < 0 ? 0 : hz;
 }
 
 void mixer_set_paused(Mixer* mixer, int32_t channel, bool paused) {

@@ -124,6 +124,18 @@ TEST_F(MixerTest, LoopingSampleRepeatsAndOnceSampleEnds) {
   EXPECT_FALSE(snd_is_playing(4));
 }
 
+TEST_F(MixerTest, StepLongerThanALoopWrapsByTheRemainder) {
+  put_ramp(1, 1000, 44100, true);
+  play_plain(4, 1);
+  snd_set_frequency(4, 44100 * 1500);  // 1,500 source frames per output frame
+  const std::vector<int16_t> out = render(20);
+  for (int32_t k = 0; k < 20; ++k) ASSERT_EQ(out[2 * k], ramp((1500 * k) % 1000)) << k;
+  snd_set_frequency(4, INT32_MAX);
+  render(512);
+  EXPECT_TRUE(snd_is_playing(4));
+  EXPECT_EQ(snd_get_frequency(4), INT32_MAX);
+}
+
 TEST_F(MixerTest, PauseHoldsThePlaceAndStillCountsAsPlaying) {
   put_ramp(1, 5000, 44100, false);
   play_plain(9, 1);
