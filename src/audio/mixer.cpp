@@ -19,6 +19,26 @@ bool valid_channel(const Mixer* mixer, int32_t channel) {
 
 void channel_clear(MixerChannel* ch) { *ch = MixerChannel{}; }
 
+int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// Runs f on the channel under the lock when something plays there; idle channels ignore calls.
+template <typename F>
+void with_active(Mixer* mixer, int32_t channel, F f) {
+  if (!valid_channel(mixer, channel)) return;
+  std::lock_guard<std::mutex> guard(mixer->lock);
+  MixerChannel* ch = &mixer->channels[channel];
+  if (ch->active) f(ch);
+}
+
+// f of the channel while something plays there, else idle.
+template <typename F>
+int32_t read_active(Mixer* mixer, int32_t channel, int32_t idle, F f) {
+  if (!valid_channel(mixer, channel)) return idle;
+  std::lock_guard<std::mutex> guard(mixer->lock);
+  const MixerChannel* ch = &mixer->channels[channel];
+  return ch->active ? f(ch) : idle;
+}
+
 // 32.32 step for a frequency at the output rate.
 uint64_t position_step(int32_t frequency, int32_t output_rate) {
   if (frequency <= 0 || output_rate <= 0) return 0;
@@ -245,80 +265,53 @@ void mixer_stop(Mixer* mixer, int32_t channel) {
 }
 
 void mixer_set_volume(Mixer* mixer, int32_t channel, int32_t volume) {
-  if (!valid_channel(mixer, channel)) return;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  MixerChannel* ch = &mixer->channels[channel];
-  if (ch->active) ch->volume = volume < 0 ? 0 : (volume > 255 ? 255 : volume);
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->volume = clamp_byte(volume); });
 }
 
 void mixer_set_pan(Mixer* mixer, int32_t channel, int32_t pan) {
-  if (!valid_channel(mixer, channel)) return;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  MixerChannel* ch = &mixer->channels[channel];
-  if (ch->active) ch->pan = pan < 0 ? 0 : (pan > 255 ? 255 : pan);
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->pan = clamp_byte(pan); });
 }
 
 void mixer_set_frequency(Mixer* mixer, int32_t channel, int32_t hz) {
-  if (!valid_channel(mixer, channel)) return;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  MixerChannel* ch = &mixer->channels[channel];
-  if (ch->active) ch->frequency = hz < 0 ? 0 : hz;
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->frequency = hz < 0 ? 0 : hz; });
 }
 
 void mixer_set_paused(Mixer* mixer, int32_t channel, bool paused) {
-  if (!valid_channel(mixer, channel)) return;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  MixerChannel* ch = &mixer->channels[channel];
-  if (ch->active) ch->paused = paused ? 1 : 0;
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->paused = paused ? 1 : 0; });
 }
 
 void mixer_set_position(Mixer* mixer, int32_t channel, int32_t frame) {
-  if (!valid_channel(mixer, channel)) return;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  MixerChannel* ch = &mixer->channels[channel];
-  if (!ch->active || !ch->sample) return;  // a stream keeps its own place
-  if (frame < 0) frame = 0;
-  const int32_t length = ch->sample->frames;
-  if (frame >= length) {
-    if (!ch->sample->looping) {
-      channel_clear(ch);
-      return;
+  with_active(mixer, channel, [&](MixerChannel* ch) {
+    if (!ch->sample) return;  // a stream keeps its own place
+    if (frame < 0) frame = 0;
+    const int32_t length = ch->sample->frames;
+    if (frame >= length) {
+      if (!ch->sample->looping) {
+        channel_clear(ch);
+        return;
+      }
+      frame %= length;
     }
-    frame %= length;
-  }
-  ch->position = static_cast<uint64_t>(frame) << 32;
+    ch->position = static_cast<uint64_t>(frame) << 32;
+  });
 }
 
 bool mixer_is_playing(Mixer* mixer, int32_t channel) {
-  if (!valid_channel(mixer, channel)) return false;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  return mixer->channels[channel].active != 0;
+  return read_active(mixer, channel, 0, [](const MixerChannel*) { return 1; }) != 0;
 }
 
 int32_t mixer_get_frequency(Mixer* mixer, int32_t channel) {
-  if (!valid_channel(mixer, channel)) return 0;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  const MixerChannel* ch = &mixer->channels[channel];
-  return ch->active ? ch->frequency : 0;
+  return read_active(mixer, channel, 0, [](const MixerChannel* ch) { return ch->frequency; });
 }
 
 int32_t mixer_get_volume(Mixer* mixer, int32_t channel) {
-  if (!valid_channel(mixer, channel)) return 0;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  const MixerChannel* ch = &mixer->channels[channel];
-  return ch->active ? ch->volume : 0;
+  return read_active(mixer, channel, 0, [](const MixerChannel* ch) { return ch->volume; });
 }
 
 int32_t mixer_get_pan(Mixer* mixer, int32_t channel) {
-  if (!valid_channel(mixer, channel)) return 128;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  const MixerChannel* ch = &mixer->channels[channel];
-  return ch->active ? ch->pan : 128;
+  return read_active(mixer, channel, 128, [](const MixerChannel* ch) { return ch->pan; });
 }
 
 int32_t mixer_channel_sample(Mixer* mixer, int32_t channel) {
-  if (!valid_channel(mixer, channel)) return -1;
-  std::lock_guard<std::mutex> guard(mixer->lock);
-  const MixerChannel* ch = &mixer->channels[channel];
-  return ch->active && ch->sample ? ch->sample->id : -1;
+  return read_active(mixer, channel, -1, [](const MixerChannel* ch) { return ch->sample ? ch->sample->id : -1; });
 }
