@@ -19,6 +19,17 @@ bool valid_channel(const Mixer* mixer, int32_t channel) {
 
 void channel_clear(MixerChannel* ch) { *ch = MixerChannel{}; }
 
+// A fresh start with the defaults: full volume, centred, at the source's rate, from frame 0.
+void channel_start(MixerChannel* ch, const MixerSample* sample, MixerRing* ring, int32_t rate) {
+  *ch = MixerChannel{};
+  ch->sample = sample;
+  ch->ring = ring;
+  ch->frequency = rate;
+  ch->volume = 255;
+  ch->pan = 128;
+  ch->active = 1;
+}
+
 int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // Runs f on the channel under the lock when something plays there; idle channels ignore calls.
@@ -225,13 +236,7 @@ bool mixer_play(Mixer* mixer, int32_t channel, int32_t slot) {
   std::lock_guard<std::mutex> guard(mixer->lock);
   const MixerSample* s = mixer->slots[slot];
   if (!s) return false;
-  MixerChannel* ch = &mixer->channels[channel];
-  channel_clear(ch);
-  ch->sample = s;
-  ch->frequency = s->rate;
-  ch->volume = 255;
-  ch->pan = 128;
-  ch->active = 1;
+  channel_start(&mixer->channels[channel], s, nullptr, s->rate);
   return true;
 }
 
@@ -241,13 +246,7 @@ void mixer_play_ring(Mixer* mixer, int32_t channel, MixerRing* ring) {
   for (MixerChannel& other : mixer->channels) {
     if (other.ring == ring) channel_clear(&other);  // one ring feeds one channel
   }
-  MixerChannel* ch = &mixer->channels[channel];
-  channel_clear(ch);
-  ch->ring = ring;
-  ch->frequency = ring->rate;
-  ch->volume = 255;
-  ch->pan = 128;
-  ch->active = 1;
+  channel_start(&mixer->channels[channel], nullptr, ring, ring->rate);
 }
 
 void mixer_stop_ring(Mixer* mixer, MixerRing* ring) {
