@@ -100,12 +100,6 @@ def worst(rel_err, a, b, grid=20000):
     return float(log(e, 2)) if e > 0 else float("-inf")
 
 
-def emit(name, values):
-    print(f"// {name}")
-    for i, v in enumerate(values):
-        print(f"  {dbl(v).hex()},  // {i}" if isinstance(v, float) else f"  {float(v).hex()},")
-
-
 def main():
     # sin(y) = y + y^3 S(y^2) and cos(y) = 1 - y^2/2 + y^4 C(y^2) on |y| <= pi/4 (+ margin).
     ymax = mpf("0.7854")

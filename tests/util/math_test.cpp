@@ -40,7 +40,9 @@ uint64_t ulp_distance_f(float a, float b) {
   return static_cast<uint64_t>(d < 0 ? -d : d);
 }
 
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool same_bits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 // Bit-equal, or both NaN: signed zeros must match.
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || same_bits(a, b); }
@@ -67,6 +69,12 @@ struct Inputs {
   }
 };
 
+// Both sides are almost always correctly rounded, so the results are identical but for the rare
+// inputs within a small fraction of an ulp of a rounding boundary; an error of even a quarter ulp
+// in a kernel or a reduction shows as many more differences long before any reaches 2 ulp.
+constexpr int SWEEP = 100000;
+constexpr int MOSTLY_IDENTICAL = 20;  // at most one result in 20 may differ by an ulp
+
 struct Sweep {
   const char* name;
   double (*mine)(double);
@@ -85,7 +93,7 @@ double c_log(double x) { return std::log(x); }
 TEST(UtilMath, DoubleFormsAgreeWithTheCLibraryWithinTwoUlp) {
   const Sweep sweeps[] = {
       {"sin", util_sin, c_sin, 1e-12, 4.0, true},
-      {"sin", util_sin, c_sin, 4.0, 1.5e6, true},  // the three-part reduction
+      {"sin", util_sin, c_sin, 4.0, 1.5e6, true},    // the three-part reduction
       {"sin", util_sin, c_sin, 1.5e6, 1e300, true},  // the long reduction
       {"cos", util_cos, c_cos, 1e-12, 4.0, true},
       {"cos", util_cos, c_cos, 4.0, 1.5e6, true},
@@ -104,9 +112,11 @@ TEST(UtilMath, DoubleFormsAgreeWithTheCLibraryWithinTwoUlp) {
   for (const Sweep& s : sweeps) {
     uint64_t worst = 0;
     double worst_x = 0;
-    for (int i = 0; i < 100000; i++) {
+    int differ = 0;
+    for (int i = 0; i < SWEEP; i++) {
       double x = s.negative_too ? in.signed_log_uniform(s.lo, s.hi) : in.log_uniform(s.lo, s.hi);
       uint64_t d = ulp_distance(s.mine(x), s.ref(x));
+      differ += d != 0;
       if (d > worst) {
         worst = d;
         worst_x = x;
@@ -114,6 +124,7 @@ TEST(UtilMath, DoubleFormsAgreeWithTheCLibraryWithinTwoUlp) {
     }
     EXPECT_LE(worst, 2u) << s.name << " on [" << s.lo << ", " << s.hi << "] at " << std::hexfloat
                          << worst_x << ": " << s.mine(worst_x) << " against " << s.ref(worst_x);
+    EXPECT_LE(differ, SWEEP / MOSTLY_IDENTICAL) << s.name << " on [" << s.lo << ", " << s.hi << "]";
   }
 }
 
@@ -121,15 +132,23 @@ TEST(UtilMath, Atan2AgreesWithTheCLibraryWithinTwoUlp) {
   Inputs in{2};
   uint64_t worst = 0;
   double wy = 0, wx = 0;
-  for (int i = 0; i < 300000; i++) {
+  int differ = 0;
+  for (int i = 0; i < 3 * SWEEP; i++) {
     double y = in.signed_log_uniform(1e-300, 1e300);
     double x;
     switch (i % 3) {
-      case 0: x = in.signed_log_uniform(1e-300, 1e300); break;          // any ratio
-      case 1: x = y * in.signed_log_uniform(1e-3, 1e3); break;          // moderate ratios
-      default: x = y * in.signed_log_uniform(0.5, 2.0); break;          // near the diagonals
+      case 0:
+        x = in.signed_log_uniform(1e-300, 1e300);
+        break;  // any ratio
+      case 1:
+        x = y * in.signed_log_uniform(1e-3, 1e3);
+        break;  // moderate ratios
+      default:
+        x = y * in.signed_log_uniform(0.5, 2.0);
+        break;  // near the diagonals
     }
     uint64_t d = ulp_distance(util_atan2(y, x), std::atan2(y, x));
+    differ += d != 0;
     if (d > worst) {
       worst = d;
       wy = y;
@@ -137,13 +156,15 @@ TEST(UtilMath, Atan2AgreesWithTheCLibraryWithinTwoUlp) {
     }
   }
   EXPECT_LE(worst, 2u) << std::hexfloat << "atan2(" << wy << ", " << wx << ")";
+  EXPECT_LE(differ, 3 * SWEEP / MOSTLY_IDENTICAL);
 }
 
 TEST(UtilMath, PowAgreesWithTheCLibraryWithinTwoUlp) {
   Inputs in{3};
   uint64_t worst = 0;
   double wx = 0, wy = 0;
-  for (int i = 0; i < 300000; i++) {
+  int differ[4] = {};
+  for (int i = 0; i < 4 * SWEEP; i++) {
     double x, y;
     switch (i % 4) {
       case 0:  // anything that stays finite and non-zero
@@ -164,6 +185,7 @@ TEST(UtilMath, PowAgreesWithTheCLibraryWithinTwoUlp) {
         break;
     }
     uint64_t d = ulp_distance(util_pow(x, y), std::pow(x, y));
+    differ[i % 4] += d != 0;
     if (d > worst) {
       worst = d;
       wx = x;
@@ -171,6 +193,7 @@ TEST(UtilMath, PowAgreesWithTheCLibraryWithinTwoUlp) {
     }
   }
   EXPECT_LE(worst, 2u) << std::hexfloat << "pow(" << wx << ", " << wy << ")";
+  for (int k = 0; k < 4; k++) EXPECT_LE(differ[k], SWEEP / MOSTLY_IDENTICAL) << "kind " << k;
 }
 
 TEST(UtilMath, AnglesNearMultiplesOfHalfPiKeepTheirRelativeAccuracy) {
@@ -200,7 +223,8 @@ TEST(UtilMath, LargeArgumentsMatchCorrectlyRoundedValues) {
     double x, sin, cos, tan;
   };
   const Case cases[] = {
-      {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0, -0x1.14ae72e6ba22fp-61, -0x1.d9ba9a7975636p+60},
+      {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0, -0x1.14ae72e6ba22fp-61,
+       -0x1.d9ba9a7975636p+60},
       {0x1.fffffffffffffp+1023, 0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1, -0x1.4530cfe729484p-8},
       {0x1.0f0cf064dd592p+73, -0x1.b453ab76bf397p-1, 0x1.0be2cef01c8f4p-1, -0x1.a0f79c1b6b257p+0},
       {0x1.921fb54442d18p+1023, 0x1.85bd7e7a60dc2p-1, -0x1.4c08b34d42540p-1, -0x1.2c7de7630721fp+0},
@@ -238,8 +262,8 @@ float c_logf(float x) { return std::log(x); }
 
 TEST(UtilMath, FloatFormsAgreeWithTheCLibraryWithinOneUlp) {
   const FloatSweep sweeps[] = {
-      {"sinf", util_sinf, c_sinf, -INF_F, INF_F}, {"cosf", util_cosf, c_cosf, -INF_F, INF_F},
-      {"tanf", util_tanf, c_tanf, -INF_F, INF_F}, {"atanf", util_atanf, c_atanf, -INF_F, INF_F},
+      {"sinf", util_sinf, c_sinf, -INF_F, INF_F},   {"cosf", util_cosf, c_cosf, -INF_F, INF_F},
+      {"tanf", util_tanf, c_tanf, -INF_F, INF_F},   {"atanf", util_atanf, c_atanf, -INF_F, INF_F},
       {"expf", util_expf, c_expf, -110.0f, 100.0f}, {"logf", util_logf, c_logf, 0.0f, INF_F},
   };
   for (const FloatSweep& s : sweeps) {
@@ -264,7 +288,8 @@ TEST(UtilMath, FloatFormsAgreeWithTheCLibraryWithinOneUlp) {
     float x = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
     worst2 = std::max(worst2, ulp_distance_f(util_atan2f(y, x), std::atan2(y, x)));
     float bx = static_cast<float>(in.log_uniform(1e-6, 1e6));
-    float by = static_cast<float>(in.signed_log_uniform(1e-3, 80.0) / std::abs(std::log(bx) + 1e-3));
+    float by =
+        static_cast<float>(in.signed_log_uniform(1e-3, 80.0) / std::abs(std::log(bx) + 1e-3));
     if (i & 1) {  // negative bases with integer exponents
       bx = -bx;
       by = std::round(by);
@@ -283,25 +308,41 @@ TEST(UtilMath, SpecialValuesFollowTheCLibrary) {
   };
   const double tiny = 0x1p-1074;
   const Unary unary[] = {
-      {"sin", util_sin, -QNAN, QNAN},      {"sin", util_sin, INF, QNAN},
-      {"sin", util_sin, -INF, QNAN},       {"sin", util_sin, 0.0, 0.0},
-      {"sin", util_sin, -0.0, -0.0},       {"sin", util_sin, tiny, tiny},
-      {"cos", util_cos, QNAN, QNAN},       {"cos", util_cos, INF, QNAN},
-      {"cos", util_cos, -0.0, 1.0},        {"cos", util_cos, tiny, 1.0},
-      {"tan", util_tan, -INF, QNAN},       {"tan", util_tan, -0.0, -0.0},
-      {"tan", util_tan, QNAN, QNAN},       {"atan", util_atan, QNAN, QNAN},
+      {"sin", util_sin, -QNAN, QNAN},
+      {"sin", util_sin, INF, QNAN},
+      {"sin", util_sin, -INF, QNAN},
+      {"sin", util_sin, 0.0, 0.0},
+      {"sin", util_sin, -0.0, -0.0},
+      {"sin", util_sin, tiny, tiny},
+      {"cos", util_cos, QNAN, QNAN},
+      {"cos", util_cos, INF, QNAN},
+      {"cos", util_cos, -0.0, 1.0},
+      {"cos", util_cos, tiny, 1.0},
+      {"tan", util_tan, -INF, QNAN},
+      {"tan", util_tan, -0.0, -0.0},
+      {"tan", util_tan, QNAN, QNAN},
+      {"atan", util_atan, QNAN, QNAN},
       {"atan", util_atan, INF, 0x1.921fb54442d18p+0},
       {"atan", util_atan, -INF, -0x1.921fb54442d18p+0},
-      {"atan", util_atan, -0.0, -0.0},     {"atan", util_atan, 1.0, 0x1.921fb54442d18p-1},
-      {"atan", util_atan, -tiny, -tiny},   {"exp", util_exp, QNAN, QNAN},
-      {"exp", util_exp, -INF, 0.0},        {"exp", util_exp, INF, INF},
-      {"exp", util_exp, 0.0, 1.0},         {"exp", util_exp, -0.0, 1.0},
-      {"exp", util_exp, 710.0, INF},       {"exp", util_exp, -746.0, 0.0},
+      {"atan", util_atan, -0.0, -0.0},
+      {"atan", util_atan, 1.0, 0x1.921fb54442d18p-1},
+      {"atan", util_atan, -tiny, -tiny},
+      {"exp", util_exp, QNAN, QNAN},
+      {"exp", util_exp, -INF, 0.0},
+      {"exp", util_exp, INF, INF},
+      {"exp", util_exp, 0.0, 1.0},
+      {"exp", util_exp, -0.0, 1.0},
+      {"exp", util_exp, 710.0, INF},
+      {"exp", util_exp, -746.0, 0.0},
       {"exp", util_exp, -745.1, 0x1p-1074},  // the smallest subnormal
-      {"log", util_log, QNAN, QNAN},       {"log", util_log, 0.0, -INF},
-      {"log", util_log, -0.0, -INF},       {"log", util_log, -1.0, QNAN},
-      {"log", util_log, -INF, QNAN},       {"log", util_log, INF, INF},
-      {"log", util_log, 1.0, 0.0},         {"log", util_log, tiny, -0x1.74385446d71c3p+9},
+      {"log", util_log, QNAN, QNAN},
+      {"log", util_log, 0.0, -INF},
+      {"log", util_log, -0.0, -INF},
+      {"log", util_log, -1.0, QNAN},
+      {"log", util_log, -INF, QNAN},
+      {"log", util_log, INF, INF},
+      {"log", util_log, 1.0, 0.0},
+      {"log", util_log, tiny, -0x1.74385446d71c3p+9},
   };
   for (const Unary& u : unary) {
     // NaN results are all the same quiet NaN, whatever the input's bits
@@ -320,41 +361,73 @@ TEST(UtilMath, SpecialValuesFollowTheCLibrary) {
   const double pi = 0x1.921fb54442d18p+1, pio2 = 0x1.921fb54442d18p+0;
   const double pio4 = 0x1.921fb54442d18p-1, three_pio4 = 0x1.2d97c7f3321d2p+1;
   const Binary binary[] = {
-      {"atan2", util_atan2, QNAN, 1.0, QNAN},   {"atan2", util_atan2, 1.0, QNAN, QNAN},
-      {"atan2", util_atan2, 0.0, 0.0, 0.0},     {"atan2", util_atan2, -0.0, 0.0, -0.0},
-      {"atan2", util_atan2, 0.0, -0.0, pi},     {"atan2", util_atan2, -0.0, -0.0, -pi},
-      {"atan2", util_atan2, 0.0, -3.0, pi},     {"atan2", util_atan2, -0.0, -3.0, -pi},
-      {"atan2", util_atan2, 0.0, 3.0, 0.0},     {"atan2", util_atan2, -0.0, 3.0, -0.0},
-      {"atan2", util_atan2, 2.0, 0.0, pio2},    {"atan2", util_atan2, -2.0, -0.0, -pio2},
-      {"atan2", util_atan2, 2.0, -INF, pi},     {"atan2", util_atan2, -2.0, -INF, -pi},
-      {"atan2", util_atan2, 2.0, INF, 0.0},     {"atan2", util_atan2, -2.0, INF, -0.0},
-      {"atan2", util_atan2, INF, 5.0, pio2},    {"atan2", util_atan2, -INF, -5.0, -pio2},
-      {"atan2", util_atan2, INF, INF, pio4},    {"atan2", util_atan2, -INF, -INF, -three_pio4},
-      {"atan2", util_atan2, 1.0, 1.0, pio4},    {"atan2", util_atan2, 1.0, -1.0, three_pio4},
-      {"atan2", util_atan2, 1e300, 1e-300, pio2}, {"atan2", util_atan2, 1e-300, -1e300, pi},
-      {"atan2", util_atan2, tiny, 4.0, 0.0},    // underflows to zero
-      {"pow", util_pow, QNAN, 0.0, 1.0},        {"pow", util_pow, QNAN, -0.0, 1.0},
-      {"pow", util_pow, 1.0, QNAN, 1.0},        {"pow", util_pow, 1.0, -INF, 1.0},
-      {"pow", util_pow, QNAN, 2.0, QNAN},       {"pow", util_pow, 2.0, QNAN, QNAN},
-      {"pow", util_pow, -1.0, INF, 1.0},        {"pow", util_pow, -1.0, -INF, 1.0},
-      {"pow", util_pow, 0.5, INF, 0.0},         {"pow", util_pow, 0.5, -INF, INF},
-      {"pow", util_pow, -2.0, INF, INF},        {"pow", util_pow, -2.0, -INF, 0.0},
-      {"pow", util_pow, 0.0, -3.0, INF},        {"pow", util_pow, -0.0, -3.0, -INF},
-      {"pow", util_pow, -0.0, -2.0, INF},       {"pow", util_pow, -0.0, -0.5, INF},
-      {"pow", util_pow, -0.0, 3.0, -0.0},       {"pow", util_pow, -0.0, 2.0, 0.0},
-      {"pow", util_pow, 0.0, 0.5, 0.0},         {"pow", util_pow, -INF, 3.0, -INF},
-      {"pow", util_pow, -INF, 2.0, INF},        {"pow", util_pow, -INF, -3.0, -0.0},
-      {"pow", util_pow, -INF, -2.0, 0.0},       {"pow", util_pow, INF, -1.0, 0.0},
-      {"pow", util_pow, INF, 0.5, INF},         {"pow", util_pow, -8.0, 1.0 / 3.0, QNAN},
-      {"pow", util_pow, -2.0, 3.0, -8.0},       {"pow", util_pow, -2.0, -3.0, -0.125},
-      {"pow", util_pow, -3.0, 4.0, 81.0},       {"pow", util_pow, -2.0, 0x1p60, INF},
+      {"atan2", util_atan2, QNAN, 1.0, QNAN},
+      {"atan2", util_atan2, 1.0, QNAN, QNAN},
+      {"atan2", util_atan2, 0.0, 0.0, 0.0},
+      {"atan2", util_atan2, -0.0, 0.0, -0.0},
+      {"atan2", util_atan2, 0.0, -0.0, pi},
+      {"atan2", util_atan2, -0.0, -0.0, -pi},
+      {"atan2", util_atan2, 0.0, -3.0, pi},
+      {"atan2", util_atan2, -0.0, -3.0, -pi},
+      {"atan2", util_atan2, 0.0, 3.0, 0.0},
+      {"atan2", util_atan2, -0.0, 3.0, -0.0},
+      {"atan2", util_atan2, 2.0, 0.0, pio2},
+      {"atan2", util_atan2, -2.0, -0.0, -pio2},
+      {"atan2", util_atan2, 2.0, -INF, pi},
+      {"atan2", util_atan2, -2.0, -INF, -pi},
+      {"atan2", util_atan2, 2.0, INF, 0.0},
+      {"atan2", util_atan2, -2.0, INF, -0.0},
+      {"atan2", util_atan2, INF, 5.0, pio2},
+      {"atan2", util_atan2, -INF, -5.0, -pio2},
+      {"atan2", util_atan2, INF, INF, pio4},
+      {"atan2", util_atan2, -INF, -INF, -three_pio4},
+      {"atan2", util_atan2, 1.0, 1.0, pio4},
+      {"atan2", util_atan2, 1.0, -1.0, three_pio4},
+      {"atan2", util_atan2, 1e300, 1e-300, pio2},
+      {"atan2", util_atan2, 1e-300, -1e300, pi},
+      {"atan2", util_atan2, tiny, 4.0, 0.0},  // underflows to zero
+      {"pow", util_pow, QNAN, 0.0, 1.0},
+      {"pow", util_pow, QNAN, -0.0, 1.0},
+      {"pow", util_pow, 1.0, QNAN, 1.0},
+      {"pow", util_pow, 1.0, -INF, 1.0},
+      {"pow", util_pow, QNAN, 2.0, QNAN},
+      {"pow", util_pow, 2.0, QNAN, QNAN},
+      {"pow", util_pow, -1.0, INF, 1.0},
+      {"pow", util_pow, -1.0, -INF, 1.0},
+      {"pow", util_pow, 0.5, INF, 0.0},
+      {"pow", util_pow, 0.5, -INF, INF},
+      {"pow", util_pow, -2.0, INF, INF},
+      {"pow", util_pow, -2.0, -INF, 0.0},
+      {"pow", util_pow, 0.0, -3.0, INF},
+      {"pow", util_pow, -0.0, -3.0, -INF},
+      {"pow", util_pow, -0.0, -2.0, INF},
+      {"pow", util_pow, -0.0, -0.5, INF},
+      {"pow", util_pow, -0.0, 3.0, -0.0},
+      {"pow", util_pow, -0.0, 2.0, 0.0},
+      {"pow", util_pow, 0.0, 0.5, 0.0},
+      {"pow", util_pow, -INF, 3.0, -INF},
+      {"pow", util_pow, -INF, 2.0, INF},
+      {"pow", util_pow, -INF, -3.0, -0.0},
+      {"pow", util_pow, -INF, -2.0, 0.0},
+      {"pow", util_pow, INF, -1.0, 0.0},
+      {"pow", util_pow, INF, 0.5, INF},
+      {"pow", util_pow, -8.0, 1.0 / 3.0, QNAN},
+      {"pow", util_pow, -2.0, 3.0, -8.0},
+      {"pow", util_pow, -2.0, -3.0, -0.125},
+      {"pow", util_pow, -3.0, 4.0, 81.0},
+      {"pow", util_pow, -2.0, 0x1p60, INF},
       {"pow", util_pow, -1.0, 0x1p60 + 0x1p8, 1.0},  // huge exponents are even integers
       {"pow", util_pow, -1.0, 0x1p52 + 1.0, -1.0},
-      {"pow", util_pow, 10.0, 400.0, INF},      {"pow", util_pow, 10.0, -400.0, 0.0},
-      {"pow", util_pow, -10.0, 401.0, -INF},    {"pow", util_pow, -10.0, -401.0, -0.0},
-      {"pow", util_pow, 4.0, 0.5, 2.0},         {"pow", util_pow, 2.0, 1e300, INF},
-      {"pow", util_pow, 0.5, 1e300, 0.0},       {"pow", util_pow, 1.0 + 0x1p-52, 0x1p62, INF},
-      {"pow", util_pow, 2.0, -1074.0, tiny},    {"pow", util_pow, 2.0, -1075.0, 0.0},
+      {"pow", util_pow, 10.0, 400.0, INF},
+      {"pow", util_pow, 10.0, -400.0, 0.0},
+      {"pow", util_pow, -10.0, 401.0, -INF},
+      {"pow", util_pow, -10.0, -401.0, -0.0},
+      {"pow", util_pow, 4.0, 0.5, 2.0},
+      {"pow", util_pow, 2.0, 1e300, INF},
+      {"pow", util_pow, 0.5, 1e300, 0.0},
+      {"pow", util_pow, 1.0 + 0x1p-52, 0x1p62, INF},
+      {"pow", util_pow, 2.0, -1074.0, tiny},
+      {"pow", util_pow, 2.0, -1075.0, 0.0},
   };
   for (const Binary& b : binary) {
     if (std::isnan(b.expected)) {

@@ -21,7 +21,8 @@ uint64_t next_bits() {
 
 // A double of either sign with a binary exponent drawn from [emin, emax] (normal range).
 double random_double(int emin, int emax) {
-  uint64_t e = static_cast<uint64_t>(emin + static_cast<int>(next_bits() % (emax - emin + 1)) + 1023);
+  uint64_t e =
+      static_cast<uint64_t>(emin + static_cast<int>(next_bits() % (emax - emin + 1)) + 1023);
   uint64_t b = (e << 52) | (next_bits() & 0x000fffffffffffffull) | (next_bits() & (1ull << 63));
   return std::bit_cast<double>(b);
 }
@@ -40,10 +41,27 @@ struct Hash {
 };
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-const double SPECIALS[] = {0.0,      -0.0,     0x1p-1074, 0x1p-1022, 0x1p-30,  1.0,
-                           -1.0,     0.5,      2.0,       0x1.921fb54442d18p+0, 3.0,
-                           0x1.921fb54442d18p+1, 100.0,   709.78,   -745.0,   0x1.6ac5b262ca1ffp+849,
-                           0x1p60,   1e300,    0x1.fffffffffffffp+1023, INF, -INF,
+const double SPECIALS[] = {0.0,
+                           -0.0,
+                           0x1p-1074,
+                           0x1p-1022,
+                           0x1p-30,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           2.0,
+                           0x1.921fb54442d18p+0,
+                           3.0,
+                           0x1.921fb54442d18p+1,
+                           100.0,
+                           709.78,
+                           -745.0,
+                           0x1.6ac5b262ca1ffp+849,
+                           0x1p60,
+                           1e300,
+                           0x1.fffffffffffffp+1023,
+                           INF,
+                           -INF,
                            std::numeric_limits<double>::quiet_NaN()};
 
 void unary(const char* name, double (*f)(double), int emin, int emax) {
@@ -56,7 +74,8 @@ void unary(const char* name, double (*f)(double), int emin, int emax) {
 
 void unary_f(const char* name, float (*f)(float)) {
   Hash h;
-  for (uint64_t b = 0; b <= 0xffffffffu; b += 65537) h.add(f(std::bit_cast<float>(static_cast<uint32_t>(b))));
+  for (uint64_t b = 0; b <= 0xffffffffu; b += 65537)
+    h.add(f(std::bit_cast<float>(static_cast<uint32_t>(b))));
   std::printf("%-6s %ld %016llx\n", name, h.count, static_cast<unsigned long long>(h.h));
 }
 
@@ -104,7 +123,8 @@ int main() {
     float y = std::bit_cast<float>(static_cast<uint32_t>(next_bits()));
     float x = std::bit_cast<float>(static_cast<uint32_t>(next_bits()));
     f2.add(util_atan2f(y, x));
-    f2.add(util_powf(static_cast<float>(random_double(-10, 10)), static_cast<float>(random_double(-4, 4))));
+    f2.add(util_powf(static_cast<float>(random_double(-10, 10)),
+                     static_cast<float>(random_double(-4, 4))));
   }
   std::printf("floats %ld %016llx\n", f2.count, static_cast<unsigned long long>(f2.h));
   return 0;
