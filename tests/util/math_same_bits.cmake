@@ -1,0 +1,13 @@
+# Runs the -O0 and the -O2 math dump programs and fails unless both succeed with equal output.
+execute_process(COMMAND ${FIRST} OUTPUT_VARIABLE first RESULT_VARIABLE first_rc)
+execute_process(COMMAND ${SECOND} OUTPUT_VARIABLE second RESULT_VARIABLE second_rc)
+if(NOT first_rc EQUAL 0 OR NOT second_rc EQUAL 0)
+  message(FATAL_ERROR "a math dump program failed: -O0 gave ${first_rc}, -O2 gave ${second_rc}")
+endif()
+if(first STREQUAL "")
+  message(FATAL_ERROR "the math dump program printed nothing")
+endif()
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "results differ between -O0 and -O2\n-O0:\n${first}\n-O2:\n${second}")
+endif()
+message(STATUS "identical at -O0 and -O2:\n${first}")
