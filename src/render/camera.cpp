@@ -7,6 +7,7 @@ InterpPair g_cam_zoom = {1.0f, 1.0f};
 InterpPair g_cam_yaw = {};
 InterpPair g_cam_pitch = {};
 float g_manual_zoom_level = 1.0f;
+float g_cam_depth = 1.0f;
 
 void cam_store_prev_state() {
   g_cam_x.prev = g_cam_x.cur;

@@ -8,6 +8,7 @@ extern InterpPair g_cam_zoom;
 extern InterpPair g_cam_yaw;
 extern InterpPair g_cam_pitch;
 extern float g_manual_zoom_level;
+extern float g_cam_depth;  // the fighters' plane: 1.0
 
 // previous := current for every camera pair (start of a step).
 void cam_store_prev_state();
