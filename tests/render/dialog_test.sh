@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The video-options dialog under a private X server: Escape ends the program with code 0, no game
+# window and nothing saved; Return opens the game window and saves the first listed mode (the
+# server offers only 1024 x 768, so the default 800 x 600 matches nothing).
+set -u
+exe=$1
+work=$(mktemp -d)
+game_pid=
+trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+# Servers started side by side can race for one display number: the loser exits, so try again.
+for _ in 1 2 3 4 5; do
+  : >"$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 $xvfb_pid 2>/dev/null || break; sleep 0.1; done
+  sleep 0.2
+  [ -s "$work/display" ] && kill -0 $xvfb_pid 2>/dev/null && break
+  kill $xvfb_pid 2>/dev/null
+done
+[ -s "$work/display" ] || { echo "no X server"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+fail() { echo "$1"; cat "$work/game.log" 2>/dev/null; exit 1; }
+
+# Starts the program in a fresh user folder and presses one key in its dialog.
+run_with_key() {
+  export XDG_DATA_HOME="$work/xdg-$1"
+  "$exe" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 || fail "no dialog"
+  local dialog
+  dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
+  sleep 0.3
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key "$1"
+}
+
+wait_end() {
+  for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $game_pid 2>/dev/null && fail "the program did not end"
+  wait $game_pid
+  local code=$?
+  game_pid=
+  return $code
+}
+
+# Escape: Cancel.
+run_with_key Escape
+wait_end
+code=$?
+[ $code -eq 0 ] || fail "Escape ended with code $code"
+grep -q "creating loading thread" "$work/game.log" && fail "the program went on after Cancel"
+[ -e "$work/xdg-Escape/velmora/data/videooptions.dat" ] && fail "Cancel saved the video options"
+
+# Return: OK, then Shift+Escape quits the game.
+run_with_key Return
+timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "no game window after Return"
+saved="$work/xdg-Return/velmora/data/videooptions.dat"
+[ "$(stat -c %s "$saved")" -eq 48 ] || fail "the video options are not 48 bytes"
+# fullscreen, hi-res, adapter 0, 1024 x 768, 0 Hz, format 22, no multisampling, shape Auto
+expect="01010000000000000004000000030000000000001600000000000000000000000000000000000000000000000000000000"
+got=$(od -An -tx1 -v "$saved" | tr -d ' \n')
+[ "$got" = "${expect:0:96}" ] || fail "saved $got"
+win=$(xdotool search --name '^Velmora$' | head -n 1)
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool keydown shift keydown Escape
+sleep 0.5
+xdotool keyup Escape keyup shift
+wait_end || fail "the game ended with an error"
+echo "dialog: Escape cancels, Return saves the first mode"
