@@ -49,6 +49,12 @@ wait_end() {
   return $code
 }
 
+# No video system: the reason on standard error, a box that says what is needed, code 1.
+env -u DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/xdg-none" "$exe" >"$work/game.log" 2>&1
+code=$?
+[ $code -eq 1 ] || fail "no video system ended with code $code"
+grep -q "OpenGL 3.3" "$work/game.log" || fail "no word of OpenGL 3.3"
+
 # Escape: Cancel.
 run_with_key Escape
 wait_end

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <xmmintrin.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,16 @@ class Drawing : public ::testing::Test {
     EXPECT_NEAR(g_.g, eg, tol) << "green";          \
     EXPECT_NEAR(g_.b, eb, tol) << "blue";           \
   } while (0)
+
+TEST_F(Drawing, MakingTheContextKeepsTheFloatingPointMode) {
+  // The control bits only (rounding, flush to zero, denormals are zero, masks); the low six
+  // bits are sticky exception flags that any arithmetic may raise.
+  const unsigned int before = _mm_getcsr() & ~0x3Fu;
+  open(800, 600);
+  gfx_draw_sprite(gfx_sprite(400, 300, 10, 10));
+  read();
+  EXPECT_EQ(_mm_getcsr() & ~0x3Fu, before);
+}
 
 TEST_F(Drawing, SpritesLandOnTheirVirtualPixels) {
   open(800, 600);
