@@ -1,5 +1,6 @@
 // Drawing through the real OpenGL device (SDL's off-screen video driver, llvmpipe): pixels of
 // the target read back after sprites, blend modes, textures and screenshots.
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,7 +32,13 @@ struct Rgb {
 
 class Drawing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Keep the GL library loaded past the window: the driver's own allocations then stay
+    // reachable instead of showing as leaks of an unloaded module.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_LoadLibrary(nullptr);
+  }
 
   void open(int32_t w, int32_t h, int32_t samples = 0) {
     ASSERT_TRUE(window_open_game("draw test", 0, w, h, 0, false));
