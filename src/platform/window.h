@@ -7,6 +7,8 @@
 // no window or context can be had.
 bool window_open(const char* title, int32_t width, int32_t height, bool fullscreen);
 void window_close();
+// Asks SDL for an OpenGL 3.3 core, double-buffered context on the next window.
+void window_request_gl33();
 // Opens the game window for the display: at (100, 100) (display n > 0: its top-left corner),
 // resizable, client area width x height, hidden until window_show; fullscreen at the exact
 // mode. The visual has no depth, stencil, samples or alpha; swaps wait for the retrace.

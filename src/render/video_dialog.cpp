@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/window.h"
+
 namespace {
 
 // Dialog units to pixels for ImGui's 13-pixel font.
@@ -200,11 +202,7 @@ bool video_dialog_start(DisplayCaps* caps, int32_t* video_memory_mib) {
     std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
     return false;
   }
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window_request_gl33();
   g_dialog_window = SDL_CreateWindow("Velmora video options", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      static_cast<int>(DIALOG_WIDTH * DLU_X), static_cast<int>(DIALOG_HEIGHT * DLU_Y),
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
