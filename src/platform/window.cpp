@@ -3,6 +3,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 
@@ -19,6 +21,48 @@ void apply_clip(bool confine) {
   SDL_SetWindowGrab(g_window, confine ? SDL_TRUE : SDL_FALSE);
   SDL_SetRelativeMouseMode(confine ? SDL_TRUE : SDL_FALSE);
   SDL_ShowCursor(confine ? SDL_DISABLE : SDL_ENABLE);
+}
+
+// The exact mode of a display, or false.
+bool find_display_mode(int32_t display, int32_t width, int32_t height, int32_t refresh_rate, SDL_DisplayMode* out) {
+  const int32_t n = SDL_GetNumDisplayModes(display);
+  for (int32_t i = 0; i < n; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+    if (m.w == width && m.h == height && m.refresh_rate == refresh_rate) {
+      *out = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+void windowed_position(int32_t display, int32_t* x, int32_t* y) {
+  *x = 100;
+  *y = 100;
+  SDL_Rect r;
+  if (display > 0 && SDL_GetDisplayBounds(display, &r) == 0) {
+    *x = r.x;
+    *y = r.y;
+  }
+}
+
+// Makes the context and takes over the window; false with the reason on standard error.
+bool attach_context(bool fullscreen) {
+  g_gl_context = SDL_GL_CreateContext(g_window);
+  if (!g_gl_context) {
+    std::fprintf(stderr, "cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(g_window, g_gl_context);
+  g_fullscreen = fullscreen ? 1 : 0;
+  g_input_apply_clip = apply_clip;
+  SDL_StartTextInput();
+  // Until the window reports focus it is treated as active, as a freshly created window is.
+  g_window_active = 1;
+  return true;
 }
 
 }  // namespace
@@ -81,10 +125,7 @@ bool window_open(const char* title, int32_t width, int32_t height, bool fullscre
     std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window_request_gl33();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -92,21 +133,84 @@ bool window_open(const char* title, int32_t width, int32_t height, bool fullscre
     std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
     return false;
   }
-  g_gl_context = SDL_GL_CreateContext(g_window);
-  if (!g_gl_context) {
-    std::fprintf(stderr, "cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
-    SDL_DestroyWindow(g_window);
-    g_window = nullptr;
+  if (!attach_context(fullscreen)) return false;
+  SDL_GL_SetSwapInterval(0);
+  return true;
+}
+
+void window_request_gl33() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool window_open_game(const char* title, int32_t display, int32_t width, int32_t height, int32_t refresh_rate,
+                      bool fullscreen) {
+  if (g_window) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
     return false;
   }
-  SDL_GL_MakeCurrent(g_window, g_gl_context);
-  SDL_GL_SetSwapInterval(0);
-  g_fullscreen = fullscreen ? 1 : 0;
-  g_input_apply_clip = apply_clip;
-  SDL_StartTextInput();
-  // Until the window reports focus it is treated as active, as a freshly created window is.
-  g_window_active = 1;
+  window_request_gl33();
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  int32_t x = 100, y = 100;
+  windowed_position(display, &x, &y);
+  g_window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!g_window) {
+    std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!attach_context(false)) return false;
+  SDL_GL_SetSwapInterval(1);
+  if (fullscreen && !window_set_mode(true, display, width, height, refresh_rate)) {
+    std::fprintf(stderr, "cannot switch to %d x %d, %d Hz: %s\n", width, height, refresh_rate, SDL_GetError());
+  }
   return true;
+}
+
+bool window_set_mode(bool fullscreen, int32_t display, int32_t width, int32_t height, int32_t refresh_rate) {
+  if (!g_window) return false;
+  if (fullscreen) {
+    SDL_DisplayMode mode;
+    if (!find_display_mode(display, width, height, refresh_rate, &mode)) return false;
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(display, &r) == 0) SDL_SetWindowPosition(g_window, r.x, r.y);
+    if (SDL_SetWindowDisplayMode(g_window, &mode) != 0) return false;
+    if (SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+  } else {
+    if (SDL_SetWindowFullscreen(g_window, 0) != 0) return false;
+    SDL_SetWindowSize(g_window, width, height);
+    int32_t x = 100, y = 100;
+    windowed_position(display, &x, &y);
+    SDL_SetWindowPosition(g_window, x, y);
+  }
+  g_fullscreen = fullscreen ? 1 : 0;
+  return true;
+}
+
+void window_show() {
+  if (g_window) SDL_ShowWindow(g_window);
+}
+
+void window_drawable_size(int32_t* width, int32_t* height) {
+  *width = 0;
+  *height = 0;
+  if (g_window) SDL_GL_GetDrawableSize(g_window, width, height);
+}
+
+void window_beep() {
+  if (!g_window) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(g_window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XBell(info.info.x11.display, 0);
+  XFlush(info.info.x11.display);
 }
 
 void window_close() {

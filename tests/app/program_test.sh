@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Starts the real program on a private X server, waits for its window, holds Shift+Escape and
-# expects a clean exit with code 0 and the user folders made.
+# Starts the real program on a private X server, accepts the video-options dialog with Return,
+# waits for the game window, holds Shift+Escape and expects a clean exit with code 0, the user
+# folders made and the 48-byte video options saved.
 set -u
 exe=$1
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/../start_xvfb.sh"
 export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 "$exe" >"$work/game.log" 2>&1 &
 game_pid=$!
+if ! timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1; then
+  echo "the video options never appeared"; cat "$work/game.log"; exit 1
+fi
+if xdotool search --name '^Velmora$' >/dev/null 2>&1; then
+  echo "the game window opened before the video options were accepted"; exit 1
+fi
+dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
+sleep 0.3
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
 if ! timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
   echo "the window never appeared"; cat "$work/game.log"; exit 1
 fi
@@ -36,4 +43,6 @@ if [ $code -ne 0 ]; then echo "exit code $code"; cat "$work/game.log"; exit 1; f
 for d in data mod_skins tcache movies movies/movie_sound screenshots; do
   [ -d "$work/xdg/velmora/$d" ] || { echo "missing user folder $d"; exit 1; }
 done
+size=$(stat -c %s "$work/xdg/velmora/data/videooptions.dat" 2>/dev/null || echo 0)
+[ "$size" -eq 48 ] || { echo "video options saved as $size bytes"; exit 1; }
 echo "program ended with code 0"

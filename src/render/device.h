@@ -1,0 +1,124 @@
+// The drawing device over OpenGL 3.3 core: the off-screen target the frame is drawn into and
+// its stretch onto the window, the one quad buffer, shader and sampler, textures, and the
+// device's render-state record (blend and sampler state that persists from draw to draw).
+// A recording back end lets tests see submitted quads and states without a context.
+#pragma once
+#include <cstdint>
+
+// One vertex of a quad: position (x, y, z = w for world quads, 1 for sprites), colour, uv. 24 bytes.
+struct QuadVertex {
+  float x, y, z;
+  uint32_t diffuse;  // ARGB: in memory B, G, R, A
+  float u, v;
+};
+static_assert(sizeof(QuadVertex) == 24, "QuadVertex is 24 bytes");
+
+// The four vertices of the quad being drawn: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+extern QuadVertex g_quad[4];
+
+enum GfxFilter : uint8_t {
+  GFX_FILTER_NONE = 0,
+  GFX_FILTER_POINT = 1,
+  GFX_FILTER_LINEAR = 2,
+};
+
+// Sampler state of texture unit 0: it belongs to the device and carries over between draws.
+struct GfxSamplerState {
+  uint8_t wrap;        // 1 repeat, 0 clamp to edge
+  uint8_t min_filter;  // GfxFilter
+  uint8_t mag_filter;
+  uint8_t mip_filter;  // GFX_FILTER_NONE: no mip filtering
+  float lod_bias;      // -1 .. 4.5
+};
+
+struct GfxRenderState {
+  int32_t blend;  // BlendMode
+  GfxSamplerState sampler;
+};
+
+extern GfxRenderState g_gfx_state;
+
+constexpr uint32_t GFX_TEXTURE_NONE = 0;
+
+// The GL source and destination factors of a BlendMode; unknown modes blend as BLEND_ALPHA.
+void gfx_blend_factors(int32_t blend, uint32_t* src, uint32_t* dst);
+// The GL filters of a sampler state.
+uint32_t gfx_min_filter_gl(const GfxSamplerState* s);
+uint32_t gfx_mag_filter_gl(const GfxSamplerState* s);
+
+// The column-major projection of the virtual screen: x / w x 0.0025, -y / (300 w); clips w
+// below 0.001 and above 200.
+void gfx_projection_matrix(float m[16]);
+
+// ---------------------------------------------------------------- recording back end
+
+constexpr int32_t GFX_RECORD_MAX = 64;
+
+struct GfxRecordedQuad {
+  QuadVertex vertices[4];
+  GfxRenderState state;
+  uint32_t texture;  // bound on unit 0 when drawn (GFX_TEXTURE_NONE: the white texture)
+};
+
+// While set, quads are recorded here and no GL call is made (tests without a context).
+extern uint8_t g_gfx_recording;
+extern int32_t g_gfx_record_count;  // quads submitted since the last clear (may pass GFX_RECORD_MAX)
+extern GfxRecordedQuad g_gfx_record[GFX_RECORD_MAX];
+void gfx_record_clear();
+
+// ---------------------------------------------------------------- device
+
+// Creates the shader, quad buffer, sampler, white texture and the target of width x height
+// (multisampled when samples > 1). Needs a current GL 3.3 context. False with the reason on
+// standard error.
+bool gfx_device_create(int32_t width, int32_t height, int32_t samples);
+void gfx_device_destroy();
+bool gfx_device_ready();
+// Re-makes the target for another sample count (a window-mode switch); keeps the rest.
+bool gfx_device_set_samples(int32_t samples);
+int32_t gfx_target_width();
+int32_t gfx_target_height();
+int32_t gfx_target_samples();
+
+// Binds the target for drawing, sets the whole-target viewport and clears it to opaque black.
+void gfx_device_begin_target();
+// The viewport in target pixels, y counted from the top.
+void gfx_device_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
+// Stretches the finished frame onto the window's drawable of the given size.
+void gfx_device_blit_to_window(int32_t drawable_width, int32_t drawable_height);
+// The frame's pixels as 24-bit blue, green, red, bottom row first (3 x width x height bytes).
+bool gfx_device_read_target_bgr(uint8_t* out, int32_t size);
+
+// Installs blend, sampler and projection defaults (alpha blend, linear filters, clamp, bias 0).
+void gfx_set_default_states();
+// Draws g_quad with g_gfx_state as a 4-vertex strip.
+void gfx_submit_quad();
+
+// ---------------------------------------------------------------- textures
+
+// Binds a texture on unit 0; GFX_TEXTURE_NONE binds the 1 x 1 white texture.
+void gfx_bind_texture(uint32_t texture);
+uint32_t gfx_bound_texture();  // GFX_TEXTURE_NONE while the white texture is bound
+// An RGBA8 texture with `levels` levels (max level = levels - 1); without alpha its alpha reads 1.
+uint32_t gfx_create_texture(int32_t width, int32_t height, int32_t levels, bool has_alpha);
+// Uploads one level from 8-bit B, G, R, A rows, first row (v = 0, the top) first.
+void gfx_upload_texture_level(uint32_t texture, int32_t level, int32_t width, int32_t height,
+                              const uint8_t* bgra);
+// Deletes a texture; deleting the bound one binds the white texture.
+void gfx_delete_texture(uint32_t texture);
+
+// ---------------------------------------------------------------- other GL users
+
+// What another drawing path (text) saves and restores around its own drawing, since later quads
+// rely on state carried over.
+struct GfxDeviceBindings {
+  uint32_t program;
+  uint32_t vertex_array;
+  uint32_t array_buffer;
+  uint32_t texture_unit0;  // GL name bound on unit 0
+  uint32_t sampler_unit0;
+  uint32_t blend_src_rgb, blend_dst_rgb, blend_src_alpha, blend_dst_alpha;
+  int32_t viewport[4];
+};
+void gfx_device_save_bindings(GfxDeviceBindings* b);
+void gfx_device_restore_bindings(const GfxDeviceBindings* b);
