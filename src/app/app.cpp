@@ -254,7 +254,7 @@ void app_update_double_click() {
   }
   g_click_timer += 1;
   if (g_click_timer > 255) g_click_timer = 17;
-  if (ent_pointer_charge(0) > 0.0f) {
+  if (ent_pointer_speed(0) > 0.0f) {
     // Circling for chi is not clicking.
     g_click_timer = 17;
     g_double_click = 0;

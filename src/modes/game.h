@@ -9,6 +9,10 @@ extern int32_t g_location;
 extern char g_player_names[8][32];
 extern float g_light_level[2];   // previous, current
 extern float g_dark_level[2];
+extern uint8_t g_paused;
+extern int32_t g_player_character;  // the character of single-player games and the dojo
+
+struct Entity;
 
 void game_update_frame();
 void game_draw_scene();
@@ -18,3 +22,5 @@ void game_update_failed();
 void game_draw_failed();
 void game_reset_scores();
 void hud_fade_damage_flash();
+// The in-game per-type counting, run on every live entity after its motion.
+void game_count_entity(const Entity& e);
