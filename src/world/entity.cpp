@@ -344,7 +344,7 @@ void ent_draw(const Entity& e) {
   }
 
   // A frame or row outside the sprite sets names no texture: the entity is not drawn.
-  if (!(e.frame >= 0.0f && e.frame < 32.0f) || e.sprite_set < 0 || e.sprite_set >= SPRITE_SETS) return;
+  if (!(e.frame >= 0.0f && e.frame < 32.0f) || e.sprite_set < 0 || e.sprite_set >= SPRITE_SET_COUNT) return;
   const int32_t frame = to_int(e.frame);
   const int32_t texture = g_sprite_sets[e.sprite_set][frame] + e.frame_offset;
 

@@ -119,7 +119,7 @@ TEST_F(Draw, WhatIsNotDrawn) {
       {"frame 32", [](Entity& e) { e.frame = 32.0f; }},
       {"negative frame", [](Entity& e) { e.frame = -1.0f; }},
       {"NaN frame", [](Entity& e) { e.frame = std::numeric_limits<float>::quiet_NaN(); }},
-      {"row beyond the sets", [](Entity& e) { e.sprite_set = SPRITE_SETS; }},
+      {"row beyond the sets", [](Entity& e) { e.sprite_set = SPRITE_SET_COUNT; }},
       {"negative row", [](Entity& e) { e.sprite_set = -1; }},
   };
   for (const Case& c : cases) {
