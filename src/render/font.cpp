@@ -116,31 +116,6 @@ void main() {
 }
 )";
 
-// The atlas is swizzled to white with alpha = coverage, so the colour modulates it.
-const char* const kTextFragmentShader = R"(#version 330 core
-in vec4 v_colour;
-in vec2 v_uv;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
-)";
-
-GLuint compile_shader(GLenum type, const char* source) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "text shader does not compile: %s\n", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 void release_gl() {
   if (g_gl.program) glDeleteProgram(g_gl.program);
   if (g_gl.buffer) glDeleteBuffers(1, &g_gl.buffer);
@@ -151,26 +126,10 @@ void release_gl() {
 
 // Program, buffer and sampler; the caller has saved the device's bindings.
 bool make_gl() {
-  const GLuint vs = compile_shader(GL_VERTEX_SHADER, kTextVertexShader);
-  const GLuint fs = compile_shader(GL_FRAGMENT_SHADER, kTextFragmentShader);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return false;
-  }
-  g_gl.program = glCreateProgram();
-  glAttachShader(g_gl.program, vs);
-  glAttachShader(g_gl.program, fs);
-  glLinkProgram(g_gl.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(g_gl.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::fprintf(stderr, "text shader does not link\n");
-    release_gl();
-    return false;
-  }
+  // The sprites' fragment stage: the atlas is swizzled to white with alpha = coverage, so the
+  // colour modulates it.
+  g_gl.program = gfx_make_program(kTextVertexShader, GFX_MODULATE_FRAGMENT_SHADER, "text");
+  if (!g_gl.program) return false;
   g_gl.target_location = glGetUniformLocation(g_gl.program, "u_target");
   glUseProgram(g_gl.program);
   glUniform1i(glGetUniformLocation(g_gl.program, "u_texture"), 0);

@@ -14,10 +14,7 @@
 
 #include "app/app.h"
 #include "platform/content.h"
-#include "render/device.h"
-#include "render/font.h"
-#include "render/video_options.h"
-#include "support/temp_roots.h"
+#include "support/recording_fonts.h"
 
 namespace {
 
@@ -54,20 +51,14 @@ struct TestFace {
 class Fonts : public ::testing::Test {
  protected:
   void SetUp() override {
-    TempRoots::put(roots_.data, "Graphics/VLMR_FONT.ttf", TempRoots::slurp(kDejaVu));
-    g_gfx_recording = 1;
-    gfx_record_clear();
-    gfx_text_record_clear();
+    recording_fonts_start(roots_);
     g_font_fail = record_failure;
     g_failures = 0;
-    target(800, 600);
   }
   void TearDown() override {
-    gfx_release_fonts();
+    recording_fonts_stop();
     g_font_fail = app_fail_font_file;
     g_font_system_root = "";
-    g_gfx_recording = 0;
-    g_display_settings = display_default_settings();
   }
   static void target(int32_t w, int32_t h) {
     g_display_settings.width = w;

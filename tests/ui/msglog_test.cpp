@@ -13,11 +13,8 @@
 #include "modes/party.h"
 #include "net/dojo.h"
 #include "net/net.h"
-#include "render/device.h"
-#include "render/font.h"
 #include "render/texture.h"
-#include "render/video_options.h"
-#include "support/temp_roots.h"
+#include "support/recording_fonts.h"
 #include "ui/msglog.h"
 #include "ui/text.h"
 
@@ -208,20 +205,13 @@ class MsgLogDrawing : public MsgLogTest {
  protected:
   void SetUp() override {
     MsgLogTest::SetUp();
-    TempRoots::put(roots_.data, "Graphics/VLMR_FONT.ttf",
-                   TempRoots::slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    g_display_settings.width = 800;
-    g_display_settings.height = 600;
-    g_gfx_recording = 1;
+    recording_fonts_start(roots_);
     gfx_create_fonts();
     ASSERT_NE(g_font_small, nullptr);
-    gfx_record_clear();
-    gfx_text_record_clear();
     g_textures[523].name = 77;  // the flat texture
   }
   void TearDown() override {
-    gfx_release_fonts();
-    g_gfx_recording = 0;
+    recording_fonts_stop();
     g_textures[523] = GfxTexture{};
     g_net_game = 0;
     for (int32_t& t : g_desync_ticks) t = 0;

@@ -9,9 +9,7 @@
 
 #include "platform/file.h"
 #include "render/camera.h"
-#include "render/device.h"
-#include "render/font.h"
-#include "render/video_options.h"
+#include "support/recording_fonts.h"
 #include "support/temp_roots.h"
 #include "ui/text.h"
 
@@ -247,14 +245,9 @@ TEST_F(HelpFixture, DrawingUsesTheCurrentTopicAndInterpolatedZoom) {
 
 TEST_F(HelpFixture, TheOverlayDrawsInTheSmallFont) {
   load("4/only\n");
-  TempRoots::put(roots.data, "Graphics/VLMR_FONT.ttf",
-                 TempRoots::slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-  g_display_settings.width = 800;
-  g_display_settings.height = 600;
-  g_gfx_recording = 1;
+  recording_fonts_start(roots);
   gfx_create_fonts();
   ASSERT_NE(g_font_small, nullptr);
-  gfx_text_record_clear();
   g_help_topic = 4;
   g_cam_zoom = InterpPair{-1.5f, -1.5f};
   text_draw_help();
@@ -268,7 +261,6 @@ TEST_F(HelpFixture, TheOverlayDrawsInTheSmallFont) {
   }
   EXPECT_FLOAT_EQ(g_gfx_text_record[2].x, static_cast<float>(400 - w / 2));  // centred by the measured width
   EXPECT_EQ(g_gfx_text_record[0].colour, 0x30c8c8c8u);
-  gfx_release_fonts();
-  g_gfx_recording = 0;
+  recording_fonts_stop();
   g_help_topic = 0;
 }
