@@ -46,6 +46,7 @@ struct GfxFont {
   int32_t ascent;
   int32_t descent;
   uint32_t atlas;  // GL texture, 0 without a device
+  int32_t slot_byte;  // the byte whose bitmap FreeType's glyph slot holds, -1 none
   FontShelf shelf;
   FontGlyph glyphs[256];
 };
@@ -194,6 +195,7 @@ int32_t round_units(double units, int32_t pixel_size, int32_t units_per_em) {
 
 bool open_font(GfxFont* f, const char* path, int32_t pixel_size) {
   *f = GfxFont{};
+  f->slot_byte = -1;
   if (!g_ft || pixel_size <= 0) return false;
   if (FT_New_Face(g_ft, path, 0, &f->face) != 0) {
     std::fprintf(stderr, "cannot read the font file %s\n", path);
@@ -238,6 +240,7 @@ void close_font(GfxFont* f) {
 bool load_glyph(GfxFont* f, uint8_t byte, bool render) {
   const uint32_t cp = gfx_cp1252_code_point(byte);
   const FT_UInt index = FT_Get_Char_Index(f->face, cp);
+  f->slot_byte = -1;
   if (FT_Load_Glyph(f->face, index, FT_LOAD_DEFAULT) != 0) return false;
   FontGlyph& g = f->glyphs[byte];
   g.advance = static_cast<int32_t>((f->face->glyph->advance.x + 32) >> 6);
@@ -250,6 +253,7 @@ bool load_glyph(GfxFont* f, uint8_t byte, bool render) {
   g.width = static_cast<int32_t>(slot->bitmap.width);
   g.height = static_cast<int32_t>(slot->bitmap.rows);
   g.boxed = 1;
+  f->slot_byte = byte;
   return true;
 }
 
@@ -307,8 +311,8 @@ bool place_in_atlas(DrawPass* pass, uint8_t byte) {
     f->shelf = FontShelf{f->shelf.side, 0, 0, 0};
     if (!gfx_font_shelf_place(&f->shelf, g.width, g.height, &x, &y)) return false;
   }
-  // The slot's bitmap is gone once another glyph loads: render this one again.
-  if (!load_glyph(f, byte, true)) return false;
+  // The slot's bitmap is gone once another glyph loads: then render this one again.
+  if (f->slot_byte != byte && !load_glyph(f, byte, true)) return false;
   const FT_Bitmap& bm = f->face->glyph->bitmap;
   if (bm.pitch <= 0 && bm.rows > 1) return false;  // bottom-up bitmaps are not made by the grey renderer
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // FreeType rows are not 4-byte aligned
