@@ -18,7 +18,11 @@ class FighterControlTest : public ::testing::Test {
     f = &g_fighters[0];
     g_in_sim_step = 1;
   }
-  void TearDown() override { g_in_sim_step = 0; }
+  void TearDown() override {
+    g_in_sim_step = 0;
+    scenario_build();
+    for (PlayerInput& in : g_player_inputs) in = PlayerInput{0, 0, 0, 0, RAW_MOUSE_NONE, 0, 0, 0, 0, {0, 0, 0}};
+  }
 
   void place(int32_t i, float x, float y) {
     BodyParticle& p = f->particles[i];
