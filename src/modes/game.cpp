@@ -6,6 +6,8 @@
 // machine inside the lockstep like any other input.
 #include "modes/game.h"
 
+#include "render/font.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -77,7 +79,17 @@ float g_status_bar_levels[16] = {};
 float g_pulse_phases[8] = {};
 GameMenu g_pause_menu = {};
 GameMenu g_dojo_pause_menu = {};
-void (*g_scene_text_sink)(const SceneText& text) = nullptr;
+namespace {
+
+void draw_scene_text_in_font(const SceneText& t) {
+  const uint32_t argb = (static_cast<uint32_t>(t.alpha & 0xff) << 24) | (static_cast<uint32_t>(t.red & 0xff) << 16) |
+                        (static_cast<uint32_t>(t.green & 0xff) << 8) | static_cast<uint32_t>(t.blue & 0xff);
+  gfx_draw_text(g_font_small, static_cast<float>(t.x), static_cast<float>(t.y), argb, t.text);
+}
+
+}  // namespace
+
+void (*g_scene_text_sink)(const SceneText& text) = draw_scene_text_in_font;
 
 namespace {
 

@@ -100,8 +100,7 @@ struct SceneText {
 };
 // The shadow and the text of a score pop-up; false for any other entity.
 bool game_score_popup_texts(const Entity& e, SceneText out[2]);
-// Where the scene's texts go, in the small font: the font module installs its drawer; with
-// none nothing is drawn.
+// Where the scene's texts go: the small font by default; tests install a recorder.
 extern void (*g_scene_text_sink)(const SceneText& text);
 // The cinema film's quad for a film of the given size (texture slot 512), by the film frame,
 // the state, the letterbox, the screen shape and the light.

@@ -16,6 +16,7 @@ namespace {
 
 class FrameTest : public ::testing::Test {
  protected:
+  void (*saved_text_sink)(const SceneText&) = g_scene_text_sink;
   void SetUp() override {
     scenario_build();
     for (int i = 0; i < 100; ++i) scenario_step(0, 0, false);
@@ -24,7 +25,7 @@ class FrameTest : public ::testing::Test {
     scenario_build();
     for (PlayerInput& in : g_player_inputs) in = PlayerInput{0, 0, 0, 0, RAW_MOUSE_NONE, 0, 0, 0, 0, {0, 0, 0}};
     g_world_sprite_sink = nullptr;
-    g_scene_text_sink = nullptr;
+    g_scene_text_sink = saved_text_sink;
   }
 };
 
