@@ -2,6 +2,13 @@
 #pragma once
 #include <cstdint>
 
+enum PartyGame : int32_t {
+  PARTY_MOVIE_MAKER = 0,
+  PARTY_DEATH_MATCH = 1,
+  PARTY_SOCCER = 2,
+  PARTY_ATHLETICS = 3,
+};
+
 extern float g_ball_gravity;  // gravity of a ball when it is built (0.2 to 1.0)
 extern int32_t g_ball_slot;   // the fighter slot of the match ball
 extern int32_t g_party_game;  // PartyGame: 0 the movie maker, 1 death match, 2 soccer, 3 athletics

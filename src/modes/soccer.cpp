@@ -1,5 +1,7 @@
 // Soccer. Not built yet: seams that change nothing.
 #include "modes/soccer.h"
 
+int32_t g_soccer_phase = SOCCER_PLAY;
+
 void soccer_update() {}
 void soccer_draw_hud() {}

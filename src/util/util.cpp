@@ -71,6 +71,10 @@ void util_curve_start(MotionCurve* curve, float target, float target_rate, float
   curve->c3 = k * (o * g + u * e);
 }
 
+void util_curve_move_to(MotionCurve* curve, float target, float duration) {
+  util_curve_start(curve, target, 0.0f, duration);
+}
+
 void util_curve_advance(MotionCurve* curve, float dt) {
   const bool was_moving = curve->elapsed < curve->duration;
   curve->elapsed = curve->elapsed + dt;

@@ -46,6 +46,8 @@ float util_wrap_angle(float x);
 
 void util_curve_snap(MotionCurve* curve, float v);
 void util_curve_start(MotionCurve* curve, float target, float target_rate, float duration);
+// util_curve_start with target rate 0: a move that ends at rest.
+void util_curve_move_to(MotionCurve* curve, float target, float duration);
 void util_curve_advance(MotionCurve* curve, float dt);
 float util_curve_value(const MotionCurve* curve);
 float util_curve_target(const MotionCurve* curve);

@@ -19,6 +19,7 @@
 #include "render/camera.h"
 #include "render/display.h"
 #include "sim/ai.h"
+#include "sim/fighter.h"
 #include "sim/input.h"
 #include "world/entity.h"
 
@@ -85,6 +86,8 @@ class CursorTest : public ::testing::Test {
     for (PlayerInput& in : g_player_inputs) in = make_input(0.0f, 0.0f);
     g_net_input = make_input(0.0f, 0.0f);
     std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
+    // No bodies: an opponent without a standing fighter takes no decision and keeps its aim.
+    std::memset(g_fighters, 0, sizeof g_fighters);
     g_cam_x = {1600.0f, 1600.0f};
     g_cam_y = {-200.0f, -200.0f};
     g_cam_zoom = {1.0f, 1.0f};
@@ -354,6 +357,8 @@ TEST_F(CursorTest, ComputerSeatTakesItsAimAndButtons) {
   AiController& ai = g_ai_controllers[9];
   util_curve_snap(&ai.aim_curve_x, 321.0f);
   util_curve_snap(&ai.aim_curve_y, -45.0f);
+  ai.aim_x = 321.0f;  // arrived: the step leaves the cursor there
+  ai.aim_y = -45.0f;
   ai.left_button = 1;
   ai.right_button = 0;
   PlayerInput rec = make_input(10.0f, 20.0f, 6, 0, 1);
@@ -384,6 +389,7 @@ TEST_F(CursorTest, ComputerSeatTakesItsAimAndButtons) {
 
 TEST_F(CursorTest, EveryOtherControllerIsAComputerInLocalPlay) {
   util_curve_snap(&g_ai_controllers[2].aim_curve_x, 77.0f);
+  g_ai_controllers[2].aim_x = 77.0f;
   g_mouse_dx = 50;
   cursor_update(2, g_player_inputs);
   EXPECT_EQ(g_player_inputs[2].x, 77.0f);
@@ -395,6 +401,7 @@ TEST_F(CursorTest, RunningSessionLeavesPlayerSeatsAndKeepsComputerPreviousButton
   for (int32_t c = 0; c < INPUT_CONTROLLERS; c++) g_player_inputs[c] = make_input(5.0f, 6.0f, RAW_MOUSE_NONE, 1, 1);
   const PlayerInput before = g_player_inputs[0];
   util_curve_snap(&g_ai_controllers[12].aim_curve_x, 900.0f);
+  g_ai_controllers[12].aim_x = 900.0f;
   g_mouse_dx = 40;
   for (int32_t c = 0; c < INPUT_CONTROLLERS; c++) cursor_update(c, g_player_inputs);
   for (int32_t c = 0; c < INPUT_SEATS; c++) EXPECT_TRUE(same_bytes(g_player_inputs[c], before)) << c;
