@@ -1,0 +1,166 @@
+// Two computer opponents alone in an empty level, driven only through their virtual cursors
+// and buttons by the real cursor update, fighter update and entity passes: they close in and
+// fight, and the whole run replays bit for bit from the same seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/app.h"
+#include "modes/game.h"
+#include "modes/party.h"
+#include "modes/soccer.h"
+#include "scene.h"
+#include "sim/ai.h"
+#include "sim/fighter.h"
+#include "sim/fighter_control.h"
+#include "sim/input.h"
+#include "util/util.h"
+#include "world/entity.h"
+
+namespace {
+
+constexpr int32_t STEPS = 3000;
+constexpr int32_t A = 8;
+constexpr int32_t B = 9;
+
+void build_duel(uint32_t seed) {
+  sim_clear_world();
+  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
+  for (PlayerInput& in : g_player_inputs) {
+    in = PlayerInput{};
+    in.raw_mouse = RAW_MOUSE_NONE;
+  }
+  g_mode_soccer = g_mode_dojo = 0;
+  g_party_game = PARTY_MOVIE_MAKER;
+  g_soccer_phase = SOCCER_PLAY;
+  g_followed_entity = 0;
+  g_butterfly_count = 0;
+  g_local_fighter = 0;
+  g_render_fraction = 1.0f;
+  g_game_speed = 1.0f;
+  g_world_frozen = 0;
+  g_sim_seed = seed;
+  g_view_seed = 1234;  // the faces draw from it, and they are entities
+  // The opponents' pointers come first, so that they take entity slots 8 and 9.
+  for (int32_t seat : {A, B}) {
+    const int32_t s =
+        ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+    ASSERT_EQ(s, seat);
+  }
+  const int32_t xs[2] = {1000, 2200};
+  const int32_t teams[2] = {1, 2};
+  for (int32_t i = 0; i < 2; ++i) {
+    const int32_t slot = fighter_spawn(BODY_HUMANOID, xs[i], 670, A + i, 1.0f);
+    ASSERT_EQ(slot, A + i);
+    Fighter& f = g_fighters[slot];
+    f.team = teams[i];
+    f.health = 1.0f;
+    f.stats[0].i = 128;
+    f.stats[1].f = 2.0f;
+    f.stats[2].f = 0.2f;
+    f.stats[3].i = 900;
+    f.stats[4].i = 990;
+    f.stats[5].i = 700;
+    f.stats[6].i = 990;
+  }
+}
+
+// One fixed step of the in-game world: the two cursors, then the fighters in slot order and
+// the entity passes.
+void step_duel() {
+  g_in_sim_step = 1;
+  ent_store_prev_state_all();
+  cursor_update(A, g_player_inputs);
+  cursor_update(B, g_player_inputs);
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
+  }
+  game_clear_counts();
+  ent_run_passes();
+  ent_snap_prev_state_all();
+  g_in_sim_step = 0;
+}
+
+uint32_t duel_hash() {
+  uint32_t h = util_hash(g_fighters, sizeof g_fighters, 0);
+  h = util_hash(g_ai_controllers, sizeof g_ai_controllers, h);
+  h = util_hash(g_player_inputs, sizeof g_player_inputs, h);
+  h = util_hash(g_entities, sizeof g_entities, h);
+  return util_hash(&g_sim_seed, sizeof g_sim_seed, h);
+}
+
+struct Duel {
+  std::vector<uint32_t> hashes;
+  float closest = 1.0e9f;
+  bool pressed[2] = {false, false};   // a right button went down
+  bool released[2] = {false, false};  // and came up with a striking limb held: a strike
+  bool struck[2] = {false, false};    // the fighter's strike went out
+  bool hurt[2] = {false, false};      // health below 1.0
+  bool scored[2] = {false, false};    // a score target above 0
+  bool finite = true;
+  bool moved[2] = {false, false};     // the body walked from its start
+};
+
+Duel run_duel(uint32_t seed) {
+  Duel d;
+  build_duel(seed);
+  const int32_t start_x[2] = {g_fighters[A].body_x, g_fighters[B].body_x};
+  for (int32_t step = 0; step < STEPS; ++step) {
+    uint8_t right_before[2];
+    int32_t limb_before[2];
+    for (int32_t i = 0; i < 2; ++i) {
+      right_before[i] = g_ai_controllers[A + i].right_button;
+      limb_before[i] = g_fighters[A + i].strike_limb;
+    }
+    step_duel();
+    d.hashes.push_back(duel_hash());
+    const Fighter& fa = g_fighters[A];
+    const Fighter& fb = g_fighters[B];
+    const float dx = g_entities[fa.head_ent].x.cur - g_entities[fb.head_ent].x.cur;
+    const float dy = g_entities[fa.head_ent].y.cur - g_entities[fb.head_ent].y.cur;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    if (dist < d.closest) d.closest = dist;
+    for (int32_t i = 0; i < 2; ++i) {
+      const Fighter& f = g_fighters[A + i];
+      const AiController& ai = g_ai_controllers[A + i];
+      if (ai.right_button) d.pressed[i] = true;
+      if (right_before[i] && !ai.right_button && limb_before[i] != LIMB_NONE) d.released[i] = true;
+      if (f.striking) d.struck[i] = true;
+      if (f.health < 1.0f) d.hurt[i] = true;
+      if (f.score_curve.target > 0.0f) d.scored[i] = true;
+      if (std::abs(f.body_x - start_x[i]) > 200) d.moved[i] = true;
+      for (int32_t p = 0; p < f.particle_count; ++p) {
+        if (!std::isfinite(f.particles[p].x) || !std::isfinite(f.particles[p].y)) d.finite = false;
+      }
+    }
+  }
+  return d;
+}
+
+const Duel& duel_1234() {
+  static const Duel d = run_duel(1234);
+  return d;
+}
+
+TEST(AiDuel, TheyCloseInAndStayWhole) {
+  const Duel& d = duel_1234();
+  EXPECT_LT(d.closest, 500.0f);
+  EXPECT_TRUE(d.moved[0]);
+  EXPECT_TRUE(d.moved[1]);
+  EXPECT_TRUE(d.pressed[0]);
+  EXPECT_TRUE(d.pressed[1]);
+  EXPECT_TRUE(d.finite);
+}
+
+TEST(AiDuel, ReplaysBitForBitFromItsSeed) {
+  const Duel& first = duel_1234();
+  const Duel again = run_duel(1234);
+  ASSERT_EQ(first.hashes.size(), again.hashes.size());
+  for (size_t i = 0; i < first.hashes.size(); ++i) ASSERT_EQ(first.hashes[i], again.hashes[i]) << "step " << i;
+  const Duel other = run_duel(99);
+  EXPECT_NE(first.hashes.back(), other.hashes.back());
+}
+
+}  // namespace
