@@ -525,4 +525,106 @@ TEST_F(AiRoutineTest, TheHeadCannonSearchesOnlyAfterALowDraw) {
   EXPECT_EQ(ai->right_button, 0);
 }
 
+// ---------------------------------------------------------------- flights, pots, butterflies
+
+TEST_F(AiRoutineTest, AFlightToAPointPressesOnArrivalAndEndsThereOrWithoutPower) {
+  f->mushroom = 10;
+  ai->target_x = 2000;
+  ai->target_y = -500;
+  flags(false, false);
+  ai->left_button = 1;
+  EXPECT_FALSE(ai_fly_to_point(*ai));
+  EXPECT_EQ(ai->aim_x, 2000.0f);
+  EXPECT_EQ(ai->aim_y, -500.0f);
+  EXPECT_EQ(ai->left_button, 0);
+  flags(false, true);
+  EXPECT_FALSE(ai_fly_to_point(*ai));
+  EXPECT_EQ(ai->left_button, 1);
+  g_entities[f->head_ent].x = {1801.0f, 1801.0f};
+  g_entities[f->head_ent].y = {-301.0f, -301.0f};
+  EXPECT_TRUE(ai_fly_to_point(*ai));
+  g_entities[f->head_ent].y = {-300.0f, -300.0f};  // 200 is not within
+  EXPECT_FALSE(ai_fly_to_point(*ai));
+  f->mushroom = 0;
+  EXPECT_TRUE(ai_fly_to_point(*ai));
+  EXPECT_EQ(ai->left_button, 0);
+}
+
+TEST_F(AiRoutineTest, AHeadFirstFlightStrikesOnTwoDrawsAndEndsWithoutPower) {
+  Fighter& e = body(0, 2, 1500.0f, -400.0f);
+  pointer(ME, 0.9f);
+  f->mushroom = 50;
+  f->selected_limb = POINT_HEAD;
+  const float ex = e.particles[POINT_HEAD].x;
+  const float ey = e.particles[POINT_HEAD].y - 200.0f;
+  controller(ME, ex + 100.0f, ey);  // the cursor near the point
+
+  // Both draws pass: the button goes down and comes straight up again, a strike.
+  ASSERT_TRUE(ai_seed_draws(2, [](int32_t, int32_t r) { return r % 1000 > 900; }));
+  uint32_t before = g_sim_seed;
+  EXPECT_FALSE(ai_fly_at_enemy(*ai));
+  EXPECT_EQ(ai_draws_since(before), 2);
+  EXPECT_EQ(ai->aim_x, ex);
+  EXPECT_EQ(ai->aim_y, ey);
+  EXPECT_EQ(ai->right_button, 0);
+  EXPECT_NE(ent_float(g_entities[ME].p5), 0.0f);
+
+  // A low first draw: no button and no chi, one draw.
+  ai->right_button = 0;
+  g_entities[ME].p5 = 0;
+  ASSERT_TRUE(ai_seed_draws(1, [](int32_t, int32_t r) { return r % 1000 <= 900; }));
+  before = g_sim_seed;
+  EXPECT_FALSE(ai_fly_at_enemy(*ai));
+  EXPECT_EQ(ai_draws_since(before), 1);
+  EXPECT_EQ(ai->right_button, 0);
+  EXPECT_EQ(ent_float(g_entities[ME].p5), 0.0f);
+
+  // No power left, or past 100 steps without the head held: done, buttons up.
+  f->mushroom = 0;
+  ai->left_button = ai->right_button = 1;
+  EXPECT_TRUE(ai_fly_at_enemy(*ai));
+  EXPECT_EQ(ai->left_button, 0);
+  EXPECT_EQ(ai->right_button, 0);
+  f->mushroom = 50;
+  f->selected_limb = POINT_LEFT_WRIST;
+  ai->action_ticks = 101;
+  EXPECT_TRUE(ai_fly_at_enemy(*ai));
+}
+
+TEST_F(AiRoutineTest, APotIsKickedWithTheLeftFoot) {
+  const int32_t pot = sprite(ENT_POT, 1200.0f, 640.0f);
+  ai->pot_ent = pot;
+  pointer(ME, 0.9f);
+  flags(true, false);
+  EXPECT_FALSE(ai_kick_pot(*ai));
+  EXPECT_EQ(ai->right_button, 1);
+  EXPECT_EQ(ai->aim_x, 1200.0f);
+  EXPECT_EQ(ai->aim_y, 640.0f);
+  f->strike_limb = POINT_LEFT_ANKLE;
+  flags(false, false);
+  EXPECT_FALSE(ai_kick_pot(*ai));
+  flags(false, true);
+  EXPECT_TRUE(ai_kick_pot(*ai));
+  EXPECT_EQ(ai->right_button, 0);
+  g_entities[pot].x = {1000.0f + 901.0f, 1000.0f + 901.0f};
+  g_entities[pot].y = {300.0f, 300.0f};
+  EXPECT_TRUE(ai_kick_pot(*ai));  // out of reach of the head
+}
+
+TEST_F(AiRoutineTest, AButterflyIsChasedWithTheLeftWrist) {
+  g_butterfly_count = 1;
+  g_followed_entity = sprite(ENT_BUTTERFLY, 1100.0f, 420.0f);
+  f->selected_limb = POINT_LEFT_WRIST;
+  ai_seed_next(5);
+  EXPECT_FALSE(ai_catch_butterfly(*ai));
+  EXPECT_EQ(ai->aim_x, 1100.0f);
+  EXPECT_EQ(ai->aim_y, 420.0f);
+  ai->left_ticks = 201;
+  EXPECT_TRUE(ai_catch_butterfly(*ai));
+  ai->left_ticks = 0;
+  g_entities[g_followed_entity].x = {1400.0f, 1400.0f};  // 400 from the pelvis
+  g_entities[g_followed_entity].y = {500.0f, 500.0f};
+  EXPECT_TRUE(ai_catch_butterfly(*ai));
+}
+
 }  // namespace
