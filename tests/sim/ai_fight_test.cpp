@@ -11,7 +11,7 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
-#include "scene.h"
+#include "ai_fixture.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -26,28 +26,10 @@ constexpr int32_t A = 8;
 constexpr int32_t B = 9;
 
 void build_duel(uint32_t seed) {
-  sim_clear_world();
-  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
-  for (PlayerInput& in : g_player_inputs) {
-    in = PlayerInput{};
-    in.raw_mouse = RAW_MOUSE_NONE;
-  }
-  g_mode_soccer = g_mode_dojo = 0;
-  g_party_game = PARTY_MOVIE_MAKER;
-  g_soccer_phase = SOCCER_PLAY;
-  g_followed_entity = 0;
-  g_butterfly_count = 0;
-  g_local_fighter = 0;
-  g_render_fraction = 1.0f;
-  g_game_speed = 1.0f;
-  g_world_frozen = 0;
-  g_sim_seed = seed;
-  g_view_seed = 1234;  // the faces draw from it, and they are entities
+  ai_clear_world(seed);
   // The opponents' pointers come first, so that they take entity slots 8 and 9.
   for (int32_t seat : {A, B}) {
-    const int32_t s =
-        ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-    ASSERT_EQ(s, seat);
+    ASSERT_EQ(ai_spawn_pointer(seat), seat);
   }
   const int32_t xs[2] = {1000, 2200};
   const int32_t teams[2] = {1, 2};
@@ -57,13 +39,7 @@ void build_duel(uint32_t seed) {
     Fighter& f = g_fighters[slot];
     f.team = teams[i];
     f.health = 1.0f;
-    f.stats[0].i = 128;
-    f.stats[1].f = 2.0f;
-    f.stats[2].f = 0.2f;
-    f.stats[3].i = 900;
-    f.stats[4].i = 990;
-    f.stats[5].i = 700;
-    f.stats[6].i = 990;
+    ai_duel_stats(f);
   }
 }
 

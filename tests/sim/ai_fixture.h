@@ -6,12 +6,14 @@
 #include <cstring>
 #include <functional>
 
+#include "app/app.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
 #include "scene.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
+#include "sim/input.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "util/util.h"
@@ -57,6 +59,44 @@ inline int32_t ai_draws_since(uint32_t before) {
   return -1;
 }
 
+// An empty world for opponents: no fighters, entities, inputs or controllers; no soccer, no
+// butterfly; both random streams from `seed`.
+inline void ai_clear_world(uint32_t seed = 1234) {
+  sim_clear_world();
+  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
+  for (PlayerInput& in : g_player_inputs) {
+    in = PlayerInput{};
+    in.raw_mouse = RAW_MOUSE_NONE;
+  }
+  g_mode_soccer = g_mode_dojo = 0;
+  g_party_game = PARTY_MOVIE_MAKER;
+  g_soccer_phase = SOCCER_PLAY;
+  g_butterfly_count = 0;
+  g_followed_entity = 0;
+  g_local_fighter = 0;
+  g_render_fraction = 1.0f;
+  g_game_speed = 1.0f;
+  g_world_frozen = 0;
+  g_sim_seed = seed;
+  g_view_seed = 1234;  // the faces draw from it, and they are entities
+}
+
+// The duel's skill words: stride 128, lift 2.0, aim 0.2 s, thresholds 900, 990, 700, 990.
+inline void ai_duel_stats(Fighter& f) {
+  f.stats[0].i = 128;
+  f.stats[1].f = 2.0f;
+  f.stats[2].f = 0.2f;
+  f.stats[3].i = 900;
+  f.stats[4].i = 990;
+  f.stats[5].i = 700;
+  f.stats[6].i = 990;
+}
+
+// Spawns a computer seat's pointer into the first free entity slot; returns the slot.
+inline int32_t ai_spawn_pointer(int32_t seat) {
+  return ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+}
+
 class AiTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
@@ -66,20 +106,10 @@ class AiTest : public ::testing::Test {
   }
 
   void reset() {
-    sim_clear_world();
-    std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
-    g_mode_soccer = g_mode_dojo = 0;
-    g_party_game = PARTY_MOVIE_MAKER;
-    g_soccer_phase = SOCCER_PLAY;
-    g_butterfly_count = 0;
-    g_followed_entity = 0;
-    g_render_fraction = 1.0f;
+    ai_clear_world();
     g_in_sim_step = 1;
-    g_sim_seed = 1234;
     // The opponents' pointers first, as the modes spawn them: entity slots 8-15.
-    for (int32_t seat = 8; seat < AI_CONTROLLERS; ++seat) {
-      ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-    }
+    for (int32_t seat = 8; seat < AI_CONTROLLERS; ++seat) ai_spawn_pointer(seat);
   }
 
   // A standing humanoid laid out by hand around its head at (x, y), its head sprite there too,
@@ -107,13 +137,7 @@ class AiTest : public ::testing::Test {
     f.body_x = static_cast<int32_t>(x);
     f.head_ent = sprite(ENT_LIMB, x, y);
     f.attack_line_ent = -1;
-    f.stats[0].i = 128;
-    f.stats[1].f = 2.0f;
-    f.stats[2].f = 0.2f;
-    f.stats[3].i = 900;
-    f.stats[4].i = 990;
-    f.stats[5].i = 700;
-    f.stats[6].i = 990;
+    ai_duel_stats(f);
     return f;
   }
 
