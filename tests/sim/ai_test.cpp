@@ -139,6 +139,14 @@ TEST_F(AiTest, HurtItLeapsToARandomPointXDrawnFirst) {
   EXPECT_EQ(ai.aim_x, 1000.0f);
   EXPECT_EQ(ai.aim_y, f.particles[POINT_HEAD].y - 250.0f);
   EXPECT_EQ(ai.leap_ready, 0);
+
+  // A level of no width (a map that never set one) aims at x 0 instead of dividing by zero.
+  g_level_width = 0;
+  ai.action = AI_IDLE;
+  ASSERT_TRUE(ai_seed_draws(2, [](int32_t i, int32_t r) { return i == 0 || r % 500 == 250; }));
+  EXPECT_EQ(think(ai), 2);
+  EXPECT_EQ(ai.aim_x, 0.0f);
+  EXPECT_EQ(ai.aim_y, f.particles[POINT_HEAD].y - 250.0f);
 }
 
 TEST_F(AiTest, RulesDrawOnlyWhileNothingIsChosenAndTheirTestsPass) {
