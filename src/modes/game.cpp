@@ -8,6 +8,7 @@ int32_t g_location = 0;
 char g_player_names[8][32] = {};
 float g_light_level[2] = {};
 float g_dark_level[2] = {};
+int32_t g_player_character = 0;
 
 void game_update_frame() {}
 void game_draw_scene() {}
@@ -17,3 +18,5 @@ void game_update_failed() {}
 void game_draw_failed() {}
 void game_reset_scores() {}
 void hud_fade_damage_flash() {}
+void game_draw_loading_screen() {}
+void hud_draw_film_grain(int32_t) {}

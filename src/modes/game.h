@@ -9,6 +9,7 @@ extern int32_t g_location;
 extern char g_player_names[8][32];
 extern float g_light_level[2];   // previous, current
 extern float g_dark_level[2];
+extern int32_t g_player_character;  // the character of single-player games and the dojo
 
 void game_update_frame();
 void game_draw_scene();
@@ -18,3 +19,7 @@ void game_update_failed();
 void game_draw_failed();
 void game_reset_scores();
 void hud_fade_damage_flash();
+// The loading screen's cards and tips, over the intro film.
+void game_draw_loading_screen();
+// The film grain over the picture; level 1 during loading.
+void hud_draw_film_grain(int32_t level);

@@ -23,3 +23,6 @@ extern int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH];
 // Per character 0-15: words 1-7 (indices 0-6) are stride (int), foot-lift divisor (f32),
 // aim time in seconds (f32) and four per-mille thresholds (int); the rest are 0.
 extern StatWord g_character_stats[CHARACTER_ROWS][CHARACTER_STAT_WORDS];
+
+// Loads every texture of the plan (loading thread), 1/295 of g_load_progress each.
+void gfx_load_all_textures();

@@ -4,3 +4,4 @@
 GfxTexture g_textures[TEXTURE_SLOT_COUNT] = {};
 
 void gfx_load_texture_file(int32_t, const char*, bool) {}
+void gfx_upload_pending_textures() {}

@@ -20,3 +20,5 @@ extern GfxTexture g_textures[TEXTURE_SLOT_COUNT];
 
 // Loads a texture file into a slot; full_size keeps it at full resolution whatever the detail setting.
 void gfx_load_texture_file(int32_t slot, const char* path, bool full_size);
+// Uploads, on the main thread and under g_texture_lock, what loads on other threads decoded.
+void gfx_upload_pending_textures();
