@@ -14,12 +14,13 @@ namespace {
 void build_scene() {
   std::memset(g_fighters, 0, sizeof(g_fighters));
   std::memset(g_platforms, 0, sizeof(g_platforms));
-  std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
+  ent_remove_all();
   g_level_width = 3200;
   for (int32_t i = 0; i < 8; ++i) {
     const float x = 200.0f + 350.0f * static_cast<float>(i);
-    g_platforms[i] = 100 + i;
-    g_ent_platform_lines[100 + i] = EntPlatformLine{x, 300.0f + 20.0f * i, x + 300.0f, 320.0f, 1, {}};
+    g_platforms[i] = ent_spawn(ENT_PLATFORM, x, 300.0f, 1.0f, 0, 0, 0, ent_word_f(x),
+                               ent_word_f(300.0f + 20.0f * static_cast<float>(i)),
+                               ent_word_f(x + 300.0f), ent_word_f(320.0f), ent_word_f(1.3f), -1);
   }
   for (int32_t i = 0; i < FIGHTER_SLOTS; ++i) {
     // Ankles on the floor, 60 apart: every body overlaps its neighbours.

@@ -124,6 +124,10 @@ void app_fatal_error(const char* caption, const char* description) {
   _exit(1);
 }
 
+void app_fail_font_file(const ContentError* err) {
+  app_fatal_error("can't get font file from steam", err ? err->description : "");
+}
+
 // ---------------------------------------------------------------- pure timing rules
 
 int32_t app_step_length_ms(float game_speed) {
@@ -254,7 +258,7 @@ void app_update_double_click() {
   }
   g_click_timer += 1;
   if (g_click_timer > 255) g_click_timer = 17;
-  if (ent_pointer_charge(0) > 0.0f) {
+  if (ent_pointer_speed(0) > 0.0f) {
     // Circling for chi is not clicking.
     g_click_timer = 17;
     g_double_click = 0;

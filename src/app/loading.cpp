@@ -14,6 +14,7 @@
 #include "audio/sound.h"
 #include "modes/cinema.h"
 #include "modes/game.h"
+#include "modes/hud.h"
 #include "modes/party.h"
 #include "platform/film.h"
 #include "platform/input.h"

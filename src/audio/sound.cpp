@@ -372,7 +372,7 @@ void snd_update_fighter_loops() {
     Fighter& f = g_fighters[slot];
     if (f.body_type != BODY_HUMANOID) continue;
     SndFighterLoopInput in = {};
-    in.pointer_p2 = ent_pointer_charge(slot);
+    in.pointer_p2 = ent_pointer_speed(slot);
     in.head_speed = particle_speed(f.particles[POINT_HEAD]);
     in.particle_count = f.particle_count < BODY_PARTICLES ? f.particle_count : BODY_PARTICLES;
     for (int32_t i = 0; i < in.particle_count; ++i) in.particle_speed[i] = particle_speed(f.particles[i]);

@@ -5,12 +5,13 @@
 
 float g_ball_gravity = 0.8f;
 int32_t g_ball_slot = 0;
+int32_t g_party_game = 0;
 int32_t g_rounds_to_win = 0;
 int32_t g_ai_count = 0;
 int32_t g_soccer_ai_team1 = 0;
 int32_t g_soccer_ai_team2 = 0;
 int32_t g_seat_characters[PARTY_SEATS] = {};
-int32_t g_seat_teams[PARTY_SEATS] = {};
+int32_t g_seat_teams[PARTY_SEATS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 void party_reset_settings() {
   g_player_character = 1;
@@ -26,3 +27,7 @@ void party_reset_seats() {
     g_seat_characters[i] = 0;
   }
 }
+
+void party_update() {}
+void party_draw_hud() {}
+bool party_is_continue_click() { return false; }

@@ -239,3 +239,11 @@ void film_close_all() {
   g_film_fetch_started = false;
   g_film_fetch_state.store(0);
 }
+
+bool film_active_size(int32_t* width, int32_t* height) {
+  if (!g_active_film) return false;
+  // An empty film has size 0 x 0: its quad then samples the texture's black corner.
+  if (width) *width = g_active_film->width;
+  if (height) *height = g_active_film->height;
+  return true;
+}

@@ -82,3 +82,6 @@ bool film_texture_exists();
 
 // Tests: while set, starting the fetch thread fails as if the system refused a thread.
 extern uint8_t g_film_refuse_thread;
+
+// The cinema film being shown and its frame size; false while none is.
+bool film_active_size(int32_t* width, int32_t* height);

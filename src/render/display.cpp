@@ -22,6 +22,7 @@
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/video_dialog.h"
+#include "render/world_sprite.h"
 
 float g_screen_shape = 1.0f;
 float g_screen_shape_saved = 1.0f;
@@ -165,7 +166,10 @@ void app_init_display() {
 
 // ---------------------------------------------------------------- frames
 
-void gfx_init_renderer() { gfx_set_default_states(); }
+void gfx_init_renderer() {
+  gfx_set_default_states();
+  g_world_sprite_sink = gfx_draw_world_sprite;  // entity drawing goes through the sprite renderer
+}
 
 void gfx_begin_frame() { gfx_device_begin_target(); }
 
@@ -280,9 +284,6 @@ bool gfx_save_screenshot(const char* prefix) {
 }
 
 // ---------------------------------------------------------------- shutdown
-
-void gfx_create_fonts() {}
-void gfx_release_fonts() {}
 
 void gfx_release_device() {
   gfx_device_destroy();

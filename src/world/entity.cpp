@@ -1,31 +1,381 @@
-// The entity pool. Not built yet: the seams the pool fills.
+// The entity pool: free list, recycling, spawn and removal, the previous-state copies, the
+// pass order, the depth sort and the drawing of one entity.
+//
+// The free list is a last-in-first-out chain threaded through free_link. Slots 0-7 are the
+// seats' fixed slots and never join it. A full pool takes over the first short-lived effect
+// from slot 8 up; that slot is unlinked from wherever it sits in the list, because the removal
+// may have pushed a shadow after it.
 #include "world/entity.h"
 
-void ent_store_prev_state_all() {}
-void ent_snap_prev_state_all() {}
-void ent_remove_all() {}
-// Until the pool exists every entity stands in the fighters' plane.
-float ent_lerp_depth(int32_t) { return 1.0f; }
-float ent_pointer_charge(int32_t) { return 0.0f; }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
-// Stand-ins until the pool is built: nothing is spawned, frames go nowhere, and platform
-// lines come from a table.
-EntPlatformLine g_ent_platform_lines[MAX_ENTITIES] = {};
+#include "app/app.h"
+#include "modes/game.h"
+#include "modes/movie.h"
+#include "modes/party.h"
+#include "net/net.h"
+#include "render/assets.h"
+#include "render/camera.h"
+#include "render/world_sprite.h"
+#include "sim/input.h"
+#include "util/util_math.h"
+#include "world/entity_types.h"
+#include "world/motion.h"
 
-int32_t ent_spawn(int32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
-                  uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {
+Entity g_entities[MAX_ENTITIES] = {};
+int32_t g_entity_free_head = -1;
+int32_t g_entity_draw_order[MAX_ENTITIES] = {};
+int32_t g_first_grid_entity = 0;
+int32_t g_ent_updating = -1;
+
+namespace {
+
+constexpr int32_t BLEND_ADD_COLOUR = 4;
+
+// The program's start-up state of the pool, before main.
+[[maybe_unused]] const bool g_pool_ready = (ent_init_pool(), true);
+
+void build_free_list() {
+  for (int32_t s = ENT_FIXED_SLOTS; s < MAX_ENTITIES; ++s) {
+    g_entities[s].free_link = (s + 1 < MAX_ENTITIES) ? s + 1 : -1;
+  }
+  g_entity_free_head = ENT_FIXED_SLOTS;
+}
+
+// Takes `slot` out of the free list wherever it sits. The walk is bounded: a list restored from
+// outside may hold a cycle.
+void unlink_free(int32_t slot) {
+  if (g_entity_free_head == slot) {
+    g_entity_free_head = g_entities[slot].free_link;
+    return;
+  }
+  int32_t at = g_entity_free_head;
+  for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
+    const int32_t next = g_entities[at].free_link;
+    if (next == slot) {
+      g_entities[at].free_link = g_entities[slot].free_link;
+      return;
+    }
+    at = next;
+  }
+}
+
+// The first recyclable entity from slot 8 up, never the one whose update is running (its
+// update would go on writing into the new record). -1 when there is none.
+int32_t find_recyclable() {
+  for (int32_t s = ENT_FIXED_SLOTS; s < MAX_ENTITIES; ++s) {
+    if (s == g_ent_updating) continue;
+    if (ent_is_recyclable(g_entities[s].type)) return s;
+  }
   return -1;
 }
 
-void ent_set_frame(int32_t, int32_t) {}
+inline void copy_prev(InterpPair& p) { p.prev = p.cur; }
+
+float lerp_light() {
+  const InterpPair light = {g_light_level[0], g_light_level[1]};
+  return util_lerp(&light);
+}
+
+bool dojo_movie_playing() {
+  return g_mode_dojo && g_party_game == 0 && g_movie_mode == MOVIE_PLAY && !g_paused &&
+         g_game_state == STATE_PLAYING;
+}
+
+bool is_cursor_type(int32_t type) {
+  return type == ENT_POINTER || type == ENT_ATTACK_LINE || type == ENT_LIMB_HIGHLIGHT;
+}
+
+int32_t to_int(float v) { return util_float_to_int(v); }
+
+}  // namespace
+
+bool ent_is_recyclable(int32_t type) {
+  switch (type) {
+    case ENT_DUST_PUFF:
+    case ENT_BLOOD:
+    case ENT_FLAME:
+    case ENT_TWINKLE:
+    case ENT_POT_SHARD:
+    case ENT_FUSE_SPARK:
+    case ENT_BOMB_SHARD:
+    case ENT_PUKE:
+    case ENT_SCORE_POPUP:
+    case ENT_POSE_DROP:
+    case ENT_TRAIL:
+    case ENT_IMPACT_SPARK:
+    case ENT_ROCK_SHARD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ent_construct(Entity& e) {
+  std::memset(&e, 0, sizeof e);
+  e.free_link = -1;
+  // A zero would name slot 0 and send the grid unlink round in a loop.
+  e.grid_link = -1;
+}
+
+void ent_init_pool() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    ent_construct(g_entities[s]);
+    g_entity_draw_order[s] = s;
+  }
+  build_free_list();
+  g_first_grid_entity = 0;
+  g_ent_updating = -1;
+}
+
+int32_t ent_spawn(int32_t type, float x, float y, float depth, uint32_t p0, uint32_t p1,
+                  uint32_t p2, uint32_t p3, uint32_t p4, uint32_t p5, uint32_t p6, uint32_t p7,
+                  int32_t slot) {
+  if (type == ENT_HELP_SCROLL && g_mode_dojo) return -1;
+  int32_t s = -1;
+  if (slot != -1) {
+    if (!ent_slot_valid(slot) || g_entities[slot].type != ENT_NONE) return -1;
+    // A fixed slot above 7 may be on the free list; left there, the list's head would one day
+    // name a live slot and the pool would look full.
+    if (slot >= ENT_FIXED_SLOTS) unlink_free(slot);
+    s = slot;
+  } else if (g_entity_free_head >= ENT_FIXED_SLOTS && g_entity_free_head < MAX_ENTITIES &&
+             g_entities[g_entity_free_head].type == ENT_NONE) {
+    s = g_entity_free_head;
+    g_entity_free_head = g_entities[s].free_link;
+  } else {
+    s = find_recyclable();
+    if (s < 0) return -1;
+    ent_remove(g_entities[s]);
+    unlink_free(s);
+  }
+  Entity& e = g_entities[s];
+  e.free_link = ENT_LINK_IN_USE;
+  ent_init_type(s, type, x, y, depth, p0, p1, p2, p3, p4, p5, p6, p7);
+  e.snap_pending = 1;
+  ent_snap_prev_state(e);
+  e.grid_link = -1;
+  return s;
+}
+
+void ent_remove(Entity& e) {
+  if (&e < g_entities || &e >= g_entities + MAX_ENTITIES) return;
+  const int32_t slot = static_cast<int32_t>(&e - g_entities);
+  if (slot >= ENT_FIXED_SLOTS && e.free_link == ENT_LINK_IN_USE) {
+    e.free_link = g_entity_free_head;
+    g_entity_free_head = slot;
+  }
+  if (e.type != ENT_SHADOW && ent_slot_valid(e.shadow) && e.shadow != slot) {
+    Entity& s = g_entities[e.shadow];
+    if (s.type == ENT_SHADOW && ent_int(s.p0) == slot) ent_remove(s);
+  }
+  ent_grid_unlink(e);
+  const int32_t link = e.free_link;
+  std::memset(&e, 0, sizeof e);
+  e.free_link = link;
+  e.grid_link = -1;
+}
+
+void ent_remove_all() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) ent_remove(g_entities[s]);
+  build_free_list();
+}
+
+void ent_store_prev_state(Entity& e) {
+  if (g_turn_step != 0) return;
+  e.snap_type = e.type;
+  e.snap_pending = 0;
+  InterpPair* pairs[] = {&e.x,     &e.y,   &e.depth, &e.angle, &e.width,    &e.height,  &e.scale,
+                         &e.alpha, &e.red, &e.green, &e.blue,  &e.screen_x, &e.screen_y};
+  for (InterpPair* p : pairs) copy_prev(*p);
+}
+
+void ent_snap_prev_state(Entity& e) {
+  if (e.snap_type == e.type && !e.snap_pending) return;
+  InterpPair* pairs[] = {&e.x, &e.y, &e.depth, &e.angle, &e.width, &e.height, &e.scale, &e.alpha};
+  for (InterpPair* p : pairs) copy_prev(*p);
+}
+
+void ent_store_prev_state_all() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    if (g_entities[s].type != ENT_NONE) ent_store_prev_state(g_entities[s]);
+  }
+}
+
+void ent_snap_prev_state_all() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) ent_snap_prev_state(g_entities[s]);
+}
+
+void ent_run_passes() {
+  // A removed entity reads type 0, so later passes skip it; a spawned one is reached by every
+  // pass that has not yet passed its slot.
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    g_ent_updating = s;
+    ent_update(g_entities[s]);
+  }
+  g_ent_updating = -1;
+  ent_rebuild_grid();
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) ent_collide(g_entities[s]);
+  g_first_grid_entity = 0;
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    Entity& e = g_entities[s];
+    if (e.type == ENT_NONE) continue;
+    ent_move(e);
+    if (e.type != ENT_NONE) game_count_entity(e);
+  }
+}
+
+int32_t ent_count_pointers() {
+  int32_t n = 0;
+  for (int32_t s = 0; s < 16; ++s) n += g_entities[s].type == ENT_POINTER ? 1 : 0;
+  return n;
+}
+
+int32_t ent_count_player_pointers() {
+  int32_t n = 0;
+  for (int32_t s = 0; s < ENT_FIXED_SLOTS; ++s) n += g_entities[s].type == ENT_POINTER ? 1 : 0;
+  return n;
+}
+
+float ent_lerp_depth(int32_t slot) {
+  if (!ent_slot_valid(slot)) return 1.0f;
+  return util_lerp(&g_entities[slot].depth);
+}
+
+float ent_pointer_speed(int32_t seat) {
+  if (!ent_slot_valid(seat) || g_entities[seat].type != ENT_POINTER) return 0.0f;
+  return ent_float(g_entities[seat].p2);
+}
+
+void ent_set_frame(int32_t slot, int32_t frame) {
+  if (!ent_slot_valid(slot)) return;
+  g_entities[slot].frame = static_cast<float>(frame);
+}
 
 bool ent_platform_line(int32_t slot, float* x0, float* y0, float* x1, float* y1) {
   if (slot < 1 || slot >= MAX_ENTITIES) return false;
-  const EntPlatformLine& line = g_ent_platform_lines[slot];
-  if (!line.is_platform) return false;
-  *x0 = line.x0;
-  *y0 = line.y0;
-  *x1 = line.x1;
-  *y1 = line.y1;
+  const Entity& e = g_entities[slot];
+  if (e.type != ENT_PLATFORM) return false;
+  *x0 = ent_float(e.p3);
+  *y0 = ent_float(e.p4);
+  *x1 = ent_float(e.p5);
+  *y1 = ent_float(e.p6);
   return true;
+}
+
+void ent_update_ground(Entity& e) {
+  const float x = util_lerp(&e.x);
+  e.ground_y = world_ground_height(x, util_lerp(&e.y), 32.0f, WORLD_TOP_Y, -1, nullptr);
+  e.ground_x = x;
+}
+
+void ent_scale_velocity(Entity& e, float factor) {
+  e.velocity.length = e.velocity.length * factor;
+  e.velocity.dx = e.velocity.dx * factor;
+  e.velocity.dy = e.velocity.dy * factor;
+}
+
+// ---------------------------------------------------------------- drawing
+
+int32_t hud_compare_entity_depth(int32_t a, int32_t b) {
+  if (a == b) return 0;
+  const float da = ent_slot_valid(a) ? util_lerp(&g_entities[a].depth) : 0.0f;
+  const float db = ent_slot_valid(b) ? util_lerp(&g_entities[b].depth) : 0.0f;
+  const bool na = std::isnan(da);
+  const bool nb = std::isnan(db);
+  if (na != nb) return na ? -1 : 1;
+  if (!na && da != db) return da > db ? -1 : 1;
+  return a < b ? -1 : 1;
+}
+
+void ent_sort_draw_order() {
+  std::sort(g_entity_draw_order, g_entity_draw_order + MAX_ENTITIES,
+            [](int32_t a, int32_t b) { return hud_compare_entity_depth(a, b) < 0; });
+}
+
+void ent_draw(const Entity& e) {
+  const float depth = util_lerp(&e.depth);
+  if (depth + util_lerp(&g_cam_zoom) < 0.001f) return;
+  const int32_t a = util_lerp_int(&e.alpha);
+  if (a <= 0) return;
+
+  const float light = lerp_light();
+  float k_r = std::max(light, 0.9f);
+  float k_g = std::max(light, 0.6f);
+  float k_b = k_g;
+  float v = (depth - 1.0f) * 5.0f;
+  if (v > 8.0f) v = 8.0f;
+  float bright = (1.0f - v * 0.125f) + (light + 0.1f);
+  if (e.type == ENT_CLOUD) bright += 0.1f;
+  bright = std::clamp(bright, 0.0f, 1.0f);
+  if (e.unlit == 1 || e.blend == BLEND_ADD_COLOUR) bright = k_r = k_g = k_b = 1.0f;
+
+  if (is_cursor_type(e.type) && dojo_movie_playing()) return;
+
+  const float own_x = util_lerp(&e.x);
+  const float own_y = util_lerp(&e.y);
+  const float own_angle = world_lerp_angle_pair(&e.angle);
+  const float own_length = util_lerp(&e.height);
+  float x = own_x;
+  float y = own_y;
+  float angle = own_angle;
+  float length = own_length;
+
+  // The local player's own cursor runs ahead of the confirmed turns.
+  if (g_net_game) {
+    if (e.type == ENT_POINTER && e.slot == g_local_seat) {
+      cursor_update_net_local();
+      x = g_net_input.x;
+      y = g_net_input.y;
+    } else if ((e.type == ENT_LIMB_HIGHLIGHT || e.type == ENT_ATTACK_LINE) &&
+               ent_int(e.p0) == g_local_seat) {
+      cursor_update_net_local();
+      const float ax = x - util_sinf(angle) * length / 2.0f;
+      const float ay = y + util_cosf(angle) * length / 2.0f;
+      const float cx = g_net_input.x;
+      const float cy = g_net_input.y;
+      x = (ax + cx) / 2.0f;
+      y = (ay + cy) / 2.0f;
+      angle = world_angle_to(cx, cy, ax, ay) + UTIL_PI;
+      length = world_distance(cx, cy, ax, ay);
+    }
+  }
+
+  // A frame or row outside the sprite sets names no texture: the entity is not drawn.
+  if (!(e.frame >= 0.0f && e.frame < 32.0f) || e.sprite_set < 0 || e.sprite_set >= SPRITE_SET_COUNT) return;
+  const int32_t frame = to_int(e.frame);
+  const int32_t texture = g_sprite_sets[e.sprite_set][frame] + e.frame_offset;
+
+  const float red = util_lerp(&e.red);
+  const float green = util_lerp(&e.green);
+  const float blue = util_lerp(&e.blue);
+  const float width = util_lerp(&e.width);
+  const float scale = util_lerp(&e.scale);
+  const bool flip_x = e.flip_x != 0;
+  const bool flip_y = e.flip_y != 0;
+
+  if (e.reflect) {
+    const float r4 = static_cast<float>(to_int(red) / 4);
+    const float g4 = static_cast<float>(to_int(green) / 4);
+    const float b2 = static_cast<float>(to_int(blue) / 2);
+    gfx_submit_world_sprite(own_x, 1700.0f - own_y, depth, width, own_length, scale, -own_angle,
+                            to_int(r4 * bright * k_r), to_int(g4 * bright * k_g),
+                            to_int(b2 * bright * k_b), a, texture, flip_x, !flip_y, e.tex_u0,
+                            e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0, e.wrap != 0, 2.0f,
+                            e.blend, e.flat != 0);
+  }
+  gfx_submit_world_sprite(x, y, depth, width, length, scale, angle, to_int(red * bright * k_r),
+                          to_int(green * bright * k_g), to_int(blue * bright * k_b), a, texture,
+                          flip_x, flip_y, e.tex_u0, e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0,
+                          e.wrap != 0, e.mip_bias, e.blend, e.flat != 0);
+}
+
+void ent_draw_all() {
+  ent_sort_draw_order();
+  for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
+    const int32_t s = g_entity_draw_order[i];
+    if (ent_slot_valid(s) && g_entities[s].type != ENT_NONE) ent_draw(g_entities[s]);
+  }
 }

@@ -33,6 +33,13 @@ void record_frame(int32_t slot, int32_t frame) { g_frames.emplace_back(slot, fra
 
 float as_f(uint32_t w) { return std::bit_cast<float>(w); }
 
+// Every free-list slot holds a scenery entity, which a full pool never takes over.
+void fill_pool() {
+  ent_remove_all();
+  while (ent_spawn(ENT_SCENERY, 0.0f, 0.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, -1) >= 0) {
+  }
+}
+
 class Fighters : public SimTest {
  protected:
   void SetUp() override {
@@ -112,6 +119,7 @@ TEST_F(Fighters, SetCharacterWritesFramesOnlyThroughHumanoidSprites) {
   fighter_set_character(&g_fighters[8], 3);
   fighter_set_character(&g_fighters[FIGHTER_NO_SLOT], 3);
   g_body_spawn = ent_spawn;
+  fill_pool();
   ASSERT_EQ(fighter_spawn(BODY_HUMANOID, 500, 600, 1, 1.0f), 1);
   fighter_set_character(&g_fighters[1], 3);
   EXPECT_TRUE(g_frames.empty());
@@ -366,6 +374,7 @@ TEST_F(Fighters, OtherBodiesSpriteAndShadowEntities) {
 }
 
 TEST_F(Fighters, FullPoolLeavesEveryIndexAtNone) {
+  fill_pool();
   ASSERT_EQ(fighter_spawn(BODY_HUMANOID, 1000, 600, 0, 1.0f), 0);
   const Fighter& f = g_fighters[0];
   EXPECT_EQ(f.attack_line_ent, -1);

@@ -20,6 +20,7 @@
 #include "render/display.h"
 #include "sim/ai.h"
 #include "sim/input.h"
+#include "world/entity.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ class CursorTest : public ::testing::Test {
     g_cam_zoom = {1.0f, 1.0f};
     g_screen_shape = 1.0f;
     g_render_fraction = 1.0f;
+    // Seat 0's pointer in the fighters' plane: the clamp reads its depth.
+    ent_remove_all();
+    ent_spawn(ENT_POINTER, 800.0f, 400.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
     g_options.mouse_sensitivity = 1.0f;
     g_net_mouse_sensitivity = 1.0f;
     g_net_game = 0;

@@ -12,11 +12,12 @@
 #include "world/geometry.h"
 #include "world/scenery.h"
 
-// An empty fighter table and platform list, the default level, the real entity calls.
+// An empty fighter table, entity pool and platform list, the default level, the real entity
+// calls.
 inline void sim_clear_world() {
   std::memset(g_fighters, 0, sizeof(g_fighters));
   std::memset(g_platforms, 0, sizeof(g_platforms));
-  std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
+  ent_remove_all();
   g_level_width = 3200;
   g_body_spawn = ent_spawn;
   g_body_set_frame = ent_set_frame;
@@ -25,12 +26,19 @@ inline void sim_clear_world() {
   g_nest_count = 0;
 }
 
+// Puts an ENT_PLATFORM from (x0, y0) to (x1, y1) into entity slot `slot` (replacing what is
+// there) and names it in entry `entry` of g_platforms.
+inline void scene_add_platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
+  if (g_entities[slot].type != ENT_NONE) ent_remove(g_entities[slot]);
+  ent_spawn(ENT_PLATFORM, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 1.0f, 0, 0, 0, ent_word_f(x0),
+            ent_word_f(y0), ent_word_f(x1), ent_word_f(y1), ent_word_f(1.3f), slot);
+  g_platforms[entry] = slot;
+}
+
 inline void scene_build() {
   sim_clear_world();
-  g_platforms[0] = 20;
-  g_ent_platform_lines[20] = EntPlatformLine{600.0f, 470.0f, 1300.0f, 430.0f, 1, {}};
-  g_platforms[1] = 21;
-  g_ent_platform_lines[21] = EntPlatformLine{1500.0f, 400.0f, 2300.0f, 520.0f, 1, {}};
+  scene_add_platform(0, 1990, 600.0f, 470.0f, 1300.0f, 430.0f);
+  scene_add_platform(1, 1991, 1500.0f, 400.0f, 2300.0f, 520.0f);
   for (int32_t i = 0; i < 15; ++i) {
     const int32_t controller = i < 8 ? i : -1;
     const int32_t slot = fighter_spawn(BODY_HUMANOID, 650 + 110 * i, 200 - 7 * i, controller, 1.0f);

@@ -8,8 +8,7 @@
 
 // Names a platform entity `slot` in entry `entry` of g_platforms.
 inline void sim_add_platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
-  g_platforms[entry] = slot;
-  g_ent_platform_lines[slot] = EntPlatformLine{x0, y0, x1, y1, 1, {}};
+  scene_add_platform(entry, slot, x0, y0, x1, y1);
 }
 
 // A bare body of `count` particles at rest at the origin: damping 0.995, mass 1, gravity 1.

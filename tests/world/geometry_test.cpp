@@ -19,13 +19,15 @@ class Ground : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(g_platforms, 0, sizeof(g_platforms));
-    std::memset(g_ent_platform_lines, 0, sizeof(g_ent_platform_lines));
+    ent_remove_all();
   }
   void TearDown() override { SetUp(); }
   // Puts a platform entity in `slot` and names it in entry `entry`.
   static void platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
+    ASSERT_EQ(ent_spawn(ENT_PLATFORM, x0, y0, 1.0f, 0, 0, 0, ent_word_f(x0), ent_word_f(y0),
+                        ent_word_f(x1), ent_word_f(y1), ent_word_f(1.3f), slot),
+              slot);
     g_platforms[entry] = slot;
-    g_ent_platform_lines[slot] = EntPlatformLine{x0, y0, x1, y1, 1, {}};
   }
 };
 
@@ -86,11 +88,13 @@ TEST_F(Ground, HigherSurfaceWinsAndSlopesInterpolate) {
 }
 
 TEST_F(Ground, StaleOrForeignEntriesAreSkipped) {
-  // A line for slot 60 exists but the slot no longer holds a platform; slot 0, negative and
-  // out-of-pool slots are not platforms either.
-  g_ent_platform_lines[60] = EntPlatformLine{0.0f, 500.0f, 1000.0f, 500.0f, 0, {}};
-  g_platforms[0] = 60;
-  g_ent_platform_lines[0] = EntPlatformLine{0.0f, 500.0f, 1000.0f, 500.0f, 1, {}};
+  // Slot 60 held a platform that was removed, slot 61 holds another type with the same words;
+  // slot 0, negative and out-of-pool slots are not platforms either.
+  platform(0, 60, 0.0f, 500.0f, 1000.0f, 500.0f);
+  ent_remove(g_entities[60]);
+  platform(4, 61, 0.0f, 500.0f, 1000.0f, 500.0f);
+  g_entities[61].type = ENT_SCENERY;
+  platform(5, 0, 0.0f, 500.0f, 1000.0f, 500.0f);
   g_platforms[1] = -5;
   g_platforms[2] = 2000;
   g_platforms[3] = 1 << 30;

@@ -1,0 +1,75 @@
+// One entity step and one entity frame over a full pool: 8 dressed humanoids with their seats'
+// pointers, and limb sprites with their shadows in every other slot.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "render/camera.h"
+#include "render/world_sprite.h"
+#include "sim/fighter.h"
+#include "sim/input.h"
+#include "world/entity.h"
+#include "world/scenery.h"
+
+namespace {
+
+bool null_sink(float, float, float, float, float, float, float, int32_t, int32_t, int32_t, int32_t,
+               int32_t, bool, bool, float, float, float, float, bool, bool, float, int32_t, bool) {
+  return true;
+}
+
+void build_full_pool() {
+  std::memset(g_fighters, 0, sizeof(g_fighters));
+  g_level_width = 3200;
+  g_cam_zoom = {1.0f, 1.0f};
+  ent_remove_all();
+  for (int32_t seat = 0; seat < 8; ++seat) {
+    g_player_inputs[seat].x_copy = 400.0f + 300.0f * static_cast<float>(seat);
+    g_player_inputs[seat].y_copy = 300.0f;
+    ent_spawn(ENT_POINTER, 800.0f, 400.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), seat);
+    fighter_spawn(BODY_HUMANOID, 400 + 300 * seat, 670, seat, 1.0f);
+  }
+  // The rest: extra sprites on the fighters' sticks, each followed by its shadow.
+  for (int32_t i = 0; g_entity_free_head >= 0; ++i) {
+    const Fighter& f = g_fighters[i % 8];
+    const BodyStick& st = f.sticks[i % 16];
+    const int32_t limb = ent_spawn(ENT_LIMB, 0.0f, 0.0f, 1.0f, ent_word_i(st.a), ent_word_i(st.b),
+                                   ent_word_f(46.0f), ent_word_f(64.0f), 0, 0,
+                                   ent_word_f(static_cast<float>(i % 8)), ent_word_f(1.3f), -1);
+    if (limb >= 0 && g_entity_free_head >= 0) {
+      ent_spawn(ENT_LIMB_SHADOW, 0.0f, 0.0f, 1.0f, ent_word_i(limb), 0, 0, 0, 0, 0, 0, 0, -1);
+    }
+  }
+}
+
+void BM_EntityStep(benchmark::State& state) {
+  build_full_pool();
+  for (auto _ : state) {
+    ent_store_prev_state_all();
+    ent_run_passes();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * MAX_ENTITIES);
+  state.counters["per_entity"] = benchmark::Counter(
+      static_cast<double>(MAX_ENTITIES), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EntityStep);
+
+void BM_EntityFrame(benchmark::State& state) {
+  build_full_pool();
+  ent_store_prev_state_all();
+  ent_run_passes();
+  g_world_sprite_sink = null_sink;
+  for (auto _ : state) {
+    ent_draw_all();
+    benchmark::ClobberMemory();
+  }
+  g_world_sprite_sink = nullptr;
+  state.SetItemsProcessed(state.iterations() * MAX_ENTITIES);
+  state.counters["per_entity"] = benchmark::Counter(
+      static_cast<double>(MAX_ENTITIES), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EntityFrame);
+
+}  // namespace
