@@ -269,6 +269,7 @@ void app_update_double_click() {
 
 void app_render_frame() {
   input_update_capture();
+  gfx_flush_texture_uploads();  // textures decoded on other threads reach the device here
   gfx_begin_frame();
   gfx_reset_view();
   app_dispatch_draw(g_game_state);
@@ -464,6 +465,7 @@ void app_run() {
     _exit(0);
   }
   if (loader.joinable()) loader.join();
+  gfx_flush_texture_uploads();
 
   film_poll_full();
   snd_play_sample(0, 31);

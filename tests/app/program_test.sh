@@ -23,14 +23,14 @@ if xdotool search --name '^Velmora$' >/dev/null 2>&1; then
 fi
 dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
 sleep 0.3
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 if ! timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
   echo "the window never appeared"; cat "$work/game.log"; exit 1
 fi
 sleep 0.5
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown shift keydown Escape
 sleep 0.5
 xdotool keyup Escape keyup shift

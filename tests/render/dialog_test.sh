@@ -23,7 +23,7 @@ run_with_key() {
   local dialog
   dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
   sleep 0.3
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key "$1"
 }
 
@@ -62,7 +62,7 @@ expect="010100000000000000040000000300000000000016000000000000000000000000000000
 got=$(od -An -tx1 -v "$saved" | tr -d ' \n')
 [ "$got" = "${expect:0:96}" ] || fail "saved $got"
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown shift keydown Escape
 sleep 0.5
 xdotool keyup Escape keyup shift
