@@ -124,6 +124,10 @@ void app_fatal_error(const char* caption, const char* description) {
   _exit(1);
 }
 
+void app_fail_font_file(const ContentError* err) {
+  app_fatal_error("can't get font file from steam", err ? err->description : "");
+}
+
 // ---------------------------------------------------------------- pure timing rules
 
 int32_t app_step_length_ms(float game_speed) {
