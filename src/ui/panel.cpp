@@ -13,6 +13,7 @@
 #include "audio/sound.h"
 #include "platform/input.h"
 #include "render/assets.h"
+#include "render/font.h"
 #include "render/sprite.h"
 #include "sim/input.h"
 #include "ui/text.h"
@@ -43,13 +44,11 @@ constexpr SlideOffsets SLIDE_TABLE[9] = {
     {-800.0f, 0.0f, -800.0f, 0.0f},   // SLIDE_LEFT_TO_LEFT
 };
 
-// ---------------------------------------------------------------- text
-// STAND-IN until the fonts module lands: every text measures 0 and draws nothing, which is the
-// rule for a font that is none. These two are the kit's only contact with the fonts.
-enum PanelFont : int32_t { PANEL_FONT_SMALL = 0, PANEL_FONT_LARGE = 1 };
-
-int32_t panel_text_width(PanelFont, const char*) { return 0; }
-void panel_draw_text(PanelFont, float, float, uint32_t, const char*) {}
+int32_t text_width(GfxFont* font, const char* text) {
+  int32_t w = 0, h = 0;
+  gfx_measure_text(font, text, &w, &h);
+  return w;
+}
 
 // ---------------------------------------------------------------- small helpers
 
@@ -98,12 +97,12 @@ constexpr int32_t OUTLINE_HEADING[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
 
 // A shadow at (x + shadow, y + shadow) in black at alpha 128, four opaque black copies reach
 // units around (x, y), then the text at (x, y).
-void draw_outlined(PanelFont font, int32_t x, int32_t y, int32_t shadow, int32_t reach,
+void draw_outlined(GfxFont* font, int32_t x, int32_t y, int32_t shadow, int32_t reach,
                    const int32_t (&outline)[4][2], uint32_t colour, const char* text) {
   const auto at = [](int32_t v) { return static_cast<float>(v); };
-  panel_draw_text(font, at(x + shadow), at(y + shadow), black(128), text);
-  for (const auto& o : outline) panel_draw_text(font, at(x + reach * o[0]), at(y + reach * o[1]), black(255), text);
-  panel_draw_text(font, at(x), at(y), colour, text);
+  gfx_draw_text(font, at(x + shadow), at(y + shadow), black(128), text);
+  for (const auto& o : outline) gfx_draw_text(font, at(x + reach * o[0]), at(y + reach * o[1]), black(255), text);
+  gfx_draw_text(font, at(x), at(y), colour, text);
 }
 
 void init_panel(Panel* p, PanelSlideStyle style, Panel* linked) {
@@ -277,9 +276,9 @@ float ui_mouse_y() { return g_entities[0].screen_y.cur; }
 bool ui_mouse_held() { return g_player_inputs[0].left != 0; }
 
 bool ui_char_printable(int32_t c) {
-  if (c >= 32 && c <= 126) return true;
-  if (c < 128 || c > 255) return false;
-  return c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+  // The fonts draw every byte with a code point but DEL, which has no glyph.
+  if (c < 0 || c > 255 || c == 127) return false;
+  return gfx_cp1252_code_point(static_cast<uint8_t>(c)) != 0;
 }
 
 // ---------------------------------------------------------------- frame and knob
@@ -396,9 +395,9 @@ void ui_draw_menu(MenuPanel* menu) {
   const int32_t count = menu->item_count < MENU_MAX_ITEMS ? menu->item_count : MENU_MAX_ITEMS;
   for (int32_t i = 0; i < count; ++i) {
     const MenuItemKind kind = menu->item_kind[i];
-    const PanelFont font = kind == MENU_ITEM_HEADING ? PANEL_FONT_LARGE : PANEL_FONT_SMALL;
+    GfxFont* const font = kind == MENU_ITEM_HEADING ? g_font_large : g_font_small;
     const char* text = text_lookup(menu->item_text[i]);
-    const int32_t tw = panel_text_width(font, text);
+    const int32_t tw = text_width(font, text);
     const int32_t x = d - tw / 2;
     const int32_t y = q + 32 * (i - menu->height);
     const float level = menu->hover_level[i];
@@ -406,14 +405,14 @@ void ui_draw_menu(MenuPanel* menu) {
     switch (kind) {
       case MENU_ITEM_BUTTON: {
         const float shift = 4.0f * level;
-        panel_draw_text(font, static_cast<float>(x + 1) + shift, static_cast<float>(y - 14) + shift, black(128), text);
+        gfx_draw_text(font, static_cast<float>(x + 1) + shift, static_cast<float>(y - 14) + shift, black(128), text);
         const uint32_t colour =
             menu->locked[i]
                 ? gfx_pack_colour(48 + util_float_to_int(200.0f * level), 48 - util_float_to_int(40.0f * level),
                                   48 - util_float_to_int(40.0f * level), 255)
                 : gfx_pack_colour((232 + util_float_to_int(23.0f * level)) & 255, 169 + util_float_to_int(86.0f * level),
                                   123 + util_float_to_int(132.0f * level), 255);
-        panel_draw_text(font, static_cast<float>(x), static_cast<float>(y - 16), colour, text);
+        gfx_draw_text(font, static_cast<float>(x), static_cast<float>(y - 16), colour, text);
         break;
       }
       case MENU_ITEM_HEADING:
@@ -495,13 +494,13 @@ void ui_draw_text_entry(TextEntryPanel* entry) {
   const int32_t top = q - 32 * entry->height;
 
   const char* title = text_lookup(entry->title);
-  const int32_t tw = panel_text_width(PANEL_FONT_SMALL, title);
-  draw_outlined(PANEL_FONT_SMALL, d - tw / 2, top - 24, 4, 2, OUTLINE_LABEL, pulse_colour(0), title);
+  const int32_t tw = text_width(g_font_small, title);
+  draw_outlined(g_font_small, d - tw / 2, top - 24, 4, 2, OUTLINE_LABEL, pulse_colour(0), title);
 
-  const int32_t xw = panel_text_width(PANEL_FONT_SMALL, entry->text);
-  panel_draw_text(PANEL_FONT_SMALL, static_cast<float>(d - xw / 2 + 2), static_cast<float>(top + 6), black(128),
+  const int32_t xw = text_width(g_font_small, entry->text);
+  gfx_draw_text(g_font_small, static_cast<float>(d - xw / 2 + 2), static_cast<float>(top + 6), black(128),
                   entry->text);
-  panel_draw_text(PANEL_FONT_SMALL, static_cast<float>(d - xw / 2), static_cast<float>(top + 4),
+  gfx_draw_text(g_font_small, static_cast<float>(d - xw / 2), static_cast<float>(top + 4),
                   gfx_pack_colour(255, 255, 255, 255), entry->text);
   if (entry->cursor_shown) {
     draw_slot_sprite(g_sprite_sets[SPRITE_SET_STAR][0], static_cast<float>(d + xw / 2 + 8), static_cast<float>(q + 15),
