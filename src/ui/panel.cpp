@@ -335,6 +335,14 @@ void ui_draw_panel(Panel* panel) {
 
 // ---------------------------------------------------------------- menus
 
+float ui_slider_value_at(int32_t cx, int32_t width, float x) {
+  const int32_t bar = 32 * (width + 1);
+  const int32_t n = util_float_to_int(x - static_cast<float>(cx - 16 * (width + 1)));
+  const float v = static_cast<float>(n) / static_cast<float>(bar);
+  if (!(v >= 0.0f)) return 0.0f;  // NaN too
+  return v > 1.0f ? 1.0f : v;
+}
+
 void ui_update_menu(MenuPanel* menu) {
   ui_update_panel(menu);
   menu->hovered = MENU_NO_ITEM;
@@ -379,12 +387,7 @@ void ui_update_menu(MenuPanel* menu) {
   if (menu->flash_counter > 100) menu->flash_counter = 0;
 
   if (on_item && menu->slider[h] && ui_mouse_held() && !menu->locked[h]) {
-    const int32_t bar = 32 * (menu->width + 1);
-    const int32_t n = util_float_to_int(mx - static_cast<float>(menu->centre_x - 16 * (menu->width + 1)));
-    float v = static_cast<float>(n) / static_cast<float>(bar);
-    if (!(v >= 0.0f)) v = 0.0f;  // NaN too
-    if (v > 1.0f) v = 1.0f;
-    menu->slider_value[h] = v;
+    menu->slider_value[h] = ui_slider_value_at(menu->centre_x, menu->width, mx);
   }
 }
 

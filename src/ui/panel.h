@@ -160,6 +160,9 @@ void ui_show_panel_chain(Panel* panel);
 // ---- the frame and its knob
 void ui_draw_panel_frame(int32_t cx, int32_t cy, int32_t width, int32_t height, int32_t knob);
 bool ui_hit_panel_knob(int32_t cx, int32_t cy, int32_t width, int32_t height, float x, float y);
+// A slider's value for pointer x on the bar of a menu centred at cx, width tiles wide: 0 at the
+// bar's left end, 1 at its right end, clamped.
+float ui_slider_value_at(int32_t cx, int32_t width, float x);
 
 // ---- the operations behind draw and update
 void ui_draw_panel(Panel* panel);
