@@ -17,3 +17,4 @@ void net_poll() {}
 void net_turn_pass() {}
 void net_predict(int32_t) {}
 void net_end_session() {}
+void net_send_pause(uint8_t) {}

@@ -39,3 +39,5 @@ void net_poll();
 void net_turn_pass();
 void net_predict(int32_t turns);
 void net_end_session();
+// The host sends MSG_PAUSE with the byte 1 (pause) or 0 (resume) to every seat.
+void net_send_pause(uint8_t paused);

@@ -36,3 +36,13 @@ StatWord g_character_stats[CHARACTER_ROWS][CHARACTER_STAT_WORDS] = {
     USER_CHARACTER_ROW, USER_CHARACTER_ROW, USER_CHARACTER_ROW, USER_CHARACTER_ROW,
     USER_CHARACTER_ROW, USER_CHARACTER_ROW, USER_CHARACTER_ROW, USER_CHARACTER_ROW,
 };
+
+int32_t g_poses[POSE_COUNT][6] = {
+    {-96, -69, 96, -69, -346, 0},  // the butterfly
+    {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0},
+    {-97, 71, 97, 71, -20, 0},
+    {-103, -32, -80, 40, -96, 0},
+    {103, -32, 80, 40, 96, 0},
+    {-14, 89, 14, 89, 49, 0},
+};

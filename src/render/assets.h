@@ -23,3 +23,8 @@ extern int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH];
 // Per character 0-15: words 1-7 (indices 0-6) are stride (int), foot-lift divisor (f32),
 // aim time in seconds (f32) and four per-mille thresholds (int); the rest are 0.
 extern StatWord g_character_stats[CHARACTER_ROWS][CHARACTER_STAT_WORDS];
+
+// The poses the fighters take: left wrist x, y and right wrist x, y from the chest, then the
+// left ankle's x, y from the right ankle.
+constexpr int32_t POSE_COUNT = 7;
+extern int32_t g_poses[POSE_COUNT][6];

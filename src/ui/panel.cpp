@@ -269,6 +269,8 @@ void ui_show_panel_chain(Panel* panel) {
   }
 }
 
+bool ui_active_menu_hovered() { return g_active_menu && g_active_menu->hovered != MENU_NO_ITEM; }
+
 // ---------------------------------------------------------------- mouse
 
 float ui_mouse_x() { return g_entities[0].screen_x.cur; }

@@ -177,6 +177,10 @@ void ui_animate_panel(Panel* panel);
 void ui_animate_panels();
 void ui_draw_leftover_panels();
 
+// Whether the menu most recently updated while settled has its pointer on a row (hovered is not
+// MENU_NO_ITEM); limb selection is blocked then.
+bool ui_active_menu_hovered();
+
 // ---- the mouse: seat 0's pointer as stepped (entity 0's current screen position and seat 0's
 // left button), never the live system mouse, so that a menu answers alike on every machine.
 float ui_mouse_x();
