@@ -120,6 +120,20 @@ TEST_F(MenuTest, ActiveMenuIsTheLastUpdatedWhileSettled) {
   EXPECT_EQ(g_active_menu, &other);
 }
 
+TEST_F(MenuTest, ActiveMenuHoverBlocksLimbSelectionOverItsRows) {
+  point(-100, -100);
+  update();
+  EXPECT_FALSE(ui_active_menu_hovered());
+  point(400, 259);
+  update();
+  EXPECT_TRUE(ui_active_menu_hovered());
+  point(400, 330);  // below the items, inside the frame
+  update();
+  EXPECT_TRUE(ui_active_menu_hovered());
+  g_active_menu = nullptr;
+  EXPECT_FALSE(ui_active_menu_hovered());
+}
+
 TEST_F(MenuTest, HoverRowFromThePointer) {
   struct Case {
     float x, y;
