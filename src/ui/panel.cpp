@@ -105,6 +105,12 @@ void draw_outlined(GfxFont* font, int32_t x, int32_t y, int32_t shadow, int32_t 
   gfx_draw_text(font, at(x), at(y), colour, text);
 }
 
+// The stored item count, never past the arrays whoever wrote it.
+int32_t item_count_of(const MenuPanel* m) {
+  if (m->item_count < 0) return 0;
+  return m->item_count < MENU_MAX_ITEMS ? m->item_count : MENU_MAX_ITEMS;
+}
+
 void init_panel(Panel* p, PanelSlideStyle style, Panel* linked) {
   p->next = g_panels;
   g_panels = p;
@@ -352,13 +358,14 @@ void ui_update_menu(MenuPanel* menu) {
   g_active_menu = menu;
 
   const float mx = ui_mouse_x(), my = ui_mouse_y();
+  const int32_t count = item_count_of(menu);
   const int32_t half_w = 32 * (menu->width + 1), half_h = 32 * (menu->height + 1);
   const int32_t top = menu->centre_y - half_h;
   if (static_cast<float>(menu->centre_x - half_w) < mx && mx < static_cast<float>(menu->centre_x + half_w) &&
       static_cast<float>(top) < my && my < static_cast<float>(menu->centre_y + half_h)) {
     int32_t row = util_float_to_int((my - static_cast<float>(top) - 18.0f) / 32.0f);
     if (row < 0) row = 0;
-    if (row > menu->item_count) row = menu->item_count;
+    if (row > count) row = count;
     if (row != menu->last_hovered) {
       if (ui_mouse_held()) {
         // A drag keeps the item it started on.
@@ -373,8 +380,8 @@ void ui_update_menu(MenuPanel* menu) {
   }
 
   const int32_t h = menu->hovered;
-  const bool on_item = h >= 0 && h < menu->item_count;
-  for (int32_t i = 0; i < menu->item_count; ++i) {
+  const bool on_item = h >= 0 && h < count;
+  for (int32_t i = 0; i < count; ++i) {
     float l = menu->hover_level[i] - 0.05f;
     if (l < 0.0f) l = 0.0f;
     if (l > 1.0f) l = 1.0f;
@@ -397,7 +404,7 @@ void ui_draw_menu(MenuPanel* menu) {
   int32_t d = 0, q = 0;
   panel_draw_centre(menu, &d, &q);
   ui_draw_panel(menu);
-  const int32_t count = menu->item_count < MENU_MAX_ITEMS ? menu->item_count : MENU_MAX_ITEMS;
+  const int32_t count = item_count_of(menu);
   for (int32_t i = 0; i < count; ++i) {
     const MenuItemKind kind = menu->item_kind[i];
     GfxFont* const font = kind == MENU_ITEM_HEADING ? g_font_large : g_font_small;
