@@ -3,10 +3,14 @@
 // "screenshots\menu0000.tga" in the user folder and checks its pixels: the tile grey at the
 // tile positions and lit text pixels on every item row. Exit code 0 when all holds.
 //
-// The frame tiles are made here (white inside a darker rim, so the picture shows the tile
-// grid), since this program does not load the game's texture files.
+// The textures go through the game's loader from the texture plan's files. Where the data folder
+// lacks one, a stand-in picture is written there first: white inside a darker rim, so that the
+// screenshot shows the tile grid.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/content.h"
@@ -24,19 +28,32 @@ namespace {
 
 constexpr int32_t W = 800, H = 600;
 
-void put_tile(int32_t slot, int32_t w, int32_t h, int32_t rim) {
-  std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4, 255);
+// A w x h 24-bit TGA, white inside a rim of grey 150, at the data folder's path for name.
+void write_tile(const std::string& data, const char* name, int32_t w, int32_t h, int32_t rim) {
+  std::string path = data + "/" + name;
+  for (char& c : path) c = c == '\\' ? '/' : c;
+  if (std::filesystem::exists(path)) return;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::vector<uint8_t> file(18 + static_cast<size_t>(w) * h * 3, 255);
+  gfx_tga_header(file.data(), w, h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       if (x < rim || y < rim || x >= w - rim || y >= h - rim) {
-        uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+        uint8_t* p = &file[18 + (static_cast<size_t>(y) * w + x) * 3];
         p[0] = p[1] = p[2] = 150;
       }
     }
   }
-  const uint32_t t = gfx_create_texture(w, h, 1, true);
-  gfx_upload_texture_level(t, 0, w, h, bgra.data());
-  g_textures[slot] = GfxTexture{t, w, h, 1, 1, {}};
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+}
+
+// The plan's file for a slot, or null.
+const TexturePlanEntry* plan_entry(int32_t slot) {
+  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
+    if (TEXTURE_PLAN[i].slot == slot) return &TEXTURE_PLAN[i];
+  }
+  return nullptr;
 }
 
 int g_failures = 0;
@@ -64,12 +81,28 @@ int main(int argc, char** argv) {
   gfx_init_renderer();
   gfx_create_fonts();
   if (!g_font_small || !g_font_large) return 1;
-  for (int32_t slot = PANEL_FRAME_FIRST_SLOT; slot < PANEL_FRAME_FIRST_SLOT + 9; ++slot) put_tile(slot, 64, 64, 2);
-  put_tile(PANEL_KNOB_SLOT, 40, 40, 6);
-  put_tile(523, 8, 8, 0);
-  put_tile(593, 16, 16, 4);
-  g_sprite_sets[SPRITE_SET_STAR][0] = 593;
-  g_sprite_sets[SPRITE_SET_PLAIN_BAR][0] = 523;
+  // The frame tiles and the knob by the plan; the bar's flat texture as the game start-up loads it.
+  const std::string data = argv[1];
+  for (int32_t slot = PANEL_FRAME_FIRST_SLOT; slot < PANEL_FRAME_FIRST_SLOT + 9; ++slot) {
+    const TexturePlanEntry* e = plan_entry(slot);
+    if (!e) return 1;
+    write_tile(data, e->file, 64, 64, 2);
+    gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
+  }
+  for (int32_t slot : {PANEL_KNOB_SLOT, 593}) {
+    const TexturePlanEntry* e = plan_entry(slot);
+    if (!e) return 1;
+    write_tile(data, e->file, 32, 32, 6);
+    gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
+  }
+  const char* flat = "Graphics\\background_graphics\\Flat_texture.tga";
+  write_tile(data, flat, 8, 8, 0);
+  gfx_load_texture_full(flat, 523);
+  gfx_flush_texture_uploads();
+  for (int32_t slot : {566, 570, 574, 591, 593, 523}) {
+    if (g_textures[slot].name == GFX_TEXTURE_NONE) std::fprintf(stderr, "menu window: slot %d did not load\n", slot);
+    check(g_textures[slot].name != GFX_TEXTURE_NONE, "a texture did not load");
+  }
 
   // Centre (400, 300), 3 x 3 tiles: the frame spans 272-560 (+64) across and 172-460 (+64) down;
   // item rows at y 204, 236, 268, 300.
