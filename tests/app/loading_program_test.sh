@@ -13,6 +13,7 @@ game_pid=
 trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/../start_xvfb.sh"
+. "$(dirname "$0")/../press_in_dialog.sh"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
@@ -33,10 +34,8 @@ start_game() {
   game_pid=$!
   timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 ||
     fail "the video options never appeared"
-  dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
   sleep 0.3
-  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key Return
+  press_in_dialog Return || fail "the dialog did not take Return"
   timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "the window never appeared"
   sleep 0.5
   win=$(xdotool search --name '^Velmora$' | head -n 1)
