@@ -10,3 +10,4 @@ void hud_draw_cursors() {}
 void hud_draw_score() {}
 void hud_draw_film_grain(int32_t) {}
 void hud_draw_damage_flash() {}
+void hud_add_damage_flash(int32_t, float) {}
