@@ -15,3 +15,4 @@ void hud_draw_film_grain(int32_t leftover_panels) {
   if (leftover_panels) ui_draw_leftover_panels();
 }
 void hud_draw_damage_flash() {}
+void hud_add_damage_flash(int32_t, float) {}
