@@ -269,6 +269,7 @@ void app_update_double_click() {
 
 void app_render_frame() {
   input_update_capture();
+  gfx_flush_texture_uploads();  // textures decoded on other threads reach the device here
   gfx_begin_frame();
   gfx_reset_view();
   app_dispatch_draw(g_game_state);
@@ -390,12 +391,12 @@ void load_settings() {
 }
 
 void load_start_textures() {
-  gfx_load_texture_file(990, "Graphics\\loading_screens\\Halvane_Logo.tga", true);
-  gfx_load_texture_file(523, "Graphics\\background_graphics\\Flat_texture.tga", true);
+  gfx_load_texture_full("Graphics\\loading_screens\\Halvane_Logo.tga", 990);
+  gfx_load_texture_full("Graphics\\background_graphics\\Flat_texture.tga", 523);
   static const char* const kFilm[] = {"Graphics\\fx\\Filter_Film_1.tga", "Graphics\\fx\\Filter_Film_2.tga",
                                       "Graphics\\fx\\Filter_Film_3.tga", "Graphics\\fx\\Filter_Film_4.tga"};
-  for (int i = 0; i < 4; ++i) gfx_load_texture_file(513 + i, kFilm[i], true);
-  gfx_load_texture_file(517, "Graphics\\fx\\Filter_Film.tga", true);
+  for (int i = 0; i < 4; ++i) gfx_load_texture_full(kFilm[i], 513 + i);
+  gfx_load_texture_full("Graphics\\fx\\Filter_Film.tga", 517);
 }
 
 void shutdown() {
@@ -464,6 +465,7 @@ void app_run() {
     _exit(0);
   }
   if (loader.joinable()) loader.join();
+  gfx_flush_texture_uploads();
 
   film_poll_full();
   snd_play_sample(0, 31);

@@ -7,3 +7,5 @@ void cinema_draw_player();
 void cinema_draw_download_overlay();
 // The active subtitle lines.
 void cinema_draw_subtitles();
+// Reads the cinema subtitles (loading thread).
+void cinema_load_subtitles();

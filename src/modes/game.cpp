@@ -94,7 +94,6 @@ void (*g_scene_text_sink)(const SceneText& text) = draw_scene_text_in_font;
 namespace {
 
 constexpr int32_t PAUSE_GAP = 40;  // steps since the last change before Escape acts again
-constexpr int32_t FILM_TEXTURE_SLOT = 512;
 constexpr int32_t FILM_LAST_FULL_FRAME = 557;
 
 float lerp_pair(const float pair[2]) {
@@ -463,3 +462,4 @@ void game_draw_game_over() {}
 void game_update_failed() {}
 void game_draw_failed() {}
 void hud_fade_damage_flash() {}
+void game_draw_loading_screen() {}

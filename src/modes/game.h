@@ -91,6 +91,8 @@ void game_draw_game_over();
 void game_update_failed();
 void game_draw_failed();
 void hud_fade_damage_flash();
+// The loading screen's cards and tips, over the intro film.
+void game_draw_loading_screen();
 
 // One text the scene draws (the score pop-ups): position, colour, alpha, the text.
 struct SceneText {

@@ -12,3 +12,5 @@ void hud_draw_cursors();
 void hud_draw_score();
 void hud_draw_film_grain(int32_t leftover_panels);
 void hud_draw_damage_flash();
+// Adds to the damage flash when the hurt fighter is the one played at this machine.
+void hud_add_damage_flash(int32_t fighter, float amount);

@@ -2,6 +2,7 @@
 #include "modes/soccer.h"
 
 int32_t g_soccer_phase = SOCCER_PLAY;
+float g_crowd_excitement = 0.0f;
 
 void soccer_update() {}
 void soccer_draw_hud() {}

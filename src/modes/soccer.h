@@ -17,5 +17,8 @@ enum SoccerPhase : int32_t {
 };
 extern int32_t g_soccer_phase;  // SoccerPhase
 
+// The spectators' excitement, 0..1: every strike that lands adds to it.
+extern float g_crowd_excitement;
+
 void soccer_update();
 void soccer_draw_hud();

@@ -728,18 +728,18 @@ bool ai_take_pose(AiController& ai, int32_t pose) {
   if (ai.stage == AI_STAGE_DONE || ai.action_ticks > 1000 || ai.left_ticks > 800) return true;
   if (pose < 0 || pose >= POSE_COUNT) return true;
   Fighter& f = fighter_of(ai);
-  const int32_t* row = g_poses[pose];
+  const Pose& row = g_poses[pose];
   if (ai.stage == 0) {
-    if (pose_wrist_stage(ai, f, POINT_LEFT_WRIST, f.hold_ticks_left, row[0], row[1])) ai.stage = 1;
+    if (pose_wrist_stage(ai, f, POINT_LEFT_WRIST, f.hold_ticks_left, row.left_wrist_x, row.left_wrist_y)) ai.stage = 1;
     return false;
   }
   if (ai.stage == 1) {
-    if (pose_wrist_stage(ai, f, POINT_RIGHT_WRIST, f.hold_ticks_right, row[2], row[3])) ai.stage = 2;
+    if (pose_wrist_stage(ai, f, POINT_RIGHT_WRIST, f.hold_ticks_right, row.right_wrist_x, row.right_wrist_y)) ai.stage = 2;
     return false;
   }
   if (ai_select_limb(ai, POINT_LEFT_ANKLE)) {
     const BodyParticle& ra = f.particles[POINT_RIGHT_ANKLE];
-    aim_at(ai, ra.x + static_cast<float>(row[4]), ra.y + static_cast<float>(row[5]));
+    aim_at(ai, ra.x + static_cast<float>(row.left_ankle_x), ra.y + static_cast<float>(row.left_ankle_y));
   }
   if (ai.aim_arrived && f.selected_limb == POINT_LEFT_ANKLE) {
     ai.left_button = 0;

@@ -485,7 +485,7 @@ bool fighter_check_pose(const Fighter* f, int32_t pose, int32_t tolerance, int32
   if (pose == 5) return lw.x > pelvis.x + 10.0f && rw.x > pelvis.x + 10.0f;
   if (pose == 4) return lw.x < pelvis.x - 10.0f && rw.x < pelvis.x - 10.0f;
   if (pose < 0 || pose >= POSE_COUNT) return false;
-  const int32_t* row = g_poses[pose];
+  const Pose& row = g_poses[pose];
   const float t = static_cast<float>(tolerance);
   const BodyParticle& chest = f->particles[POINT_CHEST];
   auto fits = [&](const BodyParticle& w, int32_t ox, int32_t oy) {
@@ -495,14 +495,14 @@ bool fighter_check_pose(const Fighter* f, int32_t pose, int32_t tolerance, int32
     const float y = static_cast<float>(oy);
     return dx > x - t && dx < x + t && dy > y - t && dy < y + t;
   };
-  const bool hands = (fits(lw, row[0], row[1]) && fits(rw, row[2], row[3])) ||
-                     (fits(rw, row[0], row[1]) && fits(lw, row[2], row[3]));
+  const bool hands = (fits(lw, row.left_wrist_x, row.left_wrist_y) && fits(rw, row.right_wrist_x, row.right_wrist_y)) ||
+                     (fits(rw, row.left_wrist_x, row.left_wrist_y) && fits(lw, row.right_wrist_x, row.right_wrist_y));
   const BodyParticle& la = f->particles[POINT_LEFT_ANKLE];
   const BodyParticle& ra = f->particles[POINT_RIGHT_ANKLE];
   const float gx = std::fabs(la.x - ra.x);
   const float gy = std::fabs(la.y - ra.y);
-  const float fx = static_cast<float>(std::abs(row[4]));
-  const float fy = static_cast<float>(std::abs(row[5]));
+  const float fx = static_cast<float>(std::abs(row.left_ankle_x));
+  const float fy = static_cast<float>(std::abs(row.left_ankle_y));
   const bool feet = gx > fx - t && gx < fx + t && gy > fy - t && gy < fy + t;
   return hands && feet;
 }

@@ -179,6 +179,8 @@ void ent_remove(Entity& e) {
 }
 
 void ent_remove_all() {
+  // Every slot goes: unlinking each from its chain would only walk the chains.
+  ent_grid_clear();
   for (int32_t s = 0; s < MAX_ENTITIES; ++s) ent_remove(g_entities[s]);
   build_free_list();
 }

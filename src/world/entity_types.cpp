@@ -19,6 +19,7 @@
 #include "util/util_math.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/strike.h"
 
 namespace {
 
@@ -628,6 +629,12 @@ void ent_init_type(int32_t slot, int32_t type, float x, float y, float depth, ui
     case ENT_LIMB_HIGHLIGHT:
       init_highlight(e);
       break;
+    case ENT_CHI_STRIKE:
+      ent_init_chi_strike(e);
+      break;
+    case ENT_WEAPON_STRIKE:
+      ent_init_weapon_strike(e);
+      break;
     default:
       break;  // types outside 1-84, type 26, and the families not built yet
   }
@@ -689,6 +696,12 @@ void ent_update(Entity& e) {
       break;
     case ENT_LIMB_HIGHLIGHT:
       update_highlight(e);
+      break;
+    case ENT_CHI_STRIKE:
+      ent_update_chi_strike(e);
+      break;
+    case ENT_WEAPON_STRIKE:
+      ent_update_weapon_strike(e);
       break;
     default:
       if (is_pending_effect(e.type)) ent_remove(e);

@@ -1,10 +1,603 @@
-// Entity motion, the spatial grid and collisions. Not built yet: empty passes.
+// Entity motion, the spatial grid and collisions.
+//
+// The grid is a table of chain heads over fixed cells; chains are threaded through the
+// entities' grid_link, so the rebuild, the walks and the unlink allocate nothing. Free slots
+// stay in the grid (in the cell of 0, 0): they have radius 0 and are skipped by the walks, and
+// keeping them spares the rebuild a type test.
+//
+// Collision reactions are rules over pairs of types, tried in table order for every touching
+// pair; each row that names the pair sets its bounce and keep-other flags (a later row sees
+// them as earlier rows left them) and applies its effect when its condition holds. Reactions
+// run for both orders of a pair, while the bounce happens once: the second order finds the
+// first in the other's contacts.
 #include "world/motion.h"
 
-int32_t ent_grid_cell_x(int32_t) { return 0; }
-int32_t ent_grid_cell_y(int32_t) { return 0; }
-int32_t ent_grid_cell_head(int32_t, int32_t) { return -1; }
-void ent_rebuild_grid() {}
-void ent_collide(Entity&) {}
-void ent_move(Entity&) {}
-void ent_grid_unlink(Entity&) {}
+#include <cmath>
+#include <cstdint>
+
+#include "audio/sound.h"
+#include "modes/hud.h"
+#include "modes/secrets.h"
+#include "modes/story.h"
+#include "sim/combat.h"
+#include "sim/fighter.h"
+#include "sim/input.h"
+#include "sim/weapon.h"
+#include "util/util_math.h"
+#include "world/entity.h"
+#include "world/geometry.h"
+#include "world/scenery.h"
+
+int32_t g_entity_grid[ENTITY_GRID_CELLS] = {};
+
+namespace {
+
+constexpr float DEFAULT_P7 = 1.3f;
+constexpr int32_t DOG_JAW_SET = 112;
+constexpr int32_t LAST_BODY_PARTICLE = 17;  // a limb over particles above this is a weapon's
+constexpr int32_t SAMPLE_EXPLOSION = 30;
+constexpr int32_t SAMPLE_SLASH_IMPACT = 36;
+constexpr int32_t SAMPLE_SHOT = 42;
+constexpr int32_t SAMPLE_DOG_BITE = 46;
+constexpr int32_t SAMPLE_WASP = 51;
+constexpr int32_t SAMPLE_ROCK_CLACK = 52;
+
+int32_t to_int(float v) { return util_float_to_int(v); }
+
+int32_t cell_of(const Entity& e) {
+  const int32_t c = ent_grid_cell_x(to_int(util_lerp(&e.x)));
+  const int32_t r = ent_grid_cell_y(to_int(util_lerp(&e.y)));
+  return c * ENTITY_GRID_SIZE + r;
+}
+
+int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// ---------------------------------------------------------------- reactions
+
+// One touching pair as the reactions see it: q's interpolated position and depth for spawned
+// effects and q's projected position for sounds, taken before any reaction could remove q.
+struct Pair {
+  Entity& q;
+  Entity& o;
+  float x, y, depth;
+  float sx, sy;
+};
+
+Fighter* fighter_at(int32_t slot) { return (slot >= 0 && slot < FIGHTER_COUNT) ? &g_fighters[slot] : nullptr; }
+
+// The fighter whose limb sprite o is.
+Fighter* limb_fighter(const Entity& o) { return fighter_at(to_int(ent_float(o.p6))); }
+
+int32_t limb_a(const Entity& o) { return ent_int(o.p0); }
+int32_t limb_b(const Entity& o) { return ent_int(o.p1); }
+
+bool body_hit(const Entity& o) { return limb_a(o) <= LAST_BODY_PARTICLE || limb_b(o) <= LAST_BODY_PARTICLE; }
+
+bool other_team(const Pair& c) { return c.q.team != c.o.team; }
+
+float speed(const Entity& e) { return e.velocity.length; }
+
+bool particle_valid(const Fighter& f, int32_t i) { return i >= 0 && i < BODY_PARTICLES && i < f.particle_count; }
+
+void sound(const Pair& c, int32_t channel, int32_t sample) {
+  snd_play_sample(channel, sample);
+  snd_set_positional(channel, 255, c.sx, c.sy);
+}
+
+int32_t effect(const Pair& c, int32_t type, uint32_t p0 = 0, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
+               uint32_t p4 = 0) {
+  return ent_spawn(type, c.x, c.y, c.depth, p0, p1, p2, p3, p4, 0, 0, ent_word_f(DEFAULT_P7), -1);
+}
+
+void effects(const Pair& c, int32_t type, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) effect(c, type);
+}
+
+// Both particles of the limb get q's velocity times k as force.
+void push_limb(Fighter& f, const Entity& o, const Entity& q, float k) {
+  for (int32_t i : {limb_a(o), limb_b(o)}) {
+    if (!particle_valid(f, i)) continue;
+    f.particles[i].force_x = f.particles[i].force_x + q.velocity.dx * k;
+    f.particles[i].force_y = f.particles[i].force_y + q.velocity.dy * k;
+  }
+}
+
+void blame_owner(Fighter& f, const Entity& q) {
+  if (f.health > 0.0f && q.owner >= 0 && q.owner < FIGHTER_SLOTS) f.last_attacker = q.owner;
+}
+
+void clear_hit(Fighter& f, int32_t particle) {
+  if (particle_valid(f, particle)) f.particles[particle].hit_state = 0;
+}
+
+// Row 1: a chi strike breaks a pot, and the striker's pot bonus pays out.
+void pot_by_chi_strike(Pair& c) {
+  c.q.health = 0.0f;
+  if (Fighter* s = fighter_at(ent_int(c.o.p0))) {
+    clear_hit(*s, ent_int(c.o.p1));
+    s->stun_ticks = 8;
+    fighter_add_score(s, static_cast<float>(s->pot_bonus), 1.0f);
+    if (s->pot_bonus >= 1) {
+      // The pop-up shows the striker's colour, not the pot's contents.
+      effect(c, ENT_SCORE_POPUP, ent_word_i(s->slot), ent_word_i(s->pot_bonus), ent_word_f(1.0f), ent_word_f(0.01f));
+    }
+    s->pot_bonus = 200;
+    s->striking = 0;
+  }
+  ent_remove(c.o);
+}
+
+// Row 2.
+void flyer_by_chi_strike(Pair& c) {
+  if (!other_team(c)) return;
+  c.q.health = c.q.health - 4.0f;
+  Fighter* s = fighter_at(ent_int(c.o.p0));
+  if (s) clear_hit(*s, ent_int(c.o.p1));
+  const PolarVec kick = {16.0f, util_lerp(&c.o.angle), 0.0f, 0.0f};
+  c.q.velocity = world_polar_add(c.q.velocity, kick);
+  if (s) {
+    s->stun_ticks = 8;
+    s->striking = 0;
+  }
+  c.q.user_b = 16.0f;
+  ent_remove(c.o);
+}
+
+// Row 3.
+void flyer_by_weapon(Pair& c) {
+  if (!other_team(c) || ent_float(c.o.p2) != 0.0f) return;
+  c.q.health = c.q.health - 4.0f;
+  Fighter* s = fighter_at(ent_int(c.o.p0));
+  if (s) clear_hit(*s, ent_int(c.o.p1));
+  const PolarVec kick = {16.0f, util_lerp(&c.o.angle), 0.0f, 0.0f};
+  c.q.velocity = world_polar_add(c.q.velocity, kick);
+  if (s) s->stun_ticks = 8;
+  c.q.user_b = 32.0f;
+  c.o.p2 = ent_word_f(16.0f);
+  sound(c, CH_UI, (s && s->weapon == WEAPON_SHORT_SWORD) ? SAMPLE_SLASH_IMPACT : SAMPLE_CRUNCH_IMPACT);
+}
+
+// Row 4: a wasp stings a limb.
+void flyer_on_limb(Pair& c) {
+  Fighter* f = limb_fighter(c.o);
+  if (!f || f->body_type != BODY_HUMANOID || !(f->health > 0.0f) || !body_hit(c.o) || c.q.user_b != 0.0f) return;
+  const bool wrist = limb_a(c.o) == POINT_LEFT_WRIST || limb_a(c.o) == POINT_RIGHT_WRIST ||
+                     limb_b(c.o) == POINT_LEFT_WRIST || limb_b(c.o) == POINT_RIGHT_WRIST;
+  if (!wrist) {
+    push_limb(*f, c.o, c.q, 0.1f);
+    if (f->bleed_ticks < 8) f->bleed_ticks += 2;
+    f->health = f->health - f->damage_factor * 0.02f;
+    f->bleed_particle = limb_a(c.o);
+    hud_add_damage_flash(f->slot, 0.2f);
+    sound(c, CH_UI, SAMPLE_BODY_IMPACT);
+  }
+  sound(c, f->voice_channel + 2, SAMPLE_WASP);
+  c.q.user_b = 32.0f;
+}
+
+// Row 5: shots and dragon fire; hands only take the push.
+void shot_on_limb(Pair& c) {
+  Fighter* f = limb_fighter(c.o);
+  if (!f || !other_team(c)) return;
+  push_limb(*f, c.o, c.q, f->body_type == BODY_HUMANOID ? 0.4f : 0.2f);
+  const int32_t a = limb_a(c.o);
+  const int32_t b = limb_b(c.o);
+  if (!body_hit(c.o) || a == POINT_LEFT_WRIST || a == POINT_LEFT_HAND || b == POINT_RIGHT_WRIST ||
+      b == POINT_RIGHT_HAND) {
+    return;
+  }
+  blame_owner(*f, c.q);
+  f->bleed_ticks += 2;
+  f->bleed_particle = a;
+  f->health = f->health - f->damage_factor * 0.01f;
+  hud_add_damage_flash(f->slot, 0.1f);
+  c.q.health = c.q.health - 1.0f;
+  if (c.q.type == ENT_SHOT) {
+    effect(c, ENT_IMPACT_SPARK);
+    sound(c, CH_UI, SAMPLE_BODY_IMPACT);
+  }
+}
+
+// Row 6.
+void fireball_on_limb(Pair& c) {
+  if (!other_team(c)) return;
+  effect(c, ENT_EXPLOSION, 0, ent_word_i(c.q.team), ent_word_f(static_cast<float>(c.q.owner)));
+  sound(c, CH_EFFECT_1, SAMPLE_EXPLOSION);
+  ent_remove(c.q);
+}
+
+// Row 7: the local player's humanoid takes a secret star.
+void star_on_limb(Pair& c) {
+  Fighter* f = limb_fighter(c.o);
+  if (!f || f->body_type != BODY_HUMANOID || f->slot != g_local_fighter) return;
+  effect(c, ENT_STAR_BURST, ent_word_i(32), ent_word_i(128));
+  sound(c, CH_EFFECT_1, SAMPLE_WELL_DONE);
+  secret_collect(ent_int(c.q.p0));
+  ent_remove(c.q);
+}
+
+// Rows 8 and 13: a fast rock or shuriken on a limb.
+bool throwable_hits(const Pair& c, float min_speed) {
+  return speed(c.q) > min_speed && (ent_int(c.q.p1) == 0 || other_team(c));
+}
+
+void rock_on_limb(Pair& c) {
+  Fighter* f = limb_fighter(c.o);
+  if (!f || !throwable_hits(c, 48.0f)) return;
+  const int32_t a = limb_a(c.o);
+  const int32_t b = limb_b(c.o);
+  // A rock that meets the forearm of the wrist the player holds is caught.
+  for (int32_t w : {POINT_LEFT_WRIST, POINT_RIGHT_WRIST}) {
+    if (f->selected_limb == w && (a == w || b == w)) return;
+  }
+  push_limb(*f, c.o, c.q, 0.2f);
+  c.q.p1 = ent_word_i(16);
+  ent_scale_velocity(c.q, 0.8f);
+  c.q.health = c.q.health - 1.0f;
+  if (!body_hit(c.o)) return;
+  blame_owner(*f, c.q);
+  f->bleed_ticks += 64;
+  f->bleed_particle = a;
+  f->health = f->health - f->damage_factor * 0.15f;
+  sound(c, CH_UI, SAMPLE_BODY_IMPACT);
+  hud_add_damage_flash(f->slot, 0.3f);
+}
+
+// Row 9: one draw per processed order of a fast pair.
+void rock_on_rock(Pair& c) {
+  if (!(speed(c.q) > 10.0f)) return;
+  if (util_random() % 10 >= 8) sound(c, CH_EFFECT_1, SAMPLE_ROCK_CLACK);
+}
+
+// Row 10.
+void throwable_on_pot(Pair& c) {
+  if (!(speed(c.q) > 60.0f)) return;
+  c.o.health = c.o.health - 1.0f;
+  c.q.health = c.q.health - 8.0f;
+}
+
+// Row 11.
+void throwable_on_boulder(Pair& c) {
+  if (!throwable_hits(c, 60.0f)) return;
+  c.q.health = c.q.health - 0.05f;
+  c.o.health = c.o.health - 0.05f;
+  effect(c, ENT_IMPACT_SPARK);
+  effects(c, ENT_ROCK_SHARD, 2);
+}
+
+// Row 12.
+void pot_on_boulder(Pair& c) {
+  c.q.health = c.q.health - 1.0f;
+  c.o.health = c.o.health - 0.05f;
+  effects(c, ENT_ROCK_SHARD, 3);
+}
+
+// Row 13.
+void shuriken_on_limb(Pair& c) {
+  Fighter* f = limb_fighter(c.o);
+  if (!f || !throwable_hits(c, 60.0f)) return;
+  push_limb(*f, c.o, c.q, 0.2f);
+  c.q.p1 = ent_word_i(16);
+  ent_scale_velocity(c.q, 0.5f);
+  c.q.health = c.q.health - 8.0f;
+  if (!body_hit(c.o)) return;
+  blame_owner(*f, c.q);
+  f->bleed_ticks += 128;
+  f->bleed_particle = limb_a(c.o);
+  f->health = f->health - f->damage_factor * 0.3f;
+  hud_add_damage_flash(f->slot, 0.6f);
+  sound(c, CH_UI, SAMPLE_BODY_IMPACT);
+  for (float p4 : {16.0f, 24.0f, 10.0f, 10.0f}) {
+    const float direction = static_cast<float>(util_random() % 400) * 0.01f;
+    ent_spawn(ENT_BLOOD, c.x, c.y, 1.0f, ent_word_i(255), ent_word_i(64), ent_word_f(64.0f), ent_word_f(direction),
+              ent_word_f(p4), 0, 0, ent_word_f(DEFAULT_P7), -1);
+  }
+}
+
+// Row 14: the dog's jaw bites another team's body.
+void jaw_on_limb(Pair& c) {
+  if (!other_team(c)) return;
+  Fighter* biter = limb_fighter(c.q);
+  Fighter* f = limb_fighter(c.o);
+  if (!biter || !f || !(biter->health > 0.0f) || biter->dog_bite_ticks != 0 || biter->dog_bite_cooldown != 0) return;
+  const int32_t a = limb_a(c.o);
+  const int32_t b = limb_b(c.o);
+  if (!(a >= 0 && a <= LAST_BODY_PARTICLE && b >= 0 && b <= LAST_BODY_PARTICLE) || !(f->health > 0.0f)) return;
+  f->health = f->health - f->damage_factor * 0.05f;
+  f->bleed_ticks = 32;
+  f->bleed_particle = a;
+  hud_add_damage_flash(f->slot, 0.3f);
+  biter->dog_bite_target = f->slot;
+  biter->dog_bite_particle = a;
+  biter->dog_bite_ticks = 32;
+  sound(c, CH_UI, SAMPLE_DOG_BITE);
+  f->last_attacker = biter->slot;
+}
+
+// Row 17.
+void shot_on_egg(Pair& c) {
+  c.q.health = c.q.health - 1.0f;
+  effect(c, ENT_IMPACT_SPARK);
+  sound(c, CH_EFFECT_2, SAMPLE_SHOT);
+}
+
+// Row 18: fire on a flyer; a flyer downed while the time bonus runs pays player 0.
+void fire_on_flyer(Pair& c) {
+  if (!other_team(c)) return;
+  const bool fireball = c.q.type == ENT_FIREBALL;
+  c.o.health = c.o.health - (fireball ? 4.0f : 1.0f);
+  c.o.user_b = 16.0f;
+  c.q.health = c.q.health - 1.0f;
+  effect(c, ENT_IMPACT_SPARK);
+  if (!fireball) sound(c, CH_EFFECT_2, SAMPLE_SHOT);
+  if (c.o.health <= 0.0f && c.q.team == 1 && g_time_bonus > 0) {
+    fighter_add_score(&g_fighters[0], 100.0f, 0.5f);
+    // The points go to fighter 0, and so does the pop-up's colour.
+    effect(c, ENT_SCORE_POPUP, ent_word_i(0), ent_word_i(100), ent_word_f(1.0f), ent_word_f(0.01f));
+  }
+}
+
+// Row 19.
+void fire_on_pot(Pair& c) {
+  c.o.health = c.o.health - 0.5f;
+  c.q.health = c.q.health - 1.0f;
+  effect(c, ENT_IMPACT_SPARK);
+}
+
+// Row 20.
+void fire_on_rock(Pair& c) {
+  c.o.health = c.o.health - 0.2f;
+  c.q.health = c.q.health - 0.5f;
+  effect(c, ENT_IMPACT_SPARK);
+  effects(c, ENT_ROCK_SHARD, 2);
+}
+
+// Row 21.
+void fire_on_boulder(Pair& c) {
+  c.q.health = c.q.health - 0.05f;
+  c.o.health = c.o.health - 0.05f;
+  effect(c, ENT_IMPACT_SPARK);
+  effects(c, ENT_ROCK_SHARD, 3);
+}
+
+// Row 22.
+void shot_on_nest(Pair& c) {
+  if (!other_team(c)) return;
+  c.o.p3 = ent_word_f(ent_float(c.o.p3) + 0.1f);
+  effect(c, ENT_IMPACT_SPARK);
+  sound(c, CH_UI, SAMPLE_CRUNCH_IMPACT);
+  ent_remove(c.q);
+}
+
+// Row 23.
+void fireball_on_nest(Pair& c) {
+  c.o.p3 = ent_word_f(ent_float(c.o.p3) + 1.0f);
+  effect(c, ENT_EXPLOSION, 0, ent_word_i(255), ent_word_f(static_cast<float>(c.q.owner)));
+  sound(c, CH_EFFECT_1, SAMPLE_EXPLOSION);
+  ent_remove(c.q);
+}
+
+void nothing(Pair&) {}
+
+constexpr int32_t ANY_SET = -1;
+
+struct ReactionRow {
+  int32_t q_types[3];  // 0 ends the list
+  int32_t o_types[2];
+  int32_t q_sprite_set;  // ANY_SET or the sprite set q must show
+  bool bounce;
+  bool keep_other;
+  void (*apply)(Pair&);  // checks the row's condition itself
+};
+
+constexpr ReactionRow REACTIONS[] = {
+    {{ENT_POT}, {ENT_CHI_STRIKE}, ANY_SET, false, true, pot_by_chi_strike},                        // 1
+    {{ENT_FLYER}, {ENT_CHI_STRIKE}, ANY_SET, false, true, flyer_by_chi_strike},                    // 2
+    {{ENT_FLYER}, {ENT_WEAPON_STRIKE}, ANY_SET, false, true, flyer_by_weapon},                     // 3
+    {{ENT_FLYER}, {ENT_LIMB}, ANY_SET, true, true, flyer_on_limb},                                 // 4
+    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_LIMB}, ANY_SET, true, true, shot_on_limb},                  // 5
+    {{ENT_FIREBALL}, {ENT_LIMB}, ANY_SET, false, true, fireball_on_limb},                          // 6
+    {{ENT_SECRET_STAR}, {ENT_LIMB}, ANY_SET, false, true, star_on_limb},                           // 7
+    {{ENT_ROCK}, {ENT_LIMB}, ANY_SET, true, true, rock_on_limb},                                   // 8
+    {{ENT_ROCK}, {ENT_ROCK}, ANY_SET, true, false, rock_on_rock},                                  // 9
+    {{ENT_SHURIKEN, ENT_ROCK}, {ENT_POT}, ANY_SET, true, false, throwable_on_pot},                 // 10
+    {{ENT_SHURIKEN, ENT_ROCK}, {ENT_BOULDER}, ANY_SET, true, false, throwable_on_boulder},         // 11
+    {{ENT_POT}, {ENT_BOULDER}, ANY_SET, true, false, pot_on_boulder},                              // 12
+    {{ENT_SHURIKEN}, {ENT_LIMB}, ANY_SET, true, true, shuriken_on_limb},                           // 13
+    {{ENT_LIMB}, {ENT_LIMB}, DOG_JAW_SET, false, true, jaw_on_limb},                               // 14
+    {{ENT_DRAGON_EGG}, {ENT_DRAGON_EGG}, ANY_SET, true, false, nothing},                           // 15
+    {{ENT_DRAGON_HEAD}, {ENT_DRAGON_HEAD}, ANY_SET, true, false, nothing},                         // 16
+    {{ENT_SHOT}, {ENT_DRAGON_EGG}, ANY_SET, true, false, shot_on_egg},                             // 17
+    {{ENT_SHOT, ENT_DRAGON_FIRE, ENT_FIREBALL}, {ENT_FLYER}, ANY_SET, true, false, fire_on_flyer}, // 18
+    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_POT}, ANY_SET, true, false, fire_on_pot},                   // 19
+    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_ROCK}, ANY_SET, true, false, fire_on_rock},                 // 20
+    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_BOULDER}, ANY_SET, true, false, fire_on_boulder},           // 21
+    {{ENT_SHOT}, {ENT_WASP_NEST}, ANY_SET, false, false, shot_on_nest},                            // 22
+    {{ENT_FIREBALL}, {ENT_WASP_NEST}, ANY_SET, false, false, fireball_on_nest},                    // 23
+    {{ENT_FLYER}, {ENT_FLYER}, ANY_SET, true, false, nothing},                                     // 24
+    {{ENT_BUTTERFLY}, {ENT_BUTTERFLY}, ANY_SET, true, false, nothing},                             // 25
+};
+
+template <size_t N>
+bool lists(const int32_t (&types)[N], int32_t type) {
+  for (int32_t t : types) {
+    if (t != ENT_NONE && t == type) return true;
+  }
+  return false;
+}
+
+bool row_names(const ReactionRow& row, const Entity& q, const Entity& o) {
+  return lists(row.q_types, q.type) && lists(row.o_types, o.type) &&
+         (row.q_sprite_set == ANY_SET || q.sprite_set == row.q_sprite_set);
+}
+
+// The reach of an entity: its radius, or its speed rounded up when it moves further per step.
+int64_t reach(const Entity& e) {
+  if (static_cast<float>(e.radius) <= e.velocity.length) return to_int(e.velocity.length + 1.0f);
+  return e.radius;
+}
+
+bool contacts_hold(const Entity& e, int32_t slot) {
+  const int32_t n = e.contact_count < 0 ? 0 : (e.contact_count > ENT_CONTACTS ? ENT_CONTACTS : e.contact_count);
+  for (int32_t k = 0; k < n; ++k) {
+    if (e.contacts[k] == slot) return true;
+  }
+  return false;
+}
+
+// The reactions and the bounce of one touching pair.
+void react(Entity& q, Entity& o, float dx, float dy, float d) {
+  const int32_t qs = static_cast<int32_t>(&q - g_entities);
+  Pair c = {q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y};
+  bool bounce = false;
+  bool keep_other = false;
+  for (const ReactionRow& row : REACTIONS) {
+    if (!row_names(row, q, o)) continue;
+    bounce = row.bounce;
+    keep_other = row.keep_other;
+    row.apply(c);
+    if (q.type == ENT_NONE) return;
+  }
+  if (o.type == ENT_NONE || contacts_hold(o, qs)) return;
+  if (bounce) ent_bounce(q, o, dx, dy, d, keep_other);
+}
+
+// The velocity (vx, vy) scaled by 0.9, written as length and angle only: the motion step's next
+// addition turns them into components.
+void set_velocity(Entity& e, float vx, float vy) {
+  vx = vx * 0.9f;
+  vy = vy * 0.9f;
+  e.velocity.length = std::sqrt(vx * vx + vy * vy);
+  e.velocity.angle = UTIL_PI - util_atan2f(vx, vy);
+}
+
+}  // namespace
+
+int32_t ent_grid_cell_x(int32_t x) {
+  const int64_t span = static_cast<int64_t>(g_level_width) + 2000;
+  int64_t width = span / 64;
+  if (width < 1) width = 1;  // a level narrower than the margins still has one-unit columns
+  const int64_t c = clamp64(static_cast<int64_t>(x) + 1000, 0, span < 0 ? 0 : span) / width;
+  return static_cast<int32_t>(clamp64(c, 0, ENTITY_GRID_SIZE - 1));
+}
+
+int32_t ent_grid_cell_y(int32_t y) {
+  const int64_t r = clamp64(static_cast<int64_t>(y) + 17000, 0, 17670) / GRID_ROW_HEIGHT;
+  return static_cast<int32_t>(r);
+}
+
+int32_t ent_grid_cell_head(int32_t column, int32_t row) {
+  if (column < 0 || column >= ENTITY_GRID_SIZE || row < 0 || row >= ENTITY_GRID_SIZE) return -1;
+  return g_entity_grid[column * ENTITY_GRID_SIZE + row];
+}
+
+void ent_grid_clear() {
+  for (int32_t& head : g_entity_grid) head = -1;
+}
+
+void ent_rebuild_grid() {
+  ent_grid_clear();
+  const int32_t first = g_first_grid_entity < 0 ? 0 : g_first_grid_entity;
+  for (int32_t s = first; s < MAX_ENTITIES; ++s) {
+    Entity& e = g_entities[s];
+    int32_t& head = g_entity_grid[cell_of(e)];
+    e.grid_link = head;
+    head = s;
+  }
+}
+
+void ent_grid_unlink(Entity& e) {
+  if (&e < g_entities || &e >= g_entities + MAX_ENTITIES) return;
+  const int32_t slot = static_cast<int32_t>(&e - g_entities);
+  int32_t& head = g_entity_grid[cell_of(e)];
+  if (head == slot) {
+    head = e.grid_link;
+    return;
+  }
+  // Bounded: a chain restored from outside may hold a cycle.
+  int32_t at = head;
+  for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
+    Entity& link = g_entities[at];
+    if (link.grid_link == slot) {
+      link.grid_link = e.grid_link;
+      return;
+    }
+    at = link.grid_link;
+  }
+}
+
+void ent_bounce(Entity& q, Entity& o, float dx, float dy, float d, bool keep_other) {
+  if (d > 0.0f) {
+    const float nx = dx / d;
+    const float ny = dy / d;
+    const float tx = -ny;
+    const float ty = nx;
+    const float u1 = q.velocity.dx * nx + q.velocity.dy * ny;
+    const float w1 = q.velocity.dx * tx + q.velocity.dy * ty;
+    const float u2 = o.velocity.dx * nx + o.velocity.dy * ny;
+    const float w2 = o.velocity.dx * tx + o.velocity.dy * ty;
+    if (u1 <= u2) {
+      const float m1 = q.mass;
+      const float m2 = o.mass;
+      const float v1 = (m1 * u1 + m2 * (2.0f * u2 - u1)) / (m1 + m2);
+      const float v2 = (u2 * (m2 - m1) + 2.0f * m1 * u1) / (m1 + m2);
+      set_velocity(q, v1 * nx + w1 * tx, v1 * ny + w1 * ty);
+      if (!keep_other) set_velocity(o, v2 * nx + w2 * tx, v2 * ny + w2 * ty);
+    }
+  }
+  if (q.contact_count >= 0 && q.contact_count < ENT_CONTACTS) {
+    q.contacts[q.contact_count] = static_cast<int32_t>(&o - g_entities);
+    q.contact_count += 1;
+  }
+}
+
+void ent_collide(Entity& q) {
+  if (q.radius < 1) return;
+  q.contact_count = 0;
+  const int32_t qs = static_cast<int32_t>(&q - g_entities);
+  const int32_t c = ent_grid_cell_x(to_int(util_lerp(&q.x)));
+  const int32_t r = ent_grid_cell_y(to_int(util_lerp(&q.y)));
+  for (int32_t cc = c - 1; cc <= c + 1; ++cc) {
+    for (int32_t rr = r - 1; rr <= r + 1; ++rr) {
+      int32_t at = ent_grid_cell_head(cc, rr);
+      for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
+        Entity& o = g_entities[at];
+        if (o.radius >= 1 && at != qs) {
+          float dx = util_lerp(&q.x) - util_lerp(&o.x);
+          float dy = util_lerp(&q.y) - util_lerp(&o.y);
+          if (dx == 0.0f && dy == 0.0f) dx = dy = 1.0f;
+          const int64_t sum = reach(q) + reach(o);
+          const float d2 = dx * dx + dy * dy;
+          if (d2 < static_cast<float>(sum * sum)) {
+            react(q, o, dx, dy, std::sqrt(d2));
+            if (q.type == ENT_NONE) return;  // a reaction removed q
+          }
+        }
+        at = o.grid_link;
+      }
+    }
+  }
+}
+
+void ent_move(Entity& e) {
+  const int32_t extent = e.radius > 0 ? e.radius : to_int(util_lerp(&e.height) * 0.5f);
+  const float b = util_lerp(&e.scale) * static_cast<float>(extent);
+  e.velocity = world_polar_add(e.impulse, e.velocity);
+  e.impulse.length = 0.0f;
+  const bool airborne = e.y.cur + b < e.ground_y - 1.0f;
+  if (airborne) e.velocity = world_polar_add(e.velocity, e.gravity);
+  const bool rests = !airborne && e.gravity.length > 0.0f && e.no_ground == 0;
+  if (!rests) {
+    e.velocity.length = e.velocity.length * 0.999f;
+    e.ground_steps = 0;
+  }
+  if (e.velocity.length > e.max_speed) e.velocity.length = e.max_speed;
+  // The components are those of the additions: damping and the cap act at the next step.
+  e.x.cur = e.x.cur + e.velocity.dx;
+  e.y.cur = e.y.cur + e.velocity.dy;
+  if (e.y.cur + b >= e.ground_y && e.gravity.length > 0.0f && e.no_ground == 0) {
+    e.y.cur = e.ground_y - b;
+    e.ground_steps += 1;
+    e.velocity.length = e.velocity.length * e.bounce;
+  }
+}

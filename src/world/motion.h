@@ -1,20 +1,38 @@
-// Entity motion, the spatial grid and collisions. Not built yet: the passes' seams in their
-// final places, so the entity passes already run in their final order.
+// Entity motion, the spatial grid and collisions: the 65 x 65 grid of cell chains rebuilt every
+// step, the collision pass with its type-pair reactions and elastic bounces, and the motion step
+// (impulse, gravity, air damping, speed cap, landing). Every order, comparison and random draw
+// here is behaviour: all machines of a network game must reach the same bits.
 #pragma once
 #include <cstdint>
 
 struct Entity;
 
 constexpr int32_t ENTITY_GRID_SIZE = 65;
+constexpr int32_t ENTITY_GRID_CELLS = ENTITY_GRID_SIZE * ENTITY_GRID_SIZE;
+constexpr int32_t GRID_ROW_HEIGHT = 276;  // rows cover y -17000 to 670
 
-// The spatial grid's cells: column of a world x, row of a world y (0-64 each), and the first
-// slot of a cell's chain (chained through grid_link), -1 when empty or out of range.
+// Cell (column, row) at index column x 65 + row; -1 an empty cell. Chains run through grid_link.
+extern int32_t g_entity_grid[ENTITY_GRID_CELLS];
+
+// The column of x: x from -1000 to the level width + 1000 in 64 columns, clamped to 0-64.
 int32_t ent_grid_cell_x(int32_t x);
+// The row of y: y from -17000 to 670 in rows of 276 (0-64).
 int32_t ent_grid_cell_y(int32_t y);
+// The first slot of a cell's chain; -1 when either index lies outside 0-64 or the cell is empty.
 int32_t ent_grid_cell_head(int32_t column, int32_t row);
 
+// Every head -1 and every slot from g_first_grid_entity up pushed on the chain of its cell, so
+// that each chain runs from its highest slot down.
 void ent_rebuild_grid();
+// Every head -1 (the pool is being emptied).
+void ent_grid_clear();
+// The collision pass for one entity.
 void ent_collide(Entity& e);
+// The motion step for one entity.
 void ent_move(Entity& e);
-// Takes the entity's slot out of its grid cell's chain (part of the removal).
+// Takes the entity's slot out of its cell's chain (part of the removal); a slot the chain does
+// not list is left alone.
 void ent_grid_unlink(Entity& e);
+// The elastic bounce of q off o, dx, dy from o to q, d their distance: velocities change only
+// while the two approach; keep_other leaves o's velocity alone. Adds o to q's contacts.
+void ent_bounce(Entity& q, Entity& o, float dx, float dy, float d, bool keep_other);

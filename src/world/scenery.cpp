@@ -4,3 +4,4 @@
 int32_t g_level_width = 3200;
 
 void world_load_scenery_maps() {}
+void ent_index_motion_scripts() {}

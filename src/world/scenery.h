@@ -6,3 +6,5 @@
 extern int32_t g_level_width;
 
 void world_load_scenery_maps();
+// Indexes the creatures' motion scripts (loading thread).
+void ent_index_motion_scripts();

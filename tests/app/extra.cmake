@@ -7,3 +7,15 @@ set_tests_properties(program_quits_on_shift_escape PROPERTIES TIMEOUT 120)
 add_test(NAME program_fails_cleanly_without_data
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/program_no_data_test.sh $<TARGET_FILE:velmora>)
 set_tests_properties(program_fails_cleanly_without_data PROPERTIES TIMEOUT 60)
+
+# The loading sequence as a player sees it: with a test-made intro film and with no films, Space
+# once loading is done leads to the main menu; a window closed during loading ends at once.
+add_executable(make_test_film ${CMAKE_CURRENT_SOURCE_DIR}/app/tools/make_test_film.cpp)
+target_include_directories(make_test_film PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(make_test_film PRIVATE PkgConfig::FFMPEG)
+add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/tools/close_window.cpp)
+target_link_libraries(close_window PRIVATE PkgConfig::XI)
+add_test(NAME program_loading_sequence
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/loading_program_test.sh $<TARGET_FILE:velmora>
+          $<TARGET_FILE:make_test_film> $<TARGET_FILE:close_window>)
+set_tests_properties(program_loading_sequence PROPERTIES TIMEOUT 240)

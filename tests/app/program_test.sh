@@ -8,6 +8,7 @@ work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/../start_xvfb.sh"
+. "$(dirname "$0")/../press_in_dialog.sh"
 export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy
 . "$(dirname "$0")/../game_font.sh"
 put_game_font "$XDG_DATA_HOME"
@@ -21,16 +22,14 @@ fi
 if xdotool search --name '^Velmora$' >/dev/null 2>&1; then
   echo "the game window opened before the video options were accepted"; exit 1
 fi
-dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
 sleep 0.3
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
+press_in_dialog Return || { echo "the dialog did not take Return"; cat "$work/game.log"; exit 1; }
 if ! timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
   echo "the window never appeared"; cat "$work/game.log"; exit 1
 fi
 sleep 0.5
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown shift keydown Escape
 sleep 0.5
 xdotool keyup Escape keyup shift

@@ -9,6 +9,7 @@ game_pid=
 trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/../start_xvfb.sh"
+. "$(dirname "$0")/../press_in_dialog.sh"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
@@ -20,11 +21,8 @@ run_with_key() {
   "$exe" >"$work/game.log" 2>&1 &
   game_pid=$!
   timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 || fail "no dialog"
-  local dialog
-  dialog=$(xdotool search --name '^Velmora video options$' | head -n 1)
   sleep 0.3
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key "$1"
+  press_in_dialog "$1" || fail "the dialog did not take $1"
 }
 
 wait_end() {
@@ -62,7 +60,7 @@ expect="010100000000000000040000000300000000000016000000000000000000000000000000
 got=$(od -An -tx1 -v "$saved" | tr -d ' \n')
 [ "$got" = "${expect:0:96}" ] || fail "saved $got"
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown shift keydown Escape
 sleep 0.5
 xdotool keyup Escape keyup shift

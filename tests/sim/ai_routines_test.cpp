@@ -297,10 +297,10 @@ TEST_F(AiRoutineTest, ALeapGivesUpAfter300Steps) {
 }
 
 TEST_F(AiRoutineTest, APoseRunsItsThreeStages) {
-  const int32_t* row = g_poses[4];
+  const Pose& row = g_poses[4];
   const BodyParticle& chest = f->particles[POINT_CHEST];
-  const float sx = chest.x + static_cast<float>(row[0]);
-  const float sy = chest.y + static_cast<float>(row[1]);
+  const float sx = chest.x + static_cast<float>(row.left_wrist_x);
+  const float sy = chest.y + static_cast<float>(row.left_wrist_y);
   ai->stage = 0;
 
   // Stage 0: the cursor to the left wrist, then the wrist to its spot.
@@ -327,7 +327,7 @@ TEST_F(AiRoutineTest, APoseRunsItsThreeStages) {
   EXPECT_EQ(ai->left_button, 0);
 
   // Stage 1, the right wrist already resting at its spot: on at once.
-  place(*f, POINT_RIGHT_WRIST, chest.x + static_cast<float>(row[2]), chest.y + static_cast<float>(row[3]));
+  place(*f, POINT_RIGHT_WRIST, chest.x + static_cast<float>(row.right_wrist_x), chest.y + static_cast<float>(row.right_wrist_y));
   f->hold_ticks_right = 100;
   EXPECT_FALSE(ai_take_pose(*ai, 4));
   EXPECT_EQ(ai->stage, 2);
@@ -337,8 +337,8 @@ TEST_F(AiRoutineTest, APoseRunsItsThreeStages) {
   flags(true, false);
   EXPECT_FALSE(ai_take_pose(*ai, 4));
   const BodyParticle& ra = f->particles[POINT_RIGHT_ANKLE];
-  EXPECT_EQ(ai->aim_x, ra.x + static_cast<float>(row[4]));
-  EXPECT_EQ(ai->aim_y, ra.y + static_cast<float>(row[5]));
+  EXPECT_EQ(ai->aim_x, ra.x + static_cast<float>(row.left_ankle_x));
+  EXPECT_EQ(ai->aim_y, ra.y + static_cast<float>(row.left_ankle_y));
   f->selected_limb = POINT_LEFT_ANKLE;
   flags(true, true);
   EXPECT_TRUE(ai_take_pose(*ai, 4));
@@ -347,9 +347,9 @@ TEST_F(AiRoutineTest, APoseRunsItsThreeStages) {
 }
 
 TEST_F(AiRoutineTest, AWristAlreadyRestingAtItsSpotDoesNotStallStageZero) {
-  const int32_t* row = g_poses[0];
+  const Pose& row = g_poses[0];
   const BodyParticle& chest = f->particles[POINT_CHEST];
-  place(*f, POINT_LEFT_WRIST, chest.x + static_cast<float>(row[0]), chest.y + static_cast<float>(row[1]));
+  place(*f, POINT_LEFT_WRIST, chest.x + static_cast<float>(row.left_wrist_x), chest.y + static_cast<float>(row.left_wrist_y));
   f->hold_ticks_left = 50;
   ai->stage = 0;
   ai->left_button = 1;

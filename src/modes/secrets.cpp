@@ -1,0 +1,4 @@
+// Secrets. Not built yet: a seam that changes nothing.
+#include "modes/secrets.h"
+
+void secret_collect(int32_t) {}
