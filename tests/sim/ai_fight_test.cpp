@@ -70,7 +70,6 @@ uint32_t duel_hash() {
 struct Duel {
   std::vector<uint32_t> hashes;
   float closest = 1.0e9f;
-  bool pressed[2] = {false, false};   // a right button went down
   bool released[2] = {false, false};  // and came up with a striking limb held: a strike
   bool struck[2] = {false, false};    // the fighter's strike went out
   bool hurt[2] = {false, false};      // health below 1.0
@@ -101,7 +100,6 @@ Duel run_duel(uint32_t seed) {
     for (int32_t i = 0; i < 2; ++i) {
       const Fighter& f = g_fighters[A + i];
       const AiController& ai = g_ai_controllers[A + i];
-      if (ai.right_button) d.pressed[i] = true;
       if (right_before[i] && !ai.right_button && limb_before[i] != LIMB_NONE) d.released[i] = true;
       if (f.striking) d.struck[i] = true;
       if (f.health < 1.0f) d.hurt[i] = true;
@@ -120,13 +118,16 @@ const Duel& duel_1234() {
   return d;
 }
 
-TEST(AiDuel, TheyCloseInAndStayWhole) {
+TEST(AiDuel, TheyCloseInStrikeAndScore) {
   const Duel& d = duel_1234();
   EXPECT_LT(d.closest, 500.0f);
-  EXPECT_TRUE(d.moved[0]);
-  EXPECT_TRUE(d.moved[1]);
-  EXPECT_TRUE(d.pressed[0]);
-  EXPECT_TRUE(d.pressed[1]);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(d.moved[i]) << i;
+    EXPECT_TRUE(d.released[i]) << i;
+    EXPECT_TRUE(d.struck[i]) << i;
+  }
+  EXPECT_TRUE(d.hurt[0] || d.hurt[1]);
+  EXPECT_TRUE(d.scored[0] || d.scored[1]);
   EXPECT_TRUE(d.finite);
 }
 

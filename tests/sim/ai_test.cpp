@@ -10,6 +10,7 @@
 #include "ai_fixture.h"
 #include "modes/game.h"
 #include "sim/fighter.h"
+#include "world/motion.h"
 
 namespace {
 
@@ -687,6 +688,100 @@ TEST_F(AiTest, TheFollowedEntityIsCheckedBeforeUse) {
   EXPECT_TRUE(ai_is_butterfly_near(ai));
   g_butterfly_count = 0;
   EXPECT_FALSE(ai_is_butterfly_near(ai));
+}
+
+// ---------------------------------------------------------------- grid searches
+
+// The opponent's pelvis stands at (1000, 500): grid column 24 (x 944-1024), row 63 (y 388-663);
+// the 3 x 3 cells cover x 863-1105 and y 112 down to the floor.
+class AiGridTest : public AiTest {
+ protected:
+  AiController* ai = nullptr;
+  void SetUp() override {
+    AiTest::SetUp();
+    body(ME, 1, 1000.0f);
+    ai = &controller(ME);
+  }
+  static int32_t item(int32_t type, float x, float y) { return sprite(type, x, y); }
+  bool find() {
+    ent_rebuild_grid();
+    return ai_find_item(*ai);
+  }
+};
+
+TEST_F(AiGridTest, EveryLooseItemKindIsFoundAndNothingElse) {
+  struct Case {
+    int32_t type;
+    bool found;
+  };
+  for (const Case c : {Case{ENT_ROCK, true}, Case{ENT_SHURIKEN, true}, Case{ENT_BOMB, true},
+                       Case{ENT_MUSHROOM, true}, Case{ENT_WEAPON_PICKUP, true}, Case{ENT_FRUIT, false},
+                       Case{ENT_POT, false}}) {
+    SetUp();
+    const int32_t s = item(c.type, 950.0f, 450.0f);
+    EXPECT_EQ(find(), c.found) << c.type;
+    if (c.found) {
+      EXPECT_EQ(ai->item_ent, s);
+      EXPECT_EQ(ai->item_type, c.type);
+    }
+  }
+}
+
+TEST_F(AiGridTest, TheFirstMatchInGridOrderWinsNotTheNearest) {
+  // Two rocks in one cell: the chain runs from the higher slot.
+  const int32_t low = item(ENT_ROCK, 1000.0f, 500.0f);
+  const int32_t high = item(ENT_ROCK, 1010.0f, 520.0f);
+  ASSERT_GT(high, low);
+  ASSERT_TRUE(find());
+  EXPECT_EQ(ai->item_ent, high);
+
+  // A row above comes before the opponent's own row, a column to the left before both.
+  const int32_t above = item(ENT_SHURIKEN, 1000.0f, 300.0f);
+  ASSERT_TRUE(find());
+  EXPECT_EQ(ai->item_ent, above);
+  const int32_t left = item(ENT_BOMB, 880.0f, 600.0f);
+  ASSERT_TRUE(find());
+  EXPECT_EQ(ai->item_ent, left);
+
+  // One 400 away is passed over for the next in order; one beyond the 3 x 3 cells is not seen.
+  ent_remove(g_entities[left]);
+  ent_remove(g_entities[above]);
+  ent_remove(g_entities[high]);
+  ent_remove(g_entities[low]);
+  const int32_t far = item(ENT_ROCK, 900.0f, 112.5f);  // 400.2 away, in the first cell walked
+  const int32_t near = item(ENT_ROCK, 1100.0f, 600.0f);
+  ASSERT_TRUE(find());
+  EXPECT_NE(ai->item_ent, far);
+  EXPECT_EQ(ai->item_ent, near);
+  ent_remove(g_entities[near]);
+  item(ENT_ROCK, 1110.0f, 500.0f);  // column 26
+  EXPECT_FALSE(find());
+}
+
+TEST_F(AiGridTest, APotIsFoundInABoxAroundTheBody) {
+  // The neck stands at y 350: the box is x 872-1128 and y 200-600, both ends open.
+  struct Case {
+    float x, y;
+    bool found;
+  };
+  for (const Case c : {Case{873.0f, 500.0f, true}, Case{872.0f, 500.0f, false}, Case{1000.0f, 201.0f, true},
+                       Case{1000.0f, 200.0f, false}, Case{1000.0f, 599.0f, true}, Case{1000.0f, 600.0f, false}}) {
+    SetUp();
+    const int32_t pot = item(ENT_POT, c.x, c.y);
+    item(ENT_ROCK, c.x, c.y);
+    ent_rebuild_grid();
+    ai->pot_ent = 0;
+    EXPECT_EQ(ai_find_pot(*ai), c.found) << c.x << ", " << c.y;
+    EXPECT_EQ(ai->pot_ent, c.found ? pot : 0);
+  }
+}
+
+TEST_F(AiGridTest, ALoopedChainEndsTheWalk) {
+  // What a reset leaves: every head and every link 0.
+  for (int32_t& head : g_entity_grid) head = 0;
+  for (Entity& e : g_entities) e.grid_link = 0;
+  EXPECT_FALSE(ai_find_item(*ai));
+  EXPECT_FALSE(ai_find_pot(*ai));
 }
 
 }  // namespace
