@@ -921,38 +921,35 @@ void world_put_back_local_settings() {
 
 bool world_local_settings_kept() { return g_settings_kept != 0; }
 
+namespace {
+
+template <class R>
+void write_image(void (*codec)(ImageIO&, R&), const R& r, uint8_t* image, int32_t size) {
+  std::memset(image, 0, static_cast<size_t>(size));
+  ImageIO io = {image, false, nullptr};
+  codec(io, const_cast<R&>(r));  // a write only reads the record
+}
+
+template <class R>
+void read_image(void (*codec)(ImageIO&, R&), const uint8_t* image, R* r) {
+  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};  // a read only reads the image
+  codec(io, *r);
+}
+
+}  // namespace
+
 void snapshot_write_entity(const Entity& e, uint8_t image[SNAP_ENTITY_BYTES]) {
-  std::memset(image, 0, SNAP_ENTITY_BYTES);
-  ImageIO io = {image, false, nullptr};
-  image_entity(io, const_cast<Entity&>(e));
+  write_image(image_entity, e, image, SNAP_ENTITY_BYTES);
 }
-
-void snapshot_read_entity(const uint8_t image[SNAP_ENTITY_BYTES], Entity* e) {
-  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};
-  image_entity(io, *e);
-}
-
+void snapshot_read_entity(const uint8_t image[SNAP_ENTITY_BYTES], Entity* e) { read_image(image_entity, image, e); }
 void snapshot_write_fighter(const Fighter& f, uint8_t image[SNAP_FIGHTER_BYTES]) {
-  std::memset(image, 0, SNAP_FIGHTER_BYTES);
-  ImageIO io = {image, false, nullptr};
-  image_fighter(io, const_cast<Fighter&>(f));
+  write_image(image_fighter, f, image, SNAP_FIGHTER_BYTES);
 }
-
-void snapshot_read_fighter(const uint8_t image[SNAP_FIGHTER_BYTES], Fighter* f) {
-  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};
-  image_fighter(io, *f);
-}
-
+void snapshot_read_fighter(const uint8_t image[SNAP_FIGHTER_BYTES], Fighter* f) { read_image(image_fighter, image, f); }
 void snapshot_write_ai(const AiController& ai, uint8_t image[SNAP_AI_BYTES]) {
-  std::memset(image, 0, SNAP_AI_BYTES);
-  ImageIO io = {image, false, nullptr};
-  image_ai(io, const_cast<AiController&>(ai));
+  write_image(image_ai, ai, image, SNAP_AI_BYTES);
 }
-
-void snapshot_read_ai(const uint8_t image[SNAP_AI_BYTES], AiController* ai) {
-  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};
-  image_ai(io, *ai);
-}
+void snapshot_read_ai(const uint8_t image[SNAP_AI_BYTES], AiController* ai) { read_image(image_ai, image, ai); }
 
 void snapshot_image_layout(int32_t kind, uint8_t* marks) {
   ImageIO io = {nullptr, false, marks};
