@@ -11,6 +11,8 @@
 // zeros written, skipped on read.
 #include "world/snapshot.h"
 
+#include "world/motion.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +57,7 @@ using Floats16 = float[16];
 using Floats8 = float[8];
 using Floats2 = float[2];
 using Ints16 = int32_t[16];
+using GridTable = int32_t[ENTITY_GRID_CELLS];
 
 // Every global the block carries: type, member name, the global.
 #define SNAPSHOT_GLOBALS(X)                                  \
@@ -120,7 +123,8 @@ using Ints16 = int32_t[16];
   X(int32_t, round_intro_timer, g_round_intro_timer)         \
   X(SessionTable, session_players, g_session_players)        \
   X(float, cam_min_zoom, g_cam_min_zoom)                     \
-  X(int32_t, turn_step, g_turn_step)
+  X(int32_t, turn_step, g_turn_step)                         \
+  X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
 struct SnapshotState {
@@ -645,7 +649,7 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.cam_min_zoom);
   c.zeros(81);
   c.zeros(10240);  // 58 g_ban_list
-  c.zeros(16900);  // 59 g_entity_grid
+  c.put(s.entity_grid);  // 59
   c.zeros(8);      // 60 spare
   c.put(s.turn_step);
   c.zeros(SNAP_PANELS * (c.compact ? SNAP_PANEL_BYTES : SNAP_PANEL_FULL_BYTES));  // 62 the dojo pages
@@ -822,6 +826,9 @@ bool check_common(const SnapshotState& s) {
   if (!in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
   if (!in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
   if (!in_range(s.first_grid, 0, MAX_ENTITIES)) return refuse("g_first_grid_entity", -1, "slot");
+  for (int32_t i = 0; i < ENTITY_GRID_CELLS; ++i) {
+    if (!in_range(s.entity_grid[i], -1, MAX_ENTITIES - 1)) return refuse("g_entity_grid", i, "head");
+  }
   for (int32_t i = 0; i < PLATFORM_WORDS; ++i) {
     if (!in_range(s.platforms[i], 0, MAX_ENTITIES - 1)) return refuse("g_platforms", i, "slot");
   }

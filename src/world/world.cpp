@@ -19,6 +19,7 @@
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/motion.h"
 #include "world/scenery.h"
 
 void world_reset() {
@@ -27,6 +28,7 @@ void world_reset() {
   // ent_init_pool constructs every record (grid links -1), rebuilds the free list and makes
   // the draw order the identity.
   ent_init_pool();
+  ent_grid_clear();  // every chain head -1
   g_cam_x.cur = 0.0f;
   g_cam_y.cur = 0.0f;
   g_cam_zoom.cur = 0.0f;

@@ -39,6 +39,7 @@ constexpr int32_t COMMON_OPTIONS_AT = 5413;
 constexpr int32_t COMMON_SESSION_AT = 6417;
 constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
 constexpr int32_t COMMON_TURN_STEP_AT = 35111;
+constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
 
 inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
 inline int32_t full_fighter_at(int32_t slot) { return FULL_FIGHTERS_AT + slot * 7912; }

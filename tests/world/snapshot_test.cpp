@@ -353,6 +353,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"free list names a live slot", "live slot", [&](auto& b) { write_i32(ent(b, 1999, 56), live); }},
       {"free head 2000", "g_entity_free_head", [&](auto& b) { write_i32(com(b, COMMON_FREE_HEAD_AT), 2000); }},
       {"first grid entity 2001", "g_first_grid_entity", [&](auto& b) { write_i32(com(b, COMMON_FIRST_GRID_AT), 2001); }},
+      {"grid head 2000", "g_entity_grid", [&](auto& b) { write_i32(com(b, COMMON_GRID_AT + 4 * 100), 2000); }},
       {"NaN entity x", "x/y", [&](auto& b) { write_f32(ent(b, 0, 64), std::nanf("")); }},
       {"live slot names another", "slot", [&](auto& b) { write_i32(ent(b, 0, 372), 5); }},
       {"limb particle 32", "particles", [&](auto& b) { write_i32(ent(b, live, 340), 32); }},
