@@ -1,0 +1,7 @@
+# The data tests read the generated folder and run the generator once more for the
+# determinism check.
+target_compile_definitions(test_data PRIVATE
+  VELMORA_DATA_DIR="${VELMORA_DATA_DIR}"
+  VELMORA_MKDATA="$<TARGET_FILE:mkdata>"
+  VELMORA_FONT_FILE="${VELMORA_FONT_FILE}"
+  VELMORA_FONT_LICENCE="${VELMORA_FONT_LICENCE}")

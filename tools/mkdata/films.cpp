@@ -1,0 +1,2 @@
+#include "mkdata.h"
+void films_add_jobs(const std::string&) {}

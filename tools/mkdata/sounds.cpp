@@ -1,0 +1,2 @@
+#include "mkdata.h"
+void sounds_add_jobs() {}
