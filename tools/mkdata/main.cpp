@@ -19,6 +19,7 @@ std::string g_root;
 std::map<std::string, std::string> g_folders;  // lower-case folder -> its one spelling
 std::set<std::string> g_files;                 // lower-case paths written so far
 std::vector<Job> g_jobs;
+std::vector<Job> g_late_jobs;
 
 std::string lower(std::string s) {
   for (char& c : s) {
@@ -83,8 +84,11 @@ void tree_write_text(const char* game_path, const std::string& text) {
 }
 
 void jobs_add(Job job) { g_jobs.push_back(std::move(job)); }
+void jobs_add_late(Job job) { g_late_jobs.push_back(std::move(job)); }
 
-void jobs_run() {
+namespace {
+
+void run_all(std::vector<Job>& jobs) {
   std::mutex lock;
   size_t next = 0;
   auto worker = [&]() {
@@ -92,10 +96,10 @@ void jobs_run() {
       size_t i;
       {
         std::lock_guard<std::mutex> hold(lock);
-        if (next >= g_jobs.size()) return;
+        if (next >= jobs.size()) return;
         i = next++;
       }
-      g_jobs[i]();
+      jobs[i]();
     }
   };
   unsigned n = std::thread::hardware_concurrency();
@@ -104,6 +108,13 @@ void jobs_run() {
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+void jobs_run() {
+  run_all(g_jobs);
+  run_all(g_late_jobs);
 }
 
 void put_u16(Bytes& b, uint32_t v) {

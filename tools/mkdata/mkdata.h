@@ -25,6 +25,8 @@ void tree_write_text(const char* game_path, const std::string& text);
 
 using Job = std::function<void()>;
 void jobs_add(Job job);
+// Runs after every job added with jobs_add has finished.
+void jobs_add_late(Job job);
 void jobs_run();
 
 // The parts of the data set; each adds its jobs.
