@@ -163,10 +163,10 @@ int main(int argc, char** argv) {
   tree_write("Graphics\\VLMR_FONT.ttf", font_bytes);
   tree_write("Graphics\\VLMR_FONT_LICENCE.txt", licence_bytes);
 
+  films_add_jobs(font);  // the longest jobs first
+  sounds_add_jobs();
   texts_add_jobs();
   maps_add_jobs();
-  sounds_add_jobs();
-  films_add_jobs(font);
   jobs_run();
 
   // Put the new folder in place; an old symbolic link is removed, never what it points at.
