@@ -124,6 +124,10 @@ void app_fatal_error(const char* caption, const char* description) {
   _exit(1);
 }
 
+void app_fail_font_file(const ContentError* err) {
+  app_fatal_error("can't get font file from steam", err ? err->description : "");
+}
+
 // ---------------------------------------------------------------- pure timing rules
 
 int32_t app_step_length_ms(float game_speed) {
@@ -386,12 +390,12 @@ void load_settings() {
 }
 
 void load_start_textures() {
-  gfx_load_texture_file(990, "Graphics\\loading_screens\\Halvane_Logo.tga", true);
-  gfx_load_texture_file(523, "Graphics\\background_graphics\\Flat_texture.tga", true);
+  gfx_load_texture_full("Graphics\\loading_screens\\Halvane_Logo.tga", 990);
+  gfx_load_texture_full("Graphics\\background_graphics\\Flat_texture.tga", 523);
   static const char* const kFilm[] = {"Graphics\\fx\\Filter_Film_1.tga", "Graphics\\fx\\Filter_Film_2.tga",
                                       "Graphics\\fx\\Filter_Film_3.tga", "Graphics\\fx\\Filter_Film_4.tga"};
-  for (int i = 0; i < 4; ++i) gfx_load_texture_file(513 + i, kFilm[i], true);
-  gfx_load_texture_file(517, "Graphics\\fx\\Filter_Film.tga", true);
+  for (int i = 0; i < 4; ++i) gfx_load_texture_full(kFilm[i], 513 + i);
+  gfx_load_texture_full("Graphics\\fx\\Filter_Film.tga", 517);
 }
 
 void shutdown() {

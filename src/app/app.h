@@ -72,6 +72,9 @@ void app_fp_control();
 
 void app_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void app_fatal_error(const char* caption, const char* description);
+struct ContentError;
+// The game font could not be fetched: app_fatal_error with the record's description.
+[[noreturn]] void app_fail_font_file(const ContentError* err);
 void app_exit_cleanup();
 
 void app_handle_hot_keys();

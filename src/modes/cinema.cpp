@@ -4,3 +4,4 @@
 void cinema_update_player() {}
 void cinema_draw_player() {}
 void cinema_draw_download_overlay() {}
+void cinema_draw_subtitles() {}

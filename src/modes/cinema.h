@@ -5,3 +5,5 @@ void cinema_update_player();
 void cinema_draw_player();
 // The overlay shown while a cinema clip is being fetched.
 void cinema_draw_download_overlay();
+// The active subtitle lines.
+void cinema_draw_subtitles();

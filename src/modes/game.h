@@ -1,26 +1,107 @@
-// The in-game frame, the game-over and failed screens, and the state the modes share.
+// The in-game frame: the fixed-step update of STATE_PLAYING (the mode, the day, the camera, the
+// fighters, the entity passes and counts, pausing), the scene drawing every screen with the
+// world behind it uses, the session start, and the state the modes share.
 #pragma once
 #include <cstdint>
 
+struct Entity;
+struct SpriteQuad;
+
+// Mode flags: the first one set picks the mode update; none runs the story.
 extern uint8_t g_mode_dojo;      // a dojo party game is running
+extern uint8_t g_mode_athletics;
+extern uint8_t g_mode_chuchu;    // the falling-objects game
+extern uint8_t g_mode_soccer;
+extern uint8_t g_mode_ninja;
+extern int32_t g_fade_alpha;     // the modes' fade, 0 clear
+extern int32_t g_mode_fade_phase;
+extern uint8_t g_mode_init_pending;
+
 extern int32_t g_local_players;  // human seats of a dojo party game
 extern int32_t g_round_intro_timer;  // death match: steps of the round introduction still to run
 extern int32_t g_location;
 extern char g_player_names[8][32];
-extern float g_light_level[2];   // previous, current
-extern float g_dark_level[2];
-extern uint8_t g_paused;
 extern int32_t g_player_character;  // the character of single-player games and the dojo
 
-struct Entity;
+// Light and dark levels, previous and current: light 0..1 by day, dark -1..0 by night.
+extern float g_light_level[2];
+extern float g_dark_level[2];
+extern float g_day_phase;        // 0..1; the first half of the cycle runs twice as fast
+
+extern int32_t g_letterbox_height;  // the cinema bars, pixels
+extern int32_t g_letterbox_target;  // written by the frame drawing
+extern uint8_t g_world_frozen;      // fighters and entities stand still (the story sets it)
+extern uint8_t g_paused;
+extern int32_t g_pause_ticks;       // steps since the last pause change
+
+// Per-type counts, recomputed by every unfrozen step.
+extern int32_t g_mushroom_count;
+extern int32_t g_butterfly_count;
+extern int32_t g_pot_count;
+extern int32_t g_wasp_nest_count;
+extern int32_t g_nest_limb_count;   // limb sprites of wasps'-nest bodies
+extern int32_t g_dragon_count;
+extern int32_t g_boulder_count;
+extern int32_t g_star_count;        // secret stars not yet taken (p0 255)
+extern int32_t g_weapon_pickup_count;
+extern int32_t g_rock_count;
+// The highest slot holding an ENT_EGG_NEST; kept when none is left, so readers check the type.
+extern int32_t g_egg_nest_slot;
+extern int32_t g_followed_entity;   // the butterfly endings and the camera follow
+
+extern float g_status_bar_levels[16];
+extern float g_pulse_phases[8];
+
+constexpr int32_t GAME_MENU_ITEMS = 18;
+enum GameMenuItemKind : int32_t { GAME_ITEM_LABEL = 0, GAME_ITEM_BUTTON = 1, GAME_ITEM_HEADING = 2 };
+
+// The item list a pause menu is set up from: the texts (text keys), kinds, flashing items and
+// sliders the widget kit's menu panel shows, centred on the virtual screen, sized in tiles.
+struct GameMenu {
+  int32_t centre_x, centre_y;
+  int32_t width, height;
+  int32_t item_count;
+  int32_t hovered;  // item under the mouse, 255 none
+  const char* item_text[GAME_MENU_ITEMS];
+  int32_t item_kind[GAME_MENU_ITEMS];
+  uint8_t item_flash[GAME_MENU_ITEMS];
+  uint8_t slider[GAME_MENU_ITEMS];
+  float slider_value[GAME_MENU_ITEMS];
+};
+constexpr int32_t PAUSE_ITEM_RESUME = 1;       // "RESUME GAME" of g_pause_menu
+constexpr int32_t DOJO_PAUSE_ITEM_RESUME = 4;  // "RESUME GAME" of g_dojo_pause_menu
+extern GameMenu g_pause_menu;
+extern GameMenu g_dojo_pause_menu;
 
 void game_update_frame();
 void game_draw_scene();
+// Resets the per-game values and builds both pause menus; every game start calls it.
+void game_start_session();
+// Clears every fighter's score curve and kept round wins; once at start-up.
+void game_reset_scores();
+// Keeps g_followed_entity on a butterfly.
+void game_pick_followed_butterfly();
+// The in-game per-type counting, run on every live entity after its motion.
+void game_count_entity(const Entity& e);
+// Sets every per-type count to 0 (before the entity passes).
+void game_clear_counts();
+
 void game_update_game_over();
 void game_draw_game_over();
 void game_update_failed();
 void game_draw_failed();
-void game_reset_scores();
 void hud_fade_damage_flash();
-// The in-game per-type counting, run on every live entity after its motion.
-void game_count_entity(const Entity& e);
+
+// One text the scene draws (the score pop-ups): position, colour, alpha, the text.
+struct SceneText {
+  int32_t x, y;
+  int32_t red, green, blue, alpha;
+  char text[32];
+};
+// The shadow and the text of a score pop-up; false for any other entity.
+bool game_score_popup_texts(const Entity& e, SceneText out[2]);
+// Where the scene's texts go: the small font by default; tests install a recorder.
+extern void (*g_scene_text_sink)(const SceneText& text);
+// The cinema film's quad for a film of the given size (texture slot 512), by the film frame,
+// the state, the letterbox, the screen shape and the light.
+SpriteQuad game_film_quad(int32_t film_width, int32_t film_height);

@@ -1,6 +1,8 @@
 // The dojo screens. Not built yet: the seams they fill.
 #include "net/dojo.h"
 
+SessionPlayer g_session_players[8] = {};
+
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}

@@ -1,5 +1,9 @@
 // The dojo front end, the dojo screen and the multiplayer menu.
 #pragma once
+#include "net/net.h"
+
+// The dojo's eight players, indexed by seat; a seat is occupied when its record's seat is 0-7.
+extern SessionPlayer g_session_players[8];
 
 void dojo_update_front_end();
 void dojo_draw_front_end();

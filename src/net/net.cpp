@@ -10,9 +10,11 @@ int32_t g_turn_step = 0;
 uint8_t g_manual_zoom_net = 0;
 float g_net_mouse_sensitivity = 1.0f;
 uint32_t g_state_checksum = 0;
+int32_t g_desync_ticks[16] = {};
 
 void net_send_input(float, float, uint8_t, uint8_t) {}
 void net_poll() {}
 void net_turn_pass() {}
 void net_predict(int32_t) {}
 void net_end_session() {}
+void net_send_pause(uint8_t) {}

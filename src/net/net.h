@@ -11,6 +11,25 @@ extern int32_t g_turn_step;        // step within the current turn, 0 outside ne
 extern uint8_t g_manual_zoom_net;
 extern float g_net_mouse_sensitivity;
 extern uint32_t g_state_checksum;  // hash of the simulation, sent with every input
+// Per slot (0-7 used): set to 2 when that slot reports a checksum mismatch, lowered once a turn.
+extern int32_t g_desync_ticks[16];
+
+// One dojo player as the protocol carries it (the MSG_PLAYER_INFO payload). 152 bytes.
+struct SessionPlayer {
+  char name[32];            // zero-terminated as sent; a peer's text, so bound it when read
+  int32_t seat;             // 0-7, -1 for a free record or one not yet placed
+  int32_t character;        // seat + 8; -1 in a join record
+  uint32_t skin_hash_low;   // both 0: no custom skin
+  uint32_t skin_hash_high;
+  int32_t appearance[10];   // body-part texture slots; -1 with a custom skin
+  uint32_t address;         // IPv4, network byte order, as the server sees the connection
+  uint32_t spare;
+  uint8_t user_id[16];
+  char account_name[32];
+  int32_t order;
+  int32_t own_texture;
+};
+static_assert(sizeof(SessionPlayer) == 152, "SessionPlayer is 152 bytes");
 
 // Sends this machine's cursor to the host (MSG_INPUT) with the current g_state_checksum.
 void net_send_input(float x, float y, uint8_t left, uint8_t right);
@@ -20,3 +39,5 @@ void net_poll();
 void net_turn_pass();
 void net_predict(int32_t turns);
 void net_end_session();
+// The host sends MSG_PAUSE with the byte 1 (pause) or 0 (resume) to every seat.
+void net_send_pause(uint8_t paused);

@@ -5,3 +5,4 @@ void film_open_films() {}
 void film_step() {}
 void film_poll_full() {}
 void film_close_all() {}
+bool film_active_size(int32_t*, int32_t*) { return false; }

@@ -16,6 +16,14 @@ uint8_t g_gfx_recording = 0;
 int32_t g_gfx_record_count = 0;
 GfxRecordedQuad g_gfx_record[GFX_RECORD_MAX] = {};
 
+const char* const GFX_MODULATE_FRAGMENT_SHADER = R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_colour;
+void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
+)";
+
 namespace {
 
 struct Device {
@@ -53,15 +61,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
-in vec4 v_colour;
-in vec2 v_uv;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
-)";
-
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const char* source, const char* what) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -70,7 +70,7 @@ GLuint compile(GLenum type, const char* source) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "sprite shader does not compile: %s\n", log);
+    std::fprintf(stderr, "%s shader does not compile: %s\n", what, log);
     glDeleteShader(s);
     return 0;
   }
@@ -78,21 +78,8 @@ GLuint compile(GLenum type, const char* source) {
 }
 
 bool make_program() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
-  g_dev.program = glCreateProgram();
-  glAttachShader(g_dev.program, vs);
-  glAttachShader(g_dev.program, fs);
-  glLinkProgram(g_dev.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(g_dev.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::fprintf(stderr, "sprite shader does not link\n");
-    return false;
-  }
+  g_dev.program = gfx_make_program(kVertexShader, GFX_MODULATE_FRAGMENT_SHADER, "sprite");
+  if (!g_dev.program) return false;
   g_dev.proj_location = glGetUniformLocation(g_dev.program, "u_projection");
   glUseProgram(g_dev.program);
   glUniform1i(glGetUniformLocation(g_dev.program, "u_texture"), 0);
@@ -211,6 +198,30 @@ void gfx_record_clear() {
 }
 
 // ---------------------------------------------------------------- lifetime
+
+uint32_t gfx_make_program(const char* vertex_source, const char* fragment_source, const char* what) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, what);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, what);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    std::fprintf(stderr, "%s shader does not link\n", what);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
 
 bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   if (g_dev.ready) gfx_device_destroy();

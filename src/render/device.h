@@ -109,6 +109,12 @@ void gfx_delete_texture(uint32_t texture);
 
 // ---------------------------------------------------------------- other GL users
 
+// The fragment stage of every textured, coloured quad: texture x colour (inputs v_colour and
+// v_uv, the texture on unit 0 as u_texture).
+extern const char* const GFX_MODULATE_FRAGMENT_SHADER;
+// A linked program from GLSL 3.30 sources; 0 with the reason on standard error (what names it).
+uint32_t gfx_make_program(const char* vertex_source, const char* fragment_source, const char* what);
+
 // What another drawing path (text) saves and restores around its own drawing, since later quads
 // rely on state carried over.
 struct GfxDeviceBindings {

@@ -285,9 +285,6 @@ bool gfx_save_screenshot(const char* prefix) {
 
 // ---------------------------------------------------------------- shutdown
 
-void gfx_create_fonts() {}
-void gfx_release_fonts() {}
-
 void gfx_release_device() {
   gfx_device_destroy();
   window_close();

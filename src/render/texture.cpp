@@ -1,6 +1,456 @@
-// Textures. The loader is not built yet: the seam the loader fills, and the slot table.
+// Texture slots, the loader, the mip filter and the cheat-skin test.
+//
+// Decoding and filtering happen on whichever thread loads; GL happens only on the main thread.
+// A shared GL context would let the loading thread upload itself, but it brings driver-specific
+// failures no test machine shows, and the packer, the cheat test and the dojo server thread all
+// want the CPU picture anyway, so the chain is built on the CPU and handed over in a queue.
 #include "render/texture.h"
 
-GfxTexture g_textures[TEXTURE_SLOT_COUNT] = {};
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-void gfx_load_texture_file(int32_t, const char*, bool) {}
+#include "app/app.h"
+#include "app/loading.h"
+#include "platform/file.h"
+#include "render/device.h"
+#include "render/display.h"
+#include "render/skin.h"
+#include "ui/msglog.h"
+#include "util/util_math.h"
+
+GfxTexture g_textures[TEXTURE_SLOT_COUNT] = {};
+TextureImage g_texture_images[TEXTURE_SLOT_COUNT] = {};
+SkinHash g_texture_hashes[TEXTURE_SLOT_COUNT] = {};
+uint8_t g_texture_hash_flags[TEXTURE_SLOT_COUNT] = {};
+GfxLoadStats g_texture_load_stats = {};
+
+namespace {
+
+// Static initialisation runs on the thread that starts the program: the one with the context.
+const std::thread::id g_upload_thread = std::this_thread::get_id();
+
+// A finished chain waiting for the main thread; levels 0 empties the slot.
+struct PendingUpload {
+  int32_t slot;
+  uint8_t has_alpha;
+  TextureChain chain;
+};
+
+std::vector<PendingUpload> g_pending;  // under g_texture_lock
+std::atomic<int64_t> g_pending_bytes{0};
+
+bool slot_ok(int32_t slot) { return slot >= 0 && slot < TEXTURE_SLOT_COUNT; }
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t chain_bytes(const TextureChain& c) {
+  int64_t n = 0;
+  for (int32_t l = 0; l < c.levels; ++l) n += int64_t{c.level[l].width} * c.level[l].height * 4;
+  return n;
+}
+
+void upload(PendingUpload* p) {
+  GfxTexture& t = g_textures[p->slot];
+  gfx_delete_texture(t.name);
+  t = GfxTexture{};
+  if (p->chain.levels > 0) {
+    const GfxImage& top = p->chain.level[0];
+    t.name = gfx_create_texture(top.width, top.height, p->chain.levels, p->has_alpha != 0);
+    for (int32_t l = 0; l < p->chain.levels; ++l) {
+      const GfxImage& lv = p->chain.level[l];
+      gfx_upload_texture_level(t.name, l, lv.width, lv.height, lv.bgra);
+    }
+    t.width = top.width;
+    t.height = top.height;
+    t.levels = p->chain.levels;
+    t.has_alpha = p->has_alpha;
+  }
+  gfx_chain_free(&p->chain);
+}
+
+// Hands a chain (taken over) to the GPU: now on the main thread, else through the queue.
+void send_chain(int32_t slot, TextureChain* chain, bool has_alpha) {
+  PendingUpload p = {slot, static_cast<uint8_t>(has_alpha ? 1 : 0), *chain};
+  *chain = TextureChain{};
+  const int64_t t0 = now_ns();
+  if (gfx_on_upload_thread()) {
+    gfx_flush_texture_uploads();  // keep the order of what other threads queued before
+    upload(&p);
+  } else {
+    g_pending_bytes += chain_bytes(p.chain);
+    g_pending.push_back(p);
+  }
+  g_texture_load_stats.upload_ns += now_ns() - t0;
+}
+
+void release_cpu(int32_t slot) {
+  TextureImage& s = g_texture_images[slot];
+  gfx_image_free(&s.image);
+  std::free(s.blob);
+  s.blob = nullptr;
+  s.blob_size = 0;
+}
+
+// ---------------------------------------------------------------- mip filter
+
+// The kernel of the last width asked for. Per thread, so that any thread may filter.
+thread_local float t_kernel[6][6];
+thread_local float t_kernel_width = -1.0f;
+
+const float (*kernel_for(float width))[6] {
+  if (width != t_kernel_width) {
+    gfx_mip_kernel(width, t_kernel);
+    t_kernel_width = width;
+  }
+  return t_kernel;
+}
+
+// One level from the one above: Ws x Hs into Ws / 2 x Hs / 2.
+void filter_level(const GfxImage& s, GfxImage* d, bool wrap, const float k[6][6]) {
+  const int32_t sw = 2 * d->width, sh = 2 * d->height;  // an odd last column or row is not read
+  for (int32_t y = 0; y < d->height; ++y) {
+    for (int32_t x = 0; x < d->width; ++x) {
+      uint8_t* o = d->bgra + (static_cast<size_t>(y) * d->width + x) * 4;
+      const bool border = y == 0 || y == d->height - 1 || (!wrap && (x == 0 || x == d->width - 1));
+      if (border) {
+        std::memset(o, 0, 4);
+        continue;
+      }
+      float sum_b = 0, sum_g = 0, sum_r = 0, sum_k = 0, sum_a = 0;
+      for (int32_t r = 0; r < 6; ++r) {
+        const int32_t sy = 2 * y - 2 + r;
+        if (sy < 0 || sy >= sh) continue;
+        for (int32_t c = 0; c < 6; ++c) {
+          int32_t sx = 2 * x - 2 + c;
+          if (sx < 0 || sx >= sw) {
+            if (!wrap) continue;
+            sx = sx < 0 ? sx + sw : sx - sw;
+          }
+          const float kw = k[r][c];
+          if (!(kw > 0.0f)) continue;
+          const uint8_t* p = s.bgra + (static_cast<size_t>(sy) * s.width + sx) * 4;
+          const float a = kw * p[3] / 255.0f;
+          sum_b += a * p[0];
+          sum_g += a * p[1];
+          sum_r += a * p[2];
+          sum_k += kw;
+          sum_a += kw * p[3];
+        }
+      }
+      if (sum_k == 0.0f) {
+        std::memset(o, 0, 4);
+        continue;
+      }
+      const float alpha = sum_a / sum_k;
+      if (!(alpha > 0.5f)) {
+        std::memset(o, 0, 4);
+        continue;
+      }
+      const float scale = 255.0f / alpha;
+      const float b = scale * sum_b / sum_k, g = scale * sum_g / sum_k, rr = scale * sum_r / sum_k;
+      o[0] = static_cast<uint8_t>(b < 255.0f ? b : 255.0f);
+      o[1] = static_cast<uint8_t>(g < 255.0f ? g : 255.0f);
+      o[2] = static_cast<uint8_t>(rr < 255.0f ? rr : 255.0f);
+      o[3] = static_cast<uint8_t>(alpha < 255.0f ? alpha : 255.0f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- file names
+
+constexpr int32_t NAME_BUFFER = 260;
+
+// A load's bytes, read through the file layer (user folder first, then the data, case ignored).
+bool read_file(const char* path, uint8_t** bytes, int32_t* size) { return file_read_all(path, bytes, size); }
+
+}  // namespace
+
+bool gfx_on_upload_thread() { return std::this_thread::get_id() == g_upload_thread; }
+
+const char* gfx_find_texture_file(const char* name) {
+  thread_local char buffer[NAME_BUFFER];
+  if (!name) return name;
+  const char* dot = std::strrchr(name, '.');
+  if (!dot) return name;
+  const size_t stem = static_cast<size_t>(dot - name);
+  if (std::strlen(name) >= sizeof buffer || stem + 5 > sizeof buffer) return name;
+  static const char* const kExtensions[] = {".dds", ".tga", ".png", ".jpg", ".bmp"};
+  std::memcpy(buffer, name, stem);
+  for (const char* ext : kExtensions) {
+    std::memcpy(buffer + stem, ext, 5);
+    if (file_exists(buffer, true)) return buffer;
+  }
+  return name;
+}
+
+// ---------------------------------------------------------------- the CPU picture
+
+int32_t gfx_mip_level_count(int32_t width, int32_t height) {
+  int32_t side = width > height ? width : height;
+  int32_t levels = 1;
+  while (side > 1 && levels < TEXTURE_MAX_LEVELS) {
+    side >>= 1;
+    ++levels;
+  }
+  return levels;
+}
+
+void gfx_chain_free(TextureChain* chain) {
+  for (GfxImage& l : chain->level) gfx_image_free(&l);
+  chain->levels = 0;
+}
+
+void gfx_mip_kernel(float width, float out[6][6]) {
+  float sum = 0.0f;
+  for (int32_t r = 0; r < 6; ++r) {
+    for (int32_t c = 0; c < 6; ++c) {
+      const float dr = (static_cast<float>(r) - 2.5f) / width;
+      const float dc = (static_cast<float>(c) - 2.5f) / width;
+      float k = util_expf(-(dr * dr + dc * dc));
+      if (k < 0.25f) k = 0.0f;
+      out[r][c] = k;
+      sum += k;
+    }
+  }
+  for (int32_t r = 0; r < 6; ++r) {
+    for (int32_t c = 0; c < 6; ++c) out[r][c] = sum > 0.0f ? out[r][c] / sum : 0.0f;
+  }
+}
+
+void gfx_build_mipmaps(TextureChain* chain, bool wrap, float width) {
+  if (!chain || chain->levels < 1 || !chain->level[0].bgra) return;
+  const float(*k)[6] = kernel_for(width);
+  for (int32_t l = 1; l < chain->levels; ++l) {
+    const GfxImage& s = chain->level[l - 1];
+    GfxImage* d = &chain->level[l];
+    gfx_image_free(d);
+    const int32_t dw = s.width / 2, dh = s.height / 2;
+    if (dw == 0 || dh == 0) {
+      // One side is down to a pixel: a box filter carries the chain on to 1 x 1.
+      if (!gfx_image_resample(&s, dw > 0 ? dw : 1, dh > 0 ? dh : 1, d)) {
+        chain->levels = l;
+        return;
+      }
+      continue;
+    }
+    if (!gfx_image_alloc(d, dw, dh, s.has_alpha)) {
+      chain->levels = l;  // the levels built so far still make a usable texture
+      return;
+    }
+    filter_level(s, d, wrap, k);
+  }
+}
+
+bool gfx_check_cheat_skin(GfxImage* image) {
+  if (!image || !image->bgra) return false;
+  const int32_t w = image->width, h = image->height;
+  uint64_t sum = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row = image->bgra + static_cast<size_t>(y) * w * 4;
+    for (int32_t x = w / 2; x < w; ++x) sum += row[x * 4 + 3];
+  }
+  // The divisor counts the whole picture, so this is a mean alpha of about 20 over the right halves.
+  if (!(static_cast<double>(sum) / (static_cast<double>(w) * h + 0.1) < 10.0)) return false;
+  msglog_post("Possible cheat skin detected! (Too much transparency in the skin)", 100, 0);
+  const int32_t cw = w / 4 > 0 ? w / 4 : 1;
+  const int32_t ch = h / 4 > 0 ? h / 4 : 1;
+  const int32_t r2 = (cw * cw > ch * ch ? cw * cw : ch * ch) / 4;
+  int32_t period = (cw > ch ? cw : ch) / 8;
+  if (period < 2) period = 2;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if (x / cw == 0 && y / ch == 3) continue;  // the cell that stays as it was
+      const int32_t dx = (x % cw) - cw / 2;
+      const int32_t dy = (y % ch) - ch / 2;
+      if (dy * dy + 2 * dx * dx >= r2) continue;
+      uint8_t* p = image->bgra + (static_cast<size_t>(y) * w + x) * 4;
+      const int32_t o = p[3];
+      p[0] = static_cast<uint8_t>((o * p[0]) >> 8);
+      if ((dx + dy + ch + cw) % period < period / 2) {
+        p[1] = static_cast<uint8_t>((o * p[1]) >> 8);
+        p[2] = static_cast<uint8_t>((o * p[2]) >> 8);
+      } else {
+        p[1] = static_cast<uint8_t>((o * p[1] + 65025 - 255 * o) >> 8);
+        p[2] = static_cast<uint8_t>((o * p[2] + 65025 - 255 * o) >> 8);
+      }
+      p[3] = 255;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- slots
+
+bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_test) {
+  if (!image || !image->bgra) return false;
+  if (!slot_ok(slot)) {
+    gfx_image_free(image);
+    return false;
+  }
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  TextureChain chain = {};
+  chain.levels = gfx_mip_level_count(image->width, image->height);
+  chain.level[0] = *image;
+  *image = GfxImage{};
+  int64_t t0 = now_ns();
+  gfx_build_mipmaps(&chain, wrap, TEXTURE_MIP_FILTER_WIDTH);
+  g_texture_load_stats.mip_ns += now_ns() - t0;
+  t0 = now_ns();
+  if (cheat_test) gfx_check_cheat_skin(&chain.level[0]);
+  g_texture_load_stats.cheat_ns += now_ns() - t0;
+  // The slot keeps its own copy of the top level; the chain goes to the GPU.
+  GfxImage keep = {};
+  const GfxImage& top = chain.level[0];
+  if (!gfx_image_alloc(&keep, top.width, top.height, top.has_alpha)) {
+    gfx_chain_free(&chain);
+    return false;
+  }
+  std::memcpy(keep.bgra, top.bgra, static_cast<size_t>(top.width) * top.height * 4);
+  release_cpu(slot);
+  TextureImage& s = g_texture_images[slot];
+  s.image = keep;
+  s.generation += 1;
+  g_texture_hashes[slot] = SkinHash{};
+  g_texture_hash_flags[slot] = 0;
+  send_chain(slot, &chain, keep.has_alpha != 0);
+  return true;
+}
+
+void gfx_clear_slot(int32_t slot) {
+  if (!slot_ok(slot)) return;
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  release_cpu(slot);
+  g_texture_hashes[slot] = SkinHash{};
+  g_texture_hash_flags[slot] = 0;
+  TextureChain none = {};
+  send_chain(slot, &none, false);
+}
+
+void gfx_clear_texture_slots() {
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  for (PendingUpload& p : g_pending) gfx_chain_free(&p.chain);
+  g_pending.clear();
+  g_pending_bytes = 0;
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
+    release_cpu(i);
+    g_texture_images[i] = TextureImage{};
+    g_texture_hashes[i] = SkinHash{};
+    g_texture_hash_flags[i] = 0;
+    if (gfx_on_upload_thread()) gfx_delete_texture(g_textures[i].name);
+    g_textures[i] = GfxTexture{};
+  }
+}
+
+int32_t gfx_find_slot_by_hash(SkinHash hash, int32_t thumbnail) {
+  if (skin_hash_none(hash)) return -1;
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
+    if (g_texture_hashes[i] == hash && g_texture_hash_flags[i] == thumbnail) return i;
+  }
+  return -1;
+}
+
+SkinHash gfx_get_slot_hash(int32_t slot) {
+  if (!slot_ok(slot)) return SkinHash{};
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  return g_texture_hashes[slot];
+}
+
+bool gfx_slot_has_texture(int32_t slot) {
+  if (!slot_ok(slot)) return false;
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  return g_texture_images[slot].image.bgra != nullptr;
+}
+
+// ---------------------------------------------------------------- the GPU
+
+void gfx_flush_texture_uploads() {
+  if (!gfx_on_upload_thread()) return;  // GL belongs to the main thread
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  if (g_pending.empty()) return;
+  std::vector<PendingUpload> work;
+  work.swap(g_pending);
+  for (PendingUpload& p : work) {
+    g_pending_bytes -= chain_bytes(p.chain);
+    upload(&p);
+  }
+}
+
+int64_t gfx_queued_upload_bytes() { return g_pending_bytes.load(); }
+
+// ---------------------------------------------------------------- the loader
+
+bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wrap, int32_t max_side) {
+  // Off the main thread, wait for the main thread to take the queue down first; the lock is
+  // not held here, so the uploads can run.
+  if (!gfx_on_upload_thread()) {
+    while (g_pending_bytes.load() > TEXTURE_UPLOAD_QUEUE_LIMIT) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  g_texture_load_stats.loads += 1;
+  bool loaded = false;
+  if (name && slot_ok(slot)) {
+    const char* path = gfx_find_texture_file(name);
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    int64_t t0 = now_ns();
+    const bool have = read_file(path, &bytes, &size) && size > 0;
+    g_texture_load_stats.read_ns += now_ns() - t0;
+    GfxImage image = {};
+    t0 = now_ns();
+    const bool decoded = have && gfx_decode_image(bytes, static_cast<size_t>(size), &image);
+    g_texture_load_stats.decode_ns += now_ns() - t0;
+    std::free(bytes);
+    if (decoded && !(g_hires_textures || full)) {
+      t0 = now_ns();
+      GfxImage half = {};
+      const int32_t hw = image.width / 2 > 0 ? image.width / 2 : 1;
+      const int32_t hh = image.height / 2 > 0 ? image.height / 2 : 1;
+      const bool ok = gfx_image_resample(&image, hw, hh, &half);
+      gfx_image_free(&image);
+      image = half;
+      g_texture_load_stats.resize_ns += now_ns() - t0;
+      if (!ok) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
+    }
+    if (image.bgra && max_side > 0 && (image.width > max_side || image.height > max_side)) {
+      std::fprintf(stderr, "texture %s is %d x %d, more than %d a side: not loaded\n", path, image.width,
+                   image.height, max_side);
+      gfx_image_free(&image);
+    }
+    if (image.bgra) {
+      const bool cheat = slot >= TEXTURE_FIRST_CHEAT_SLOT && slot <= TEXTURE_LAST_CHEAT_SLOT;
+      loaded = gfx_set_slot_image(slot, &image, wrap, cheat);
+      if (!loaded) {
+        std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
+      } else {
+        // Packed only to learn the hash that names the slot's content.
+        t0 = now_ns();
+        SkinBlob blob = {};
+        if (gfx_pack_texture(slot, false, &blob)) {
+          g_texture_hashes[slot] = blob.hash;
+          g_texture_hash_flags[slot] = 0;
+        }
+        gfx_blob_free(&blob);
+        g_texture_load_stats.hash_ns += now_ns() - t0;
+        g_texture_load_stats.slots_loaded += 1;
+      }
+    }
+  }
+  g_load_progress += TEXTURE_LOAD_PROGRESS;
+  return loaded;
+}
+
+void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap) {
+  gfx_load_texture_capped(name, slot, full, wrap, 0);
+}
+
+void gfx_load_texture_full(const char* name, int32_t slot) { gfx_load_texture(name, slot, true, false); }

@@ -13,3 +13,5 @@ void menu_draw_language() {}
 void menu_update_scene_select() {}
 void menu_draw_scene_select() {}
 void menu_set_sensitivity_slider(float) {}
+
+void menu_handle_options() {}

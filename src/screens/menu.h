@@ -14,3 +14,5 @@ void menu_update_scene_select();
 void menu_draw_scene_select();
 // Moves the options screen's sensitivity slider (0..1).
 void menu_set_sensitivity_slider(float position);
+// The options menu's click handling and texts (also run by the paused in-game update).
+void menu_handle_options();

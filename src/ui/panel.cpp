@@ -2,3 +2,4 @@
 #include "ui/panel.h"
 
 void ui_animate_panels() {}
+bool ui_active_menu_hovered() { return false; }

@@ -11,6 +11,7 @@
 
 #include "platform/file.h"
 #include "render/camera.h"
+#include "render/font.h"
 
 TextEntry* g_text_buckets[TEXT_BUCKETS] = {};
 HelpLine g_help_lines[HELP_LINE_COUNT] = {};
@@ -113,12 +114,13 @@ int32_t leading_number(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-// No font is made yet: a missing font measures 0 x 0 and draws nothing.
-void measure_no_font(const char*, int32_t* width, int32_t* height) {
-  *width = 0;
-  *height = 0;
+// The help overlay is in the small font (none: measures 0 x 0 and draws nothing).
+void measure_small(const char* text, int32_t* width, int32_t* height) {
+  gfx_measure_text(g_font_small, text, width, height);
 }
-void draw_no_font(float, float, uint32_t, const char*) {}
+void draw_small(float x, float y, uint32_t colour, const char* text) {
+  gfx_draw_text(g_font_small, x, y, colour, text);
+}
 
 }  // namespace
 
@@ -280,4 +282,4 @@ void text_draw_help_with(TextMeasureFn measure, TextDrawFn draw) {
   for (int32_t i = 0; i < n; ++i) draw(draws[i].x, draws[i].y, draws[i].colour, draws[i].text);
 }
 
-void text_draw_help() { text_draw_help_with(measure_no_font, draw_no_font); }
+void text_draw_help() { text_draw_help_with(measure_small, draw_small); }

@@ -9,6 +9,8 @@ trap 'kill $xvfb_pid 2>/dev/null; kill $game_pid 2>/dev/null; rm -rf "$work"' EX
 
 . "$(dirname "$0")/../start_xvfb.sh"
 export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/../game_font.sh"
+put_game_font "$XDG_DATA_HOME"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 "$exe" >"$work/game.log" 2>&1 &

@@ -189,6 +189,7 @@ TEST_F(SaveFixture, RosterReadTakesOnlyTheUserWordsAndChecksThem) {
     for (int32_t w = 0; w < 32; ++w) g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + p][w] = 500 + w;
   }
   for (int32_t c = 0; c < 16; ++c) g_sprite_sets[0][c] = 300 + c;
+  const int32_t past_characters = g_sprite_sets[0][16];
   save_reset_roster();
 
   CharacterRoster file = {};
@@ -221,7 +222,7 @@ TEST_F(SaveFixture, RosterReadTakesOnlyTheUserWordsAndChecksThem) {
   EXPECT_EQ(g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + 3][30], 530);
   EXPECT_EQ(g_sprite_sets[0][0], 40);
   EXPECT_EQ(g_sprite_sets[0][4], 304);
-  EXPECT_EQ(g_sprite_sets[0][16], 0);  // row 0 past the characters is not the roster's
+  EXPECT_EQ(g_sprite_sets[0][16], past_characters);  // row 0 past the characters is not the roster's
 
   const CharacterRoster& r = g_character_roster;
   EXPECT_EQ(r.body_parts[2][9], 509);  // no out-of-range word stays in memory

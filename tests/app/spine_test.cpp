@@ -152,6 +152,7 @@ TEST_F(SpineTest, FixedStepOrder) {
 }
 
 TEST_F(SpineTest, CameraCopiedOnlyOnTheFirstStepOfATurn) {
+  g_state_ops[STATE_PLAYING] = {nullptr, nullptr};  // the in-game update would move the camera
   g_cam_x = {1.0f, 5.0f};
   g_turn_step = 1;
   step();

@@ -51,6 +51,8 @@ grep -q "creating loading thread" "$work/game.log" && fail "the program went on 
 [ -e "$work/xdg-Escape/velmora/data/videooptions.dat" ] && fail "Cancel saved the video options"
 
 # Return: OK, then Shift+Escape quits the game.
+. "$(dirname "$0")/../game_font.sh"
+put_game_font "$work/xdg-Return"
 run_with_key Return
 timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "no game window after Return"
 saved="$work/xdg-Return/velmora/data/videooptions.dat"

@@ -9,6 +9,7 @@
 
 #include "platform/file.h"
 #include "render/camera.h"
+#include "support/recording_fonts.h"
 #include "support/temp_roots.h"
 #include "ui/text.h"
 
@@ -239,5 +240,27 @@ TEST_F(HelpFixture, DrawingUsesTheCurrentTopicAndInterpolatedZoom) {
   g_drawn.clear();
   text_draw_help_with(measure_by_length, record_draw);
   EXPECT_TRUE(g_drawn.empty());
+  g_help_topic = 0;
+}
+
+TEST_F(HelpFixture, TheOverlayDrawsInTheSmallFont) {
+  load("4/only\n");
+  recording_fonts_start(roots);
+  gfx_create_fonts();
+  ASSERT_NE(g_font_small, nullptr);
+  g_help_topic = 4;
+  g_cam_zoom = InterpPair{-1.5f, -1.5f};
+  text_draw_help();
+  ASSERT_EQ(g_gfx_text_record_count, 3);
+  int32_t w = 0, h = 0;
+  gfx_measure_text(g_font_small, "only", &w, &h);
+  ASSERT_GT(w, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_gfx_text_record[i].font, g_font_small);
+    EXPECT_STREQ(g_gfx_text_record[i].text, "only");
+  }
+  EXPECT_FLOAT_EQ(g_gfx_text_record[2].x, static_cast<float>(400 - w / 2));  // centred by the measured width
+  EXPECT_EQ(g_gfx_text_record[0].colour, 0x30c8c8c8u);
+  recording_fonts_stop();
   g_help_topic = 0;
 }

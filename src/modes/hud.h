@@ -1,0 +1,14 @@
+// The HUD and overlays. Not built yet: the per-step pulse and the layers the scene drawing
+// calls, in their final order.
+#pragma once
+#include <cstdint>
+
+void hud_step_pulse_phases();
+void hud_draw_sun_glow();
+void hud_draw_name_tags();
+void hud_draw_fade();
+void hud_draw_letterbox(int32_t height);
+void hud_draw_cursors();
+void hud_draw_score();
+void hud_draw_film_grain(int32_t leftover_panels);
+void hud_draw_damage_flash();

@@ -1,0 +1,5 @@
+// Speech bubbles. Not built yet: seams that change nothing.
+#include "modes/speech.h"
+
+void speech_update_bubble(Fighter*) {}
+void speech_place_label(Fighter*) {}

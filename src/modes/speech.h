@@ -1,0 +1,8 @@
+// Speech bubbles, the chat line and taunts. Not built yet: the per-fighter updates the fighter
+// update calls.
+#pragma once
+
+struct Fighter;
+
+void speech_update_bubble(Fighter* f);
+void speech_place_label(Fighter* f);

@@ -1,0 +1,16 @@
+// Story mode. Not built yet: the step only keeps seat 0's cursor moving.
+#include "modes/story.h"
+
+#include "sim/input.h"
+
+int32_t g_story_state = 0;
+uint8_t g_story_enter_pending = 0;
+uint8_t g_story_card_up = 0;
+uint8_t g_story_card_ready = 0;
+
+void story_update() {
+  g_local_fighter = 0;
+  cursor_update(0, g_player_inputs);
+}
+
+void story_draw_hud() {}

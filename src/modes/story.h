@@ -1,0 +1,14 @@
+// Story mode: the scene states, the title card and the story HUD. Not built yet: the state the
+// in-game frame reads and writes, and the two operations it calls.
+#pragma once
+#include <cstdint>
+
+extern int32_t g_story_state;
+extern uint8_t g_story_enter_pending;  // the state's entry action is still to run
+extern uint8_t g_story_card_up;        // a title card is showing
+extern uint8_t g_story_card_ready;     // the card may be dismissed (set by the frame drawing)
+
+// One fixed step of story mode. Until the scenes exist it only refreshes seat 0's input for the
+// local fighter 0.
+void story_update();
+void story_draw_hud();

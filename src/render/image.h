@@ -1,0 +1,49 @@
+// Pictures on the CPU: the decoders of the five texture formats (DDS, TGA, PNG, JPEG, BMP) into
+// 8-bit B, G, R, A rows (top row first) with a has-alpha flag, and the one integer area filter
+// that half-size loading and skin thumbnails share, so that machines of one build agree.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Longest side a decoder accepts; bigger pictures are refused before anything is allocated.
+constexpr int32_t IMAGE_MAX_SIDE = 4096;
+
+// A picture in memory: width x height pixels of B, G, R, A, first row the top. bgra is malloc'd
+// (gfx_image_free releases it); none when the image is empty.
+struct GfxImage {
+  uint8_t* bgra;
+  int32_t width;
+  int32_t height;
+  uint8_t has_alpha;  // 0: the file has no alpha channel (alpha then reads 255)
+  uint8_t pad[3];
+};
+
+enum GfxImageFormat : int32_t {
+  IMAGE_FORMAT_UNKNOWN = 0,
+  IMAGE_FORMAT_DDS = 1,
+  IMAGE_FORMAT_PNG = 2,
+  IMAGE_FORMAT_JPEG = 3,
+  IMAGE_FORMAT_BMP = 4,
+  IMAGE_FORMAT_TGA = 5,  // no signature: whatever else is left
+};
+
+// The format by the file's first bytes (the name's extension is not trusted).
+GfxImageFormat gfx_image_format(const uint8_t* bytes, size_t size);
+
+// Each decoder fills *out and returns true, or returns false with *out empty. Only the format's
+// own bytes are read; sides are at most IMAGE_MAX_SIDE.
+bool gfx_decode_image(const uint8_t* bytes, size_t size, GfxImage* out);
+bool gfx_decode_dds(const uint8_t* bytes, size_t size, GfxImage* out);
+bool gfx_decode_png(const uint8_t* bytes, size_t size, GfxImage* out);
+bool gfx_decode_jpeg(const uint8_t* bytes, size_t size, GfxImage* out);
+// TGA and BMP.
+bool gfx_decode_stb(const uint8_t* bytes, size_t size, GfxImage* out);
+
+// A new image of width x height pixels (zeroed); false when the size is out of range or memory
+// is short.
+bool gfx_image_alloc(GfxImage* image, int32_t width, int32_t height, bool has_alpha);
+void gfx_image_free(GfxImage* image);
+
+// Resamples src to width x height with an integer box filter: each target pixel is the rounded
+// mean of the source pixels of its box (at least one pixel a side when enlarging).
+bool gfx_image_resample(const GfxImage* src, int32_t width, int32_t height, GfxImage* out);

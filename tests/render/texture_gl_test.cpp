@@ -1,0 +1,178 @@
+// Textures on a real OpenGL device (SDL's off-screen driver): what the GPU samples, and loads on
+// other threads that the main thread uploads.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/save.h"
+#include "image_fixtures.h"
+#include "platform/window.h"
+#include "render/assets.h"
+#include "render/device.h"
+#include "render/display.h"
+#include "render/gfx.h"
+#include "render/skin.h"
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "support/temp_roots.h"
+
+namespace {
+
+class TextureGl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_LoadLibrary(nullptr);  // stays loaded, as in the drawing tests
+  }
+  void SetUp() override {
+    ASSERT_TRUE(window_open_game("texture test", 0, 800, 600, 0, false));
+    ASSERT_TRUE(gfx_device_create(800, 600, 0));
+    gfx_init_renderer();
+    gfx_clear_texture_slots();
+    g_hires_textures = 1;
+    for (int n = 0; n < MOD_SKIN_COUNT; ++n) g_character_roster.custom_skin[n] = 0;
+  }
+  void TearDown() override {
+    gfx_clear_texture_slots();
+    gfx_release_device();
+  }
+  void put(const std::string& relative, const std::string& bytes) { TempRoots::put(roots_.data, relative, bytes); }
+  // Level `level` of a slot's GPU texture as B, G, R, A.
+  std::vector<uint8_t> gpu_level(int32_t slot, int32_t level) {
+    const GfxTexture& t = g_textures[slot];
+    const int32_t w = std::max(1, t.width >> level), h = std::max(1, t.height >> level);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    gfx_bind_texture(GFX_TEXTURE_NONE);
+    return out;
+  }
+  // The centre pixel of the frame after drawing a slot small over white.
+  int centre_after_drawing(int32_t slot) {
+    gfx_begin_frame();
+    gfx_reset_view();
+    gfx_bind_texture(GFX_TEXTURE_NONE);  // a sprite without a texture keeps the bound one
+    gfx_draw_sprite(gfx_sprite(400, 300, 800, 600));
+    // 8 texels over 2 pixels: level 2 and below, all of it border.
+    SpriteQuad q = gfx_sprite(400, 300, 2, 2);
+    q.texture = g_textures[slot].name;
+    gfx_draw_sprite(q);
+    std::vector<uint8_t> frame(800 * 600 * 3);
+    EXPECT_TRUE(gfx_device_read_target_bgr(frame.data(), static_cast<int32_t>(frame.size())));
+    return frame[(300 * 800 + 400) * 3];
+  }
+  TempRoots roots_;
+};
+
+TEST_F(TextureGl, WithoutAlphaTheZeroedMipBorderIsOpaqueBlack) {
+  put("opaque.tga", fixtures::tga(fixtures::reference_bgra(8, 8, false), 8, 8, 24, false, true));
+  put("alpha.tga", fixtures::tga(fixtures::reference_bgra(8, 8, true), 8, 8, 32, false, true));
+  gfx_load_texture_full("opaque.tga", 300);
+  gfx_load_texture_full("alpha.tga", 301);
+  ASSERT_NE(g_textures[300].name, GFX_TEXTURE_NONE);
+  EXPECT_EQ(g_textures[300].levels, 4);
+  EXPECT_EQ(centre_after_drawing(300), 0);    // alpha reads 1
+  EXPECT_EQ(centre_after_drawing(301), 255);  // transparent: the white shows
+  // The GPU's top level is the CPU's.
+  const std::vector<uint8_t> top = gpu_level(301, 0);
+  EXPECT_EQ(std::memcmp(top.data(), g_texture_images[301].image.bgra, top.size()), 0);
+}
+
+TEST_F(TextureGl, ACheatRepaintLeavesTheLowerLevelsAsBuilt) {
+  put("clear.tga", fixtures::tga(std::vector<uint8_t>(16 * 16 * 4, 0), 16, 16, 32, false, true));
+  gfx_load_texture_full("clear.tga", 42);
+  EXPECT_EQ(gpu_level(42, 0)[(2 * 16 + 2) * 4 + 3], 255);
+  for (uint8_t v : gpu_level(42, 1)) ASSERT_EQ(v, 0);  // from the transparent picture
+}
+
+TEST_F(TextureGl, LoadingThreadMatchesASingleThreadRun) {
+  // A few plan files of several kinds and sizes.
+  put("Graphics/pointers/pointer0000.tga", fixtures::tga(fixtures::reference_bgra(32, 32, true), 32, 32, 32, true, false));
+  put("Graphics/FX/Hit_Star.png", fixtures::png(fixtures::reference_bgra(64, 16, true), 64, 16, PNG_COLOR_TYPE_RGBA));
+  put("Graphics/Character_Graphics/Character_Skins/VLMR_SKIN_blank.tga",
+      fixtures::tga(fixtures::reference_bgra(64, 64, true), 64, 64, 32, false, true));
+  put("Graphics/Background_graphics/Space_Background.jpg", fixtures::jpeg(fixtures::reference_bgra(40, 24, false), 40, 24));
+  g_hires_textures = 0;
+
+  gfx_load_all_textures();  // on this thread: uploads at once
+  std::vector<SkinHash> hashes(g_texture_hashes, g_texture_hashes + TEXTURE_SLOT_COUNT);
+  std::vector<std::vector<uint8_t>> pixels(TEXTURE_SLOT_COUNT);
+  std::vector<GfxTexture> gpu(g_textures, g_textures + TEXTURE_SLOT_COUNT);
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
+    const GfxImage& img = g_texture_images[i].image;
+    if (img.bgra) pixels[i].assign(img.bgra, img.bgra + static_cast<size_t>(img.width) * img.height * 4);
+  }
+  const std::vector<uint8_t> level2 = gpu_level(42, 2);
+  gfx_clear_texture_slots();
+
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    gfx_load_all_textures();
+    done = true;
+  });
+  int frames = 0;
+  while (!done) {
+    gfx_flush_texture_uploads();
+    {
+      std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+      gfx_begin_frame();
+      gfx_draw_sprite(gfx_sprite(400, 300, 100, 100));
+    }
+    ++frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  loader.join();
+  gfx_flush_texture_uploads();
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(gfx_queued_upload_bytes(), 0);
+  int32_t filled = 0;
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(g_texture_hashes[i] == hashes[i]);
+    const GfxImage& img = g_texture_images[i].image;
+    ASSERT_EQ(img.bgra != nullptr, !pixels[i].empty());
+    if (!img.bgra) continue;
+    ++filled;
+    EXPECT_EQ(std::memcmp(img.bgra, pixels[i].data(), pixels[i].size()), 0);
+    EXPECT_NE(g_textures[i].name, GFX_TEXTURE_NONE);
+    EXPECT_EQ(g_textures[i].width, gpu[i].width);
+    EXPECT_EQ(g_textures[i].levels, gpu[i].levels);
+  }
+  EXPECT_EQ(filled, 1 + 1 + 16 + 1);
+  EXPECT_EQ(gpu_level(42, 2), level2);
+}
+
+TEST_F(TextureGl, PackingFetchingAndCachingNeedNoContext) {
+  put("skin.tga", fixtures::tga(fixtures::reference_bgra(32, 32, true), 32, 32, 32, false, true));
+  gfx_load_texture_full("skin.tga", 42);
+  const SkinHash hash = g_texture_hashes[42];
+  bool ok = false;
+  std::thread server([&] {
+    // The dojo server thread has no context: everything here is CPU work and queued uploads.
+    SkinBlob full = {}, thumb = {};
+    ok = SDL_GL_GetCurrentContext() == nullptr && gfx_fetch_cached_blob(hash, &full, nullptr, 0) &&
+         full.hash == hash && gfx_write_cache_file(full.data, full.size, full.hash, 0) &&
+         gfx_load_cached_skin(672, hash, true) && gfx_pack_texture(672, true, &thumb) &&
+         gfx_unpack_texture(50, 1, thumb.data, thumb.size, hash, false);
+    gfx_blob_free(&full);
+    gfx_blob_free(&thumb);
+  });
+  server.join();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(g_textures[672].name, GFX_TEXTURE_NONE);  // not yet: only the main thread uploads
+  gfx_flush_texture_uploads();
+  EXPECT_NE(g_textures[672].name, GFX_TEXTURE_NONE);
+  EXPECT_EQ(g_textures[50].width, 32);
+  EXPECT_EQ(g_texture_hash_flags[50], 1);
+}
+
+}  // namespace

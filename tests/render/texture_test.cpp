@@ -1,0 +1,368 @@
+// The texture loader without a screen: the five decoders against one reference picture, the
+// extension search, half-size loading, what a bad file leaves, the mip filter and the cheat test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/loading.h"
+#include "image_fixtures.h"
+#include "render/display.h"
+#include "render/image.h"
+#include "render/skin.h"
+#include "render/texture.h"
+#include "support/temp_roots.h"
+#include "ui/msglog.h"
+
+namespace {
+
+using fixtures::reference_bgra;
+
+struct FormatCase {
+  const char* name;
+  std::string (*make)(const std::vector<uint8_t>& ref_alpha, const std::vector<uint8_t>& ref_opaque);
+  bool has_alpha;
+  int tolerance;  // lossy formats
+};
+
+const FormatCase kFormats[] = {
+    // Four colours on a line per 4 x 4 block cannot follow the fixture's gradients closely.
+    {"dds dxt1", [](const auto&, const auto& o) { return fixtures::dds_dxt(o, 8, 8, false); }, true, 40},
+    {"dds dxt5", [](const auto& a, const auto&) { return fixtures::dds_dxt(a, 8, 8, true); }, true, 40},
+    {"dds a8r8g8b8", [](const auto& a, const auto&) { return fixtures::dds_32(a, 8, 8, true); }, true, 0},
+    {"dds x8r8g8b8", [](const auto&, const auto& o) { return fixtures::dds_32(o, 8, 8, false); }, false, 0},
+    {"tga 24 plain bottom", [](const auto&, const auto& o) { return fixtures::tga(o, 8, 8, 24, false, false); }, false, 0},
+    {"tga 32 plain top", [](const auto& a, const auto&) { return fixtures::tga(a, 8, 8, 32, false, true); }, true, 0},
+    {"tga 32 rle bottom", [](const auto& a, const auto&) { return fixtures::tga(a, 8, 8, 32, true, false); }, true, 0},
+    {"tga 24 rle top", [](const auto&, const auto& o) { return fixtures::tga(o, 8, 8, 24, true, true); }, false, 0},
+    {"png rgb", [](const auto&, const auto& o) { return fixtures::png(o, 8, 8, PNG_COLOR_TYPE_RGB); }, false, 0},
+    {"png rgba", [](const auto& a, const auto&) { return fixtures::png(a, 8, 8, PNG_COLOR_TYPE_RGBA); }, true, 0},
+    {"png palette", [](const auto&, const auto& o) { return fixtures::png(o, 8, 8, PNG_COLOR_TYPE_PALETTE); }, false, 0},
+    {"jpeg", [](const auto&, const auto& o) { return fixtures::jpeg(o, 8, 8); }, false, 10},
+    {"bmp", [](const auto&, const auto& o) { return fixtures::bmp(o, 8, 8); }, false, 0},
+};
+
+TEST(ImageDecode, EveryFormatGivesTheReferencePicture) {
+  const std::vector<uint8_t> with_alpha = reference_bgra(8, 8, true);
+  const std::vector<uint8_t> opaque = reference_bgra(8, 8, false);
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.make(with_alpha, opaque);
+    GfxImage img = {};
+    ASSERT_TRUE(gfx_decode_image(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &img));
+    EXPECT_EQ(img.width, 8);
+    EXPECT_EQ(img.height, 8);
+    EXPECT_EQ(img.has_alpha, c.has_alpha ? 1 : 0);
+    // Formats without alpha read opaque; the DXT1 fixture is opaque too.
+    const bool alpha_source = c.has_alpha && std::strcmp(c.name, "dds dxt1") != 0;
+    EXPECT_LE(fixtures::max_difference(img, alpha_source ? with_alpha : opaque, true), c.tolerance);
+    gfx_image_free(&img);
+  }
+}
+
+TEST(ImageDecode, CutAndForeignFilesAreRefused) {
+  const std::vector<uint8_t> a = reference_bgra(8, 8, true);
+  const std::vector<uint8_t> o = reference_bgra(8, 8, false);
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.make(a, o);
+    // Every cut, from the header into the last row: nothing half-decoded comes back.
+    for (size_t keep : {size_t{3}, size_t{20}, file.size() / 2, file.size() - 3}) {
+      GfxImage img = {};
+      EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(file.data()), keep, &img)) << keep;
+      EXPECT_EQ(img.bgra, nullptr);
+    }
+  }
+  // A DX10 header and an unknown code are not decoded.
+  std::string dx10 = fixtures::dds_header(8, 8, 0x4, "DX10", 0, 0, 0, 0, 0) + std::string(20 + 64 * 4, '\0');
+  GfxImage img = {};
+  EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(dx10.data()), dx10.size(), &img));
+  // Sides over the cap are refused before any allocation.
+  std::string huge = fixtures::dds_header(4097, 8, 0x40, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+  EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &img));
+  const std::string garbage = "this is not a picture at all";
+  EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size(), &img));
+}
+
+TEST(ImageResample, AreaFilterHalvesAndThumbnails) {
+  GfxImage src = {};
+  ASSERT_TRUE(gfx_image_alloc(&src, 4, 2, true));
+  const uint8_t values[8] = {0, 10, 20, 31, 100, 100, 200, 201};
+  for (int i = 0; i < 8; ++i) std::memset(src.bgra + i * 4, values[i], 4);
+  GfxImage half = {};
+  ASSERT_TRUE(gfx_image_resample(&src, 2, 1, &half));
+  EXPECT_EQ(half.bgra[0], 53);   // (0 + 10 + 100 + 100 + 2) / 4, rounded down
+  EXPECT_EQ(half.bgra[4], 113);  // (20 + 31 + 200 + 201 + 2) / 4
+  GfxImage up = {};
+  ASSERT_TRUE(gfx_image_resample(&src, 8, 4, &up));  // every target pixel takes one source pixel
+  EXPECT_EQ(fixtures::pixel_at(up, 7, 3)[0], 201);
+  gfx_image_free(&src);
+  gfx_image_free(&half);
+  gfx_image_free(&up);
+}
+
+// ---------------------------------------------------------------- the loader
+
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gfx_clear_texture_slots();
+    g_hires_textures = 0;
+    g_load_progress = 0.0f;
+  }
+  void TearDown() override {
+    gfx_clear_texture_slots();
+    g_hires_textures = 1;
+  }
+  void put(const std::string& relative, const std::string& bytes) { TempRoots::put(roots_.data, relative, bytes); }
+  TempRoots roots_;
+};
+
+TEST_F(Loader, ExtensionSearchPrefersTheListOrder) {
+  const std::string tga = fixtures::tga(reference_bgra(8, 8, false), 8, 8, 24, false, false);
+  put("Graphics/x.png", tga);
+  put("Graphics/x.dds", tga);
+  put("Graphics/a.b.dds", tga);
+  put("Graphics/y.bmp", tga);
+  EXPECT_STREQ(gfx_find_texture_file("Graphics\\x.png"), "Graphics\\x.dds");
+  EXPECT_STREQ(gfx_find_texture_file("GRAPHICS\\X.jpg"), "GRAPHICS\\X.dds");
+  EXPECT_STREQ(gfx_find_texture_file("Graphics\\a.b.png"), "Graphics\\a.b.dds");
+  EXPECT_STREQ(gfx_find_texture_file("Graphics\\y.tga"), "Graphics\\y.bmp");
+  EXPECT_STREQ(gfx_find_texture_file("Graphics\\x"), "Graphics\\x");
+  const char* missing = "Graphics\\none.png";
+  EXPECT_EQ(gfx_find_texture_file(missing), missing);
+  const std::string long_name = "Graphics\\" + std::string(260, 'n') + ".png";
+  EXPECT_EQ(gfx_find_texture_file(long_name.c_str()), long_name.c_str());
+}
+
+TEST_F(Loader, HalfSizeUnlessHiResOrFull) {
+  put("Graphics/big.tga", fixtures::tga(reference_bgra(256, 256, true), 256, 256, 32, false, true));
+  put("Graphics/odd.tga", fixtures::tga(reference_bgra(255, 255, true), 255, 255, 32, false, true));
+  gfx_load_texture("Graphics\\big.tga", 100, false, false);
+  gfx_load_texture("Graphics\\odd.tga", 101, false, false);
+  gfx_load_texture_full("Graphics\\big.tga", 102);
+  g_hires_textures = 1;
+  gfx_load_texture("Graphics\\big.tga", 103, false, false);
+  const int expect[][2] = {{128, 128}, {127, 127}, {256, 256}, {256, 256}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g_texture_images[100 + i].image.width, expect[i][0]);
+    EXPECT_EQ(g_texture_images[100 + i].image.height, expect[i][1]);
+    EXPECT_EQ(g_textures[100 + i].width, expect[i][0]);  // the main thread's load reached the GPU table
+    EXPECT_EQ(g_textures[100 + i].levels, gfx_mip_level_count(expect[i][0], expect[i][1]));
+    EXPECT_FALSE(skin_hash_none(g_texture_hashes[100 + i]));
+    EXPECT_EQ(g_texture_hash_flags[100 + i], 0);
+  }
+  EXPECT_EQ(g_textures[100].levels, 8);
+}
+
+TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
+  const std::string good = fixtures::png(reference_bgra(8, 8, true), 8, 8, PNG_COLOR_TYPE_RGBA);
+  put("Graphics/good.png", good);
+  put("Graphics/cut.png", good.substr(0, good.size() / 2));
+  put("Graphics/junk.png", "not a picture");
+  put("Graphics/empty.png", "");
+  gfx_load_texture_full("Graphics\\good.png", 200);
+  const SkinHash before = g_texture_hashes[200];
+  const uint32_t generation = g_texture_images[200].generation;
+  const uint8_t* pixels = g_texture_images[200].image.bgra;
+  ASSERT_NE(pixels, nullptr);
+  for (const char* bad : {"Graphics\\missing.png", "Graphics\\cut.png", "Graphics\\junk.png", "Graphics\\empty.png"}) {
+    SCOPED_TRACE(bad);
+    gfx_load_texture_full(bad, 200);
+    EXPECT_EQ(g_texture_images[200].image.bgra, pixels);
+    EXPECT_EQ(g_texture_images[200].generation, generation);
+    EXPECT_TRUE(g_texture_hashes[200] == before);
+  }
+  gfx_load_texture_full("Graphics\\good.png", 1000);  // no such slot: still counts
+  gfx_load_texture_full("Graphics\\good.png", -1);
+  EXPECT_FLOAT_EQ(g_load_progress, 7.0f / 295.0f);
+}
+
+TEST_F(Loader, CheatTestRunsOnSkinSlotsOnly) {
+  // Fully transparent: far below the limit.
+  std::vector<uint8_t> clear(16 * 16 * 4, 0);
+  put("Graphics/clear.tga", fixtures::tga(clear, 16, 16, 32, false, true));
+  gfx_load_texture_full("Graphics\\clear.tga", 41);
+  gfx_load_texture_full("Graphics\\clear.tga", 42);
+  EXPECT_EQ(fixtures::pixel_at(g_texture_images[41].image, 2, 2)[3], 0);
+  EXPECT_EQ(fixtures::pixel_at(g_texture_images[42].image, 2, 2)[3], 255);
+  // The hash names the repainted picture.
+  EXPECT_FALSE(g_texture_hashes[41] == g_texture_hashes[42]);
+}
+
+// ---------------------------------------------------------------- the mip filter
+
+TextureChain chain_of(const GfxImage& top) {
+  TextureChain c = {};
+  c.levels = gfx_mip_level_count(top.width, top.height);
+  c.level[0] = top;
+  return c;
+}
+
+TEST(MipFilter, KernelTaps) {
+  float k[6][6];
+  gfx_mip_kernel(4.0f, k);
+  float sum = 0;
+  for (auto& row : k) {
+    for (float v : row) sum += v;
+  }
+  EXPECT_NEAR(sum, 1.0f, 1e-6f);
+  EXPECT_NEAR(k[2][2], 0.03786f, 2e-5f);
+  EXPECT_NEAR(k[0][0], 0.01788f, 2e-5f);
+  EXPECT_FLOAT_EQ(k[0][5], k[5][0]);
+  // A narrow kernel drops the taps below 0.25 before normalising.
+  gfx_mip_kernel(1.0f, k);
+  EXPECT_EQ(k[0][0], 0.0f);
+  EXPECT_GT(k[2][2], 0.0f);
+}
+
+TEST(MipFilter, BordersAndSmallLevels) {
+  GfxImage top = {};
+  ASSERT_TRUE(gfx_image_alloc(&top, 4, 4, true));
+  std::memset(top.bgra, 200, 4 * 4 * 4);
+  TextureChain c = chain_of(top);
+  gfx_build_mipmaps(&c, false, 4.0f);
+  ASSERT_EQ(c.levels, 3);
+  for (int i = 0; i < 2 * 2 * 4; ++i) EXPECT_EQ(c.level[1].bgra[i], 0) << i;
+  gfx_chain_free(&c);
+
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap);
+    GfxImage big = {};
+    ASSERT_TRUE(gfx_image_alloc(&big, 32, 16, true));
+    std::memset(big.bgra, 255, 32 * 16 * 4);
+    TextureChain m = chain_of(big);
+    gfx_build_mipmaps(&m, wrap, 4.0f);
+    ASSERT_EQ(m.levels, 6);
+    const GfxImage& l1 = m.level[1];  // 16 x 8
+    ASSERT_EQ(l1.width, 16);
+    ASSERT_EQ(l1.height, 8);
+    for (int x = 0; x < 16; ++x) {
+      EXPECT_EQ(fixtures::pixel_at(l1, x, 0)[3], 0);
+      EXPECT_EQ(fixtures::pixel_at(l1, x, 7)[3], 0);
+    }
+    // Opaque inside (f32 sums may land a hair under 255, truncated to 254).
+    EXPECT_GE(fixtures::pixel_at(l1, 0, 3)[3], wrap ? 254 : 0);
+    EXPECT_LE(fixtures::pixel_at(l1, 0, 3)[3], wrap ? 255 : 0);
+    EXPECT_GE(fixtures::pixel_at(l1, 15, 3)[3], wrap ? 254 : 0);
+    EXPECT_LE(fixtures::pixel_at(l1, 15, 3)[3], wrap ? 255 : 0);
+    EXPECT_GE(fixtures::pixel_at(l1, 5, 3)[3], 254);
+    // Once a side reaches one pixel the chain goes on to 1 x 1.
+    EXPECT_EQ(m.level[5].width, 1);
+    EXPECT_EQ(m.level[5].height, 1);
+    gfx_chain_free(&m);
+  }
+}
+
+// A 12 x 12 picture whose level-1 pixel (2, 2) reads a 6 x 6 window at source (2..7, 2..7).
+struct Window {
+  GfxImage top;
+  Window() { gfx_image_alloc(&top, 12, 12, true); }
+  void set(int x, int y, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+    uint8_t* p = top.bgra + (y * 12 + x) * 4;
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+    p[3] = a;
+  }
+  const uint8_t* filter() {
+    chain = chain_of(top);
+    gfx_build_mipmaps(&chain, false, 4.0f);
+    return fixtures::pixel_at(chain.level[1], 2, 2);
+  }
+  ~Window() { gfx_chain_free(&chain); }
+  TextureChain chain = {};
+};
+
+TEST(MipFilter, AlphaWeighting) {
+  {
+    // Opaque red beside transparent green: the colour is red's alone.
+    Window w;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        if (x < 5) w.set(x, y, 0, 0, 255, 255);
+        else w.set(x, y, 0, 255, 0, 0);
+      }
+    }
+    const uint8_t* p = w.filter();
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_GT(p[3], 0);
+  }
+  {
+    // A weighted alpha of at most 0.5 gives nothing.
+    Window w;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) w.set(x, y, 255, 255, 255, 0);
+    }
+    w.set(4, 4, 255, 255, 255, 13);  // 13 x 0.03786 = 0.49
+    const uint8_t* p = w.filter();
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(p[c], 0);
+  }
+}
+
+// ---------------------------------------------------------------- the cheat test
+
+GfxImage skin_with_right_alpha(uint8_t alpha) {
+  GfxImage img = {};
+  gfx_image_alloc(&img, 16, 16, true);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = img.bgra + (y * 16 + x) * 4;
+      p[0] = 100;
+      p[1] = 150;
+      p[2] = 200;
+      p[3] = x < 8 ? 255 : alpha;
+    }
+  }
+  return img;
+}
+
+TEST(CheatSkin, ThresholdAndMessage) {
+  g_log_count = 0;
+  GfxImage pass = skin_with_right_alpha(21);
+  std::vector<uint8_t> before(pass.bgra, pass.bgra + 16 * 16 * 4);
+  EXPECT_FALSE(gfx_check_cheat_skin(&pass));
+  EXPECT_EQ(std::vector<uint8_t>(pass.bgra, pass.bgra + 16 * 16 * 4), before);
+  EXPECT_EQ(g_log_count, 0);
+  GfxImage fail = skin_with_right_alpha(20);  // 2560 / 256.1 = 9.996
+  EXPECT_TRUE(gfx_check_cheat_skin(&fail));
+  EXPECT_STREQ(g_log_lines[0].text, "Possible cheat skin detected! (Too much transparency in the skin)");
+  EXPECT_EQ(g_log_lines[0].steps_left, 100);
+  gfx_image_free(&pass);
+  gfx_image_free(&fail);
+}
+
+TEST(CheatSkin, RepaintPattern) {
+  GfxImage img = {};
+  ASSERT_TRUE(gfx_image_alloc(&img, 16, 16, true));
+  for (int i = 0; i < 16 * 16; ++i) {
+    img.bgra[i * 4 + 0] = 9;
+    img.bgra[i * 4 + 1] = 8;
+    img.bgra[i * 4 + 2] = 7;
+    img.bgra[i * 4 + 3] = 0;
+  }
+  ASSERT_TRUE(gfx_check_cheat_skin(&img));
+  struct Expect {
+    int x, y;
+    uint8_t b, g, r, a;
+  };
+  const Expect cases[] = {
+      {2, 2, 0, 0, 0, 255}, {3, 2, 0, 254, 254, 255}, {6, 14, 0, 0, 0, 255},
+      {0, 0, 9, 8, 7, 0},   {2, 14, 9, 8, 7, 0},  // outside the circle; the spared cell
+  };
+  for (const Expect& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.x << "," << e.y);
+    const uint8_t* p = fixtures::pixel_at(img, e.x, e.y);
+    EXPECT_EQ(p[0], e.b);
+    EXPECT_EQ(p[1], e.g);
+    EXPECT_EQ(p[2], e.r);
+    EXPECT_EQ(p[3], e.a);
+  }
+  gfx_image_free(&img);
+}
+
+}  // namespace
