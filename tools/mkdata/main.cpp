@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "mkdata.h"
+#include "pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
 
   films_add_jobs(font);  // the longest jobs first
   sounds_add_jobs();
+  pictures_add_jobs();
   texts_add_jobs();
   maps_add_jobs();
   jobs_run();
