@@ -25,7 +25,7 @@
 #include "render/texture.h"
 #include "ui/text.h"
 #include "world/scenery.h"
-#include "world/snapshot.h"
+#include "world/world.h"
 
 float g_logo_phase = 0.0f;
 int32_t g_logo_level = 0;

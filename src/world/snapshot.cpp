@@ -1,4 +1,982 @@
-// The world snapshot and reset. Not built yet.
+// The world snapshot. One walk over the item list serves both directions and both forms: a
+// Cursor moves through the block, and each item is bound to a value of either the live globals
+// (GlobalsView: references) or the staging copy (SnapshotState: values), which share their
+// member names through SNAPSHOT_GLOBALS. Writing walks the globals; reading walks the staging
+// copy, which the checks then examine before it is copied over the globals.
+//
+// Record images keep fixed offsets of their own, written here once as numbers: the in-memory
+// records may change their layout, the images never do. New fields take spare bytes.
+//
+// Items whose state does not exist in the game yet are reserved spans of their stated size:
+// zeros written, skipped on read.
 #include "world/snapshot.h"
 
-void world_reset() {}
+#include "world/motion.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+#include "app/app.h"
+#include "app/loading.h"
+#include "app/save.h"
+#include "app/states.h"
+#include "audio/music.h"
+#include "modes/game.h"
+#include "modes/party.h"
+#include "net/dojo.h"
+#include "net/net.h"
+#include "render/assets.h"
+#include "render/camera.h"
+#include "sim/ai.h"
+#include "sim/fighter.h"
+#include "sim/fighter_control.h"
+#include "sim/input.h"
+#include "ui/text.h"
+#include "util/util.h"
+#include "world/entity.h"
+#include "world/geometry.h"
+#include "world/scenery.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the snapshot copies values in host order; the block is little-endian");
+
+namespace {
+
+using EntityTable = Entity[MAX_ENTITIES];
+using FighterTable = Fighter[FIGHTER_COUNT];
+using InputTable = PlayerInput[INPUT_CONTROLLERS];
+using AiTable = AiController[AI_CONTROLLERS];
+using DrawOrder = int32_t[MAX_ENTITIES];
+using PlatformTable = int32_t[PLATFORM_WORDS];
+using SessionTable = SessionPlayer[8];
+using Floats16 = float[16];
+using Floats8 = float[8];
+using Floats2 = float[2];
+using Ints16 = int32_t[16];
+using GridTable = int32_t[ENTITY_GRID_CELLS];
+
+// Every global the block carries: type, member name, the global.
+#define SNAPSHOT_GLOBALS(X)                                  \
+  X(InterpPair, cam_x, g_cam_x)                              \
+  X(InterpPair, cam_y, g_cam_y)                              \
+  X(InterpPair, cam_zoom, g_cam_zoom)                        \
+  X(float, render_fraction, g_render_fraction)               \
+  X(int32_t, cinema_fade, g_cinema_fade)                     \
+  X(float, ambience_sign, g_ambience_sign)                   \
+  X(Floats16, status_bars, g_status_bar_levels)              \
+  X(Camera, camera, g_camera)                                \
+  X(DrawOrder, draw_order, g_entity_draw_order)              \
+  X(EntityTable, entities, g_entities)                       \
+  X(FighterTable, fighters, g_fighters)                      \
+  X(int32_t, limb_click_block, g_limb_click_block)           \
+  X(int32_t, local_players, g_local_players)                 \
+  X(InputTable, inputs, g_player_inputs)                     \
+  X(uint32_t, sim_seed, g_sim_seed)                          \
+  X(uint8_t, in_sim_step, g_in_sim_step)                     \
+  X(int32_t, click_timer, g_click_timer)                     \
+  X(AiTable, ai, g_ai_controllers)                           \
+  X(float, game_speed, g_game_speed)                         \
+  X(Ints16, cam_follow, g_cam_follow)                        \
+  X(int32_t, game_state, g_game_state)                       \
+  X(uint8_t, double_click, g_double_click)                   \
+  X(int32_t, mushroom_count, g_mushroom_count)               \
+  X(int32_t, butterfly_count, g_butterfly_count)             \
+  X(int32_t, pot_count, g_pot_count)                         \
+  X(int32_t, boulder_count, g_boulder_count)                 \
+  X(int32_t, rock_count, g_rock_count)                       \
+  X(int32_t, fade_alpha, g_fade_alpha)                       \
+  X(uint8_t, world_frozen, g_world_frozen)                   \
+  X(Floats2, light_level, g_light_level)                     \
+  X(Floats2, dark_level, g_dark_level)                       \
+  X(float, day_phase, g_day_phase)                           \
+  X(int32_t, level_width, g_level_width)                     \
+  X(int32_t, free_head, g_entity_free_head)                  \
+  X(PlatformTable, platforms, g_platforms)                   \
+  X(int32_t, ambience_day, g_ambience_day_level)             \
+  X(int32_t, ambience_night, g_ambience_night_level)         \
+  X(int32_t, local_fighter, g_local_fighter)                 \
+  X(int32_t, help_topic, g_help_topic)                       \
+  X(uint8_t, cam_tracking, g_cam_tracking)                   \
+  X(uint8_t, mode_ninja, g_mode_ninja)                       \
+  X(uint8_t, mode_dojo, g_mode_dojo)                         \
+  X(uint8_t, mode_init_pending, g_mode_init_pending)         \
+  X(uint8_t, mode_soccer, g_mode_soccer)                     \
+  X(uint8_t, mode_chuchu, g_mode_chuchu)                     \
+  X(uint8_t, mode_athletics, g_mode_athletics)               \
+  X(int32_t, mode_fade_phase, g_mode_fade_phase)             \
+  X(int32_t, first_grid, g_first_grid_entity)                \
+  X(Floats8, pulse_phases, g_pulse_phases)                   \
+  X(Options, options, g_options)                             \
+  X(PotMushroomSettings, pot_mushroom, g_pot_mushroom_settings) \
+  X(int32_t, followed_entity, g_followed_entity)             \
+  X(uint8_t, paused, g_paused)                               \
+  X(int32_t, pause_ticks, g_pause_ticks)                     \
+  X(int32_t, ball_slot, g_ball_slot)                         \
+  X(float, ball_gravity, g_ball_gravity)                     \
+  X(int32_t, location, g_location)                           \
+  X(Ints16, seat_teams, g_seat_teams)                        \
+  X(int32_t, party_game, g_party_game)                       \
+  X(int32_t, round_intro_timer, g_round_intro_timer)         \
+  X(SessionTable, session_players, g_session_players)        \
+  X(float, cam_min_zoom, g_cam_min_zoom)                     \
+  X(int32_t, turn_step, g_turn_step)                         \
+  X(GridTable, entity_grid, g_entity_grid)
+
+// The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
+struct SnapshotState {
+#define X(T, name, global) T name;
+  SNAPSHOT_GLOBALS(X)
+#undef X
+};
+
+// The live globals under the same names.
+struct GlobalsView {
+#define X(T, name, global) T& name = global;
+  SNAPSHOT_GLOBALS(X)
+#undef X
+};
+
+void state_capture(SnapshotState& s) {
+#define X(T, name, global) std::memcpy(&s.name, &global, sizeof(T));
+  SNAPSHOT_GLOBALS(X)
+#undef X
+}
+
+void state_apply(const SnapshotState& s) {
+#define X(T, name, global) std::memcpy(&global, &s.name, sizeof(T));
+  SNAPSHOT_GLOBALS(X)
+#undef X
+}
+
+SnapshotState g_staging;
+std::mutex g_staging_lock;  // restores may come from the main and the dojo server thread
+
+Options g_kept_options = {};
+uint8_t g_settings_kept = 0;
+
+// ---------------------------------------------------------------- record images
+
+// One field between a record and its image at a fixed offset. Only pad-free values pass
+// through put: scalars, arrays of scalars and the one-word StatWord.
+struct ImageIO {
+  uint8_t* image;
+  bool read;
+  uint8_t* marks;  // layout tests only
+
+  template <class T>
+  void put(int32_t off, T& v) {
+    using E = std::remove_all_extents_t<T>;
+    static_assert(std::is_scalar_v<E> || std::is_same_v<E, StatWord>, "fields pass one value at a time");
+    if (marks) {
+      for (size_t i = 0; i < sizeof(T); ++i) marks[off + i] += 1;
+    } else if (read) {
+      std::memcpy(&v, image + off, sizeof(T));
+    } else {
+      std::memcpy(image + off, &v, sizeof(T));
+    }
+  }
+};
+
+void image_pair(ImageIO& io, int32_t off, InterpPair& p) {
+  io.put(off, p.prev);
+  io.put(off + 4, p.cur);
+}
+
+void image_polar(ImageIO& io, int32_t off, PolarVec& v) {
+  io.put(off, v.length);
+  io.put(off + 4, v.angle);
+  io.put(off + 8, v.dx);
+  io.put(off + 12, v.dy);
+}
+
+// 52 bytes: twelve floats, the angular flag, three spare bytes.
+void image_curve(ImageIO& io, int32_t off, MotionCurve& c) {
+  io.put(off, c.value);
+  io.put(off + 4, c.target);
+  io.put(off + 8, c.target_rate);
+  io.put(off + 12, c.rate);
+  io.put(off + 16, c.spare);
+  io.put(off + 20, c.elapsed);
+  io.put(off + 24, c.duration);
+  io.put(off + 28, c.start_value);
+  io.put(off + 32, c.start_rate);
+  io.put(off + 36, c.c1);
+  io.put(off + 40, c.c2);
+  io.put(off + 44, c.c3);
+  io.put(off + 48, c.angular);
+}
+
+// 72 bytes.
+void image_particle(ImageIO& io, int32_t off, BodyParticle& p) {
+  io.put(off, p.owner);
+  io.put(off + 4, p.pinned);
+  io.put(off + 8, p.damping);
+  io.put(off + 12, p.x);
+  io.put(off + 16, p.y);
+  io.put(off + 20, p.prev_x);
+  io.put(off + 24, p.prev_y);
+  io.put(off + 28, p.step_x);
+  io.put(off + 32, p.step_y);
+  io.put(off + 36, p.force_x);
+  io.put(off + 40, p.force_y);
+  io.put(off + 44, p.mass);
+  io.put(off + 48, p.gravity);
+  io.put(off + 52, p.radius);
+  io.put(off + 56, p.hit_state);
+  io.put(off + 60, p.hit_by_fighter);
+  io.put(off + 64, p.hit_by_particle);
+  io.put(off + 68, p.floor_y);
+}
+
+// 24 bytes.
+void image_stick(ImageIO& io, int32_t off, BodyStick& k) {
+  io.put(off, k.a);
+  io.put(off + 4, k.b);
+  io.put(off + 8, k.rest);
+  io.put(off + 12, k.rest_sq);
+  io.put(off + 16, k.always);
+  io.put(off + 20, k.enable);
+}
+
+// 20 bytes.
+void image_joint(ImageIO& io, int32_t off, AngleJoint& j) {
+  io.put(off, j.a);
+  io.put(off + 4, j.b);
+  io.put(off + 8, j.c);
+  io.put(off + 12, j.rest_angle);
+  io.put(off + 16, j.stiffness);
+}
+
+// 404 bytes; 51 of them spare.
+void image_entity(ImageIO& io, Entity& e) {
+  image_pair(io, 0, e.screen_x);
+  image_pair(io, 8, e.screen_y);
+  io.put(16, e.proj_x);
+  io.put(20, e.proj_y);
+  io.put(24, e.mip_bias);
+  io.put(28, e.user_a);
+  io.put(32, e.user_b);
+  io.put(36, e.tex_u0);
+  io.put(40, e.tex_v0);
+  io.put(44, e.tex_u1);
+  io.put(48, e.tex_v1);
+  io.put(52, e.owner);
+  io.put(56, e.free_link);
+  image_pair(io, 60, e.x);
+  image_pair(io, 68, e.y);
+  image_pair(io, 76, e.depth);
+  image_pair(io, 84, e.angle);
+  image_pair(io, 92, e.width);
+  image_pair(io, 100, e.height);
+  image_pair(io, 108, e.scale);
+  image_pair(io, 116, e.alpha);
+  io.put(124, e.snap_type);
+  io.put(128, e.snap_pending);
+  image_pair(io, 132, e.red);
+  image_pair(io, 140, e.green);
+  image_pair(io, 148, e.blue);
+  io.put(156, e.type);
+  io.put(160, e.health);
+  io.put(172, e.team);
+  io.put(176, e.ground_y);
+  io.put(180, e.ground_x);
+  image_polar(io, 184, e.impulse);
+  image_polar(io, 200, e.velocity);
+  image_polar(io, 232, e.gravity);
+  io.put(248, e.max_speed);
+  io.put(252, e.bounce);
+  io.put(256, e.radius);
+  io.put(260, e.mass);
+  io.put(264, e.contacts);
+  io.put(296, e.contact_count);
+  io.put(300, e.no_ground);
+  io.put(304, e.grid_link);
+  io.put(308, e.flat);
+  io.put(312, e.sprite_set);
+  io.put(316, e.frame);
+  io.put(320, e.frame_offset);
+  io.put(324, e.ground_steps);
+  io.put(328, e.flip_x);
+  io.put(329, e.flip_y);
+  io.put(330, e.reflect);
+  io.put(332, e.blend);
+  io.put(336, e.unlit);
+  io.put(337, e.no_mip);
+  io.put(338, e.wrap);
+  io.put(340, e.p0);
+  io.put(344, e.p1);
+  io.put(348, e.p2);
+  io.put(352, e.p3);
+  io.put(356, e.p4);
+  io.put(360, e.p5);
+  io.put(364, e.p6);
+  io.put(368, e.p7);
+  io.put(372, e.slot);
+  io.put(376, e.shadow);
+  io.put(380, e.aux_f);
+  io.put(384, e.aux_i);
+}
+
+// 7912 bytes: the record's fields in order, bytes 7676-7911 spare.
+void image_fighter(ImageIO& io, Fighter& f) {
+  io.put(0, f.speech);
+  io.put(256, f.speech_prev);
+  io.put(512, f.speech_timer);
+  image_curve(io, 516, f.label_curve);
+  image_curve(io, 568, f.bubble_curve);
+  io.put(620, f.sound_state);
+  io.put(624, f.sound_x);
+  io.put(628, f.sound_y);
+  io.put(632, f.character);
+  io.put(636, f.voice_channel);
+  io.put(640, f.body_x);
+  io.put(644, f.no_floor);
+  io.put(648, f.stun_ticks);
+  io.put(652, f.flying);
+  io.put(653, f.striking);
+  io.put(654, f.meditating);
+  io.put(655, f.posing);
+  io.put(656, f.puking);
+  io.put(660, f.damage_factor);
+  io.put(664, f.round_wins);
+  io.put(668, f.floor_platform);
+  io.put(672, f.lowest_particle);
+  io.put(676, f.lowest_y);
+  io.put(680, f.hurt);
+  io.put(684, f.mouth_timer);
+  io.put(688, f.floor_pelvis);
+  io.put(692, f.floor_left);
+  io.put(696, f.floor_right);
+  io.put(700, f.body_type);
+  io.put(704, f.display_name);
+  image_curve(io, 720, f.score_curve);
+  io.put(772, f.smoke);
+  io.put(776, f.slot);
+  for (int32_t i = 0; i < BODY_PARTICLES; ++i) image_particle(io, 780 + i * 72, f.particles[i]);
+  io.put(3084, f.contact_particle);
+  io.put(4108, f.contact_fighter);
+  for (int32_t i = 0; i < BODY_STICKS; ++i) image_stick(io, 5132 + i * 24, f.sticks[i]);
+  for (int32_t i = 0; i < BODY_JOINTS; ++i) image_joint(io, 6332 + i * 20, f.joints[i]);
+  io.put(7332, f.particle_count);
+  io.put(7336, f.stick_count);
+  io.put(7340, f.spawn_x);
+  io.put(7344, f.spawn_y);
+  io.put(7348, f.depth);
+  io.put(7352, f.standing);
+  io.put(7356, f.last_strike_limb);
+  io.put(7360, f.last_limb);
+  io.put(7364, f.strike_clicks);
+  io.put(7368, f.selected_limb);
+  io.put(7372, f.strike_limb);
+  io.put(7376, f.attack_line_ent);
+  io.put(7380, f.highlight_ent);
+  io.put(7384, f.hover_limb);
+  io.put(7388, f.hand_ent);
+  io.put(7392, f.bleed_ticks);
+  io.put(7396, f.bleed_particle);
+  io.put(7400, f.puke_ticks);
+  io.put(7404, f.nest_meter);
+  io.put(7408, f.hold_ticks_left);
+  io.put(7412, f.hold_ticks_right);
+  io.put(7416, f.hold_left_x);
+  io.put(7420, f.hold_left_y);
+  io.put(7424, f.hold_right_x);
+  io.put(7428, f.hold_right_y);
+  io.put(7432, f.limb_ents);
+  io.put(7496, f.stats);
+  io.put(7524, f.controller);
+  io.put(7528, f.head_ent);
+  io.put(7532, f.team);
+  io.put(7536, f.weapon);
+  io.put(7540, f.weapon_ent);
+  io.put(7544, f.cannon_ent);
+  io.put(7548, f.helmet_ent);
+  io.put(7552, f.dog_body_ent);
+  io.put(7556, f.dog_head_ent);
+  io.put(7560, f.dog_tail_shadow_ent);
+  io.put(7564, f.dog_leg_ents);
+  io.put(7572, f.dog_mode);
+  io.put(7576, f.dog_gait_ticks);
+  io.put(7580, f.dog_target);
+  io.put(7584, f.dog_bite_target);
+  io.put(7588, f.dog_bite_particle);
+  io.put(7592, f.dog_bite_ticks);
+  io.put(7596, f.dog_bite_cooldown);
+  io.put(7600, f.linked);
+  io.put(7604, f.link_fighter);
+  io.put(7608, f.link_particle);
+  io.put(7612, f.link_own_particle);
+  io.put(7616, f.health);
+  io.put(7620, f.death_ticks);
+  io.put(7624, f.mushroom);
+  io.put(7628, f.mushrooms_eaten);
+  io.put(7632, f.lift_energy);
+  io.put(7636, f.butterflies);
+  io.put(7640, f.held_ent);
+  io.put(7644, f.planted_feet);
+  io.put(7648, f.power);
+  io.put(7652, f.charges);
+  io.put(7656, f.pot_bonus);
+  io.put(7660, f.combo_ticks);
+  io.put(7664, f.combo);
+  io.put(7668, f.last_attacker);
+  io.put(7672, f.blocked);
+}
+
+// 216 bytes: bytes 200-215 spare.
+void image_ai(ImageIO& io, AiController& ai) {
+  io.put(0, ai.controller);
+  io.put(4, ai.action);
+  io.put(8, ai.stage);
+  io.put(12, ai.requested_action);
+  io.put(16, ai.aim_x);
+  io.put(20, ai.aim_y);
+  image_curve(io, 24, ai.aim_curve_x);
+  image_curve(io, 76, ai.aim_curve_y);
+  io.put(128, ai.item_ent);
+  io.put(132, ai.item_type);
+  io.put(136, ai.pot_ent);
+  io.put(140, ai.aim_arrived);
+  io.put(141, ai.aim_near);
+  io.put(142, ai.left_button);
+  io.put(143, ai.right_button);
+  io.put(144, ai.left_ticks);
+  io.put(148, ai.action_ticks);
+  io.put(152, ai.enemy);
+  io.put(156, ai.target_particle);
+  io.put(160, ai.enemy_dist);
+  io.put(164, ai.throw_started);
+  io.put(165, ai.leap_ready);
+  io.put(166, ai.lob_placed);
+  io.put(168, ai.attack_limb);
+  io.put(172, ai.wait_ticks);
+  io.put(176, ai.target_x);
+  io.put(180, ai.target_y);
+  io.put(184, ai.aim_time);
+  io.put(188, ai.ball);
+  io.put(192, ai.ball_dist);
+  io.put(196, ai.team_zero);
+}
+
+// 24 bytes: four floats, five bytes, three spare.
+void image_input(ImageIO& io, PlayerInput& in) {
+  io.put(0, in.x);
+  io.put(4, in.y);
+  io.put(8, in.x_copy);
+  io.put(12, in.y_copy);
+  io.put(16, in.raw_mouse);
+  io.put(17, in.left);
+  io.put(18, in.right);
+  io.put(19, in.prev_left);
+  io.put(20, in.prev_right);
+}
+
+// 152 bytes, the protocol's own record.
+void image_session(ImageIO& io, SessionPlayer& p) {
+  io.put(0, p.name);
+  io.put(32, p.seat);
+  io.put(36, p.character);
+  io.put(40, p.skin_hash_low);
+  io.put(44, p.skin_hash_high);
+  io.put(48, p.appearance);
+  io.put(88, p.address);
+  io.put(92, p.spare);
+  io.put(96, p.user_id);
+  io.put(112, p.account_name);
+  io.put(144, p.order);
+  io.put(148, p.own_texture);
+}
+
+// ---------------------------------------------------------------- the block
+
+constexpr int32_t MAX_IMAGE_BYTES = SNAP_FIGHTER_BYTES;
+
+// Moves through the block one item after another.
+struct Cursor {
+  uint8_t* buf;
+  int32_t pos;
+  bool read;
+  bool compact;
+
+  template <class T>
+  void put(T& v) {
+    using E = std::remove_all_extents_t<T>;
+    static_assert(std::is_scalar_v<E>, "items pass one value or one array of values at a time");
+    if (read) {
+      std::memcpy(&v, buf + pos, sizeof(T));
+    } else {
+      std::memcpy(buf + pos, &v, sizeof(T));
+    }
+    pos += static_cast<int32_t>(sizeof(T));
+  }
+
+  // A reserved span: zeros written, skipped on read.
+  void zeros(int32_t n) {
+    if (!read) std::memset(buf + pos, 0, static_cast<size_t>(n));
+    pos += n;
+  }
+
+  void pair(InterpPair& p) {
+    put(p.prev);
+    put(p.cur);
+  }
+
+  // A record through its image, from byte `from` of it to the end. A read of part of an image
+  // keeps the bytes before `from` as the record holds them.
+  template <class R>
+  void record(R& r, int32_t size, int32_t from, void (*codec)(ImageIO&, R&)) {
+    uint8_t img[MAX_IMAGE_BYTES];
+    const int32_t n = size - from;
+    if (!read || from > 0) {
+      std::memset(img, 0, static_cast<size_t>(size));
+      ImageIO out = {img, false, nullptr};
+      codec(out, r);
+    }
+    if (read) {
+      std::memcpy(img + from, buf + pos, static_cast<size_t>(n));
+      ImageIO in = {img, true, nullptr};
+      codec(in, r);
+    } else {
+      std::memcpy(buf + pos, img + from, static_cast<size_t>(n));
+    }
+    pos += n;
+  }
+
+  void curve(MotionCurve& c) {
+    record(c, 52, 0, +[](ImageIO& io, MotionCurve& m) { image_curve(io, 0, m); });
+  }
+};
+
+template <class S>
+void walk_common(Cursor& c, S& s) {
+  c.zeros(1156);  // 1 g_kill_tally
+  c.put(s.limb_click_block);
+  c.put(s.local_players);
+  for (PlayerInput& in : s.inputs) c.record(in, 24, 0, image_input);
+  c.put(s.sim_seed);
+  c.put(s.in_sim_step);
+  c.put(s.click_timer);
+  for (AiController& ai : s.ai) c.record(ai, SNAP_AI_BYTES, 0, image_ai);
+  c.put(s.game_speed);
+  c.put(s.cam_follow);
+  c.zeros(4);  // 11 spare
+  c.put(s.game_state);
+  c.put(s.double_click);
+  c.put(s.mushroom_count);
+  c.put(s.butterfly_count);
+  c.put(s.pot_count);
+  c.put(s.boulder_count);
+  c.put(s.rock_count);
+  c.put(s.fade_alpha);
+  c.zeros(12);  // 16 spare
+  c.put(s.world_frozen);
+  c.put(s.light_level);
+  c.put(s.dark_level);
+  c.put(s.day_phase);
+  c.zeros(8);  // 21 g_sun_entity, g_moon_entity
+  c.put(s.level_width);
+  c.put(s.free_head);
+  c.put(s.platforms);
+  c.put(s.ambience_day);
+  c.put(s.ambience_night);
+  c.put(s.local_fighter);
+  c.put(s.help_topic);
+  c.put(s.cam_tracking);
+  c.put(s.mode_ninja);
+  c.put(s.mode_dojo);
+  c.put(s.mode_init_pending);
+  c.put(s.mode_soccer);
+  c.put(s.mode_chuchu);
+  c.put(s.mode_athletics);
+  c.put(s.mode_fade_phase);
+  c.put(s.first_grid);
+  c.zeros(4);  // 31 g_scene_title_ticks
+  c.zeros(4);  // 32 g_front_end_step
+  c.put(s.pulse_phases);
+  c.zeros(32);  // 33 g_pulse_sines
+  c.zeros(3);   // 34 the HUD's bar flags
+  c.zeros(8);   // 35 g_bonus_shown_ticks, g_bonus_shown
+  // 36: the personal options are this machine's own; the compact form leaves them out so that
+  // two machines differing only in them agree.
+  if (c.compact) {
+    c.zeros(16);
+  } else {
+    c.put(s.options.camera_mode);
+    c.put(s.options.music_on);
+    c.put(s.options.film_grain);
+    c.put(s.options.mouse_sensitivity);
+  }
+  c.put(s.options.game_speed);
+  c.put(s.options.mouse_update_speed);
+  c.put(s.pot_mushroom.mushroom_growth);  // 37: words 4-7
+  c.put(s.pot_mushroom.mushroom_amount);
+  c.put(s.pot_mushroom.mushroom_potency);
+  c.put(s.pot_mushroom.mushroom_size);
+  c.put(s.pot_mushroom.pot_frequency);  // 38: words 0-3
+  c.put(s.pot_mushroom.pot_contents);
+  c.put(s.pot_mushroom.spare);
+  c.put(s.followed_entity);
+  c.put(s.paused);
+  c.put(s.pause_ticks);
+  c.zeros(24);  // 42 the stage globals
+  c.zeros(4);   // 43 spare
+  c.put(s.ball_slot);  // 44
+  c.zeros(8);          // the soccer team size, g_ball_kind
+  c.put(s.ball_gravity);
+  c.zeros(40);  // g_pitch_size and the soccer state
+  c.zeros(4);   // 45 g_dojo_page
+  c.put(s.location);
+  c.zeros(8);   // 46 g_mushroom_potency, g_mushroom_size
+  c.zeros(64);  // 47 g_seat_characters
+  c.put(s.seat_teams);
+  c.zeros(64 + 32 + 32);  // the seat order, g_games_won, spare
+  c.zeros(512);           // 48 g_seat_names and spare
+  c.put(s.party_game);
+  c.zeros(12);  // 50 g_rounds_to_win, g_ai_count, g_ai_skill
+  c.put(s.round_intro_timer);
+  c.zeros(12);  // g_round_end_timer, g_match_end_timer, g_round_winner
+  c.zeros(1);   // 51 g_dead_heat
+  c.zeros(24);  // 52 the soccer opponents' teams and the dojo session words
+  c.zeros(4);   // 53 g_session_return_state
+  c.zeros(2);   // 54 g_session_lost, the network state byte
+  c.zeros(8);   // 55 g_turn_number and a session word
+  for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, image_session);
+  c.zeros(245);  // 57: athletics state, then the camera's lowest zoom as the 21st part
+  c.put(s.cam_min_zoom);
+  c.zeros(81);
+  c.zeros(10240);  // 58 g_ban_list
+  c.put(s.entity_grid);  // 59
+  c.zeros(8);      // 60 spare
+  c.put(s.turn_step);
+  c.zeros(SNAP_PANELS * (c.compact ? SNAP_PANEL_BYTES : SNAP_PANEL_FULL_BYTES));  // 62 the dojo pages
+  // 63 the active menu: none while no panel exists.
+  int32_t active_menu = -1;
+  if (c.read) {
+    c.zeros(4);
+  } else {
+    c.put(active_menu);
+  }
+}
+
+template <class S>
+void walk(Cursor& c, S& s) {
+  if (c.compact) {
+    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, image_entity);
+    for (int32_t f = 0; f < FIGHTER_SLOTS; ++f) {
+      c.record(s.fighters[f], SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM, image_fighter);
+    }
+  } else {
+    c.pair(s.cam_x);
+    c.pair(s.cam_y);
+    c.pair(s.cam_zoom);
+    c.put(s.render_fraction);
+    c.put(s.cinema_fade);
+    c.put(s.ambience_sign);
+    c.put(s.status_bars);
+    c.curve(s.camera.x);
+    c.curve(s.camera.y);
+    c.curve(s.camera.zoom);
+    c.curve(s.camera.yaw);
+    c.curve(s.camera.pitch);
+    c.put(s.draw_order);
+    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, 0, image_entity);
+    for (Fighter& f : s.fighters) c.record(f, SNAP_FIGHTER_BYTES, 0, image_fighter);
+  }
+  walk_common(c, s);
+}
+
+// ---------------------------------------------------------------- checks of a received block
+
+bool refuse(const char* item, int32_t index, const char* field) {
+  if (index >= 0) {
+    std::fprintf(stderr, "snapshot refused: %s %d: bad %s\n", item, index, field);
+  } else {
+    std::fprintf(stderr, "snapshot refused: %s: bad %s\n", item, field);
+  }
+  return false;
+}
+
+bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool entity_or_none(int32_t v) { return in_range(v, -1, MAX_ENTITIES - 1); }
+bool finite_pair(const InterpPair& p) { return std::isfinite(p.prev) && std::isfinite(p.cur); }
+
+bool terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
+
+// The p-words the built types read as slots or particle indices (their readers range-check
+// them as well).
+bool check_entity_words(const Entity& e, int32_t i) {
+  const int32_t p0 = ent_int(e.p0);
+  const int32_t p1 = ent_int(e.p1);
+  switch (e.type) {
+    case ENT_SHADOW:
+    case ENT_LIMB_SHADOW:
+      if (!entity_or_none(p0)) return refuse("entity", i, "p0 (parent slot)");
+      return true;
+    case ENT_LIMB: {
+      if (!in_range(p0, 0, BODY_PARTICLES - 1) || !in_range(p1, 0, BODY_PARTICLES - 1)) {
+        return refuse("entity", i, "p0/p1 (particles)");
+      }
+      const float owner = ent_float(e.p6);
+      if (!(owner >= -1.0f && owner < static_cast<float>(FIGHTER_COUNT))) return refuse("entity", i, "p6 (fighter)");
+      return true;
+    }
+    case ENT_PARTICLE_SPRITE:
+      if (!in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      if (!in_range(p1, -1, BODY_PARTICLES - 1)) return refuse("entity", i, "p1 (particle)");
+      return true;
+    case ENT_ATTACK_LINE:
+    case ENT_LIMB_HIGHLIGHT:
+    case ENT_OBJECTIVE_HAND:
+      if (!in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool check_entity(const Entity& e, int32_t i) {
+  if (!in_range(e.type, ENT_NONE, ENT_TYPE_LAST)) return refuse("entity", i, "type");
+  if (!in_range(e.free_link, ENT_LINK_IN_USE, MAX_ENTITIES - 1)) return refuse("entity", i, "free_link");
+  if (!entity_or_none(e.grid_link)) return refuse("entity", i, "grid_link");
+  if (!entity_or_none(e.shadow)) return refuse("entity", i, "shadow");
+  if (!in_range(e.contact_count, 0, ENT_CONTACTS)) return refuse("entity", i, "contact_count");
+  for (int32_t c : e.contacts) {
+    if (!entity_or_none(c)) return refuse("entity", i, "contacts");
+  }
+  if (!in_range(e.owner, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "owner");
+  if (e.type != ENT_NONE ? e.slot != i : !in_range(e.slot, 0, MAX_ENTITIES - 1)) return refuse("entity", i, "slot");
+  if (!in_range(e.sprite_set, 0, SPRITE_SET_COUNT - 1)) return refuse("entity", i, "sprite_set");
+  if (!std::isfinite(e.frame)) return refuse("entity", i, "frame");
+  if (!finite_pair(e.x) || !finite_pair(e.y)) return refuse("entity", i, "x/y");
+  return check_entity_words(e, i);
+}
+
+// Every slot on the list is a free slot of 8-1999, met once; the list ends in -1.
+bool check_free_list(const SnapshotState& s) {
+  if (!entity_or_none(s.free_head)) return refuse("g_entity_free_head", -1, "slot");
+  uint8_t seen[MAX_ENTITIES] = {};
+  for (int32_t at = s.free_head; at != -1; at = s.entities[at].free_link) {
+    if (!in_range(at, ENT_FIXED_SLOTS, MAX_ENTITIES - 1)) return refuse("free list", at, "link");
+    if (seen[at]) return refuse("free list", at, "cycle");
+    if (s.entities[at].type != ENT_NONE) return refuse("free list", at, "live slot");
+    seen[at] = 1;
+  }
+  return true;
+}
+
+bool check_draw_order(const SnapshotState& s) {
+  uint8_t seen[MAX_ENTITIES] = {};
+  for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
+    const int32_t slot = s.draw_order[i];
+    if (!in_range(slot, 0, MAX_ENTITIES - 1) || seen[slot]) return refuse("g_entity_draw_order", i, "slot");
+    seen[slot] = 1;
+  }
+  return true;
+}
+
+bool check_fighter(const Fighter& f, int32_t i) {
+  if (!terminated(f.speech, sizeof f.speech)) return refuse("fighter", i, "speech (unterminated)");
+  if (!terminated(f.speech_prev, sizeof f.speech_prev)) return refuse("fighter", i, "speech_prev (unterminated)");
+  if (!terminated(f.display_name, sizeof f.display_name)) return refuse("fighter", i, "display_name (unterminated)");
+  for (const BodyParticle& p : f.particles) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.prev_x) || !std::isfinite(p.prev_y)) {
+      return refuse("fighter", i, "particle position");
+    }
+  }
+  Fighter copy = f;  // the record check forces terminators; the block itself must carry them
+  if (!fighter_check_record(&copy)) return refuse("fighter", i, "record (a count, index or slot)");
+  return true;
+}
+
+bool ai_action_valid(int32_t a) {
+  switch (a) {
+    case AI_IDLE: case AI_CLOSE_IN: case AI_WALK_TO: case AI_ATTACK: case AI_FETCH_ITEM:
+    case AI_BUTTERFLY_POSE: case AI_TAKE_POSE_4: case AI_TAKE_POSE_5: case AI_LEAP:
+    case AI_EAT_HELD_ITEM: case AI_FLY_AT_ENEMY: case AI_KICK_POT: case AI_USE_HEAD_ITEM:
+    case AI_SWING_WEAPON: case AI_CATCH_BUTTERFLY: case AI_RUN_PAST: case AI_THROW_OBJECT:
+    case AI_FLY_TO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool check_ai(const AiController& ai, int32_t i) {
+  if (!in_range(ai.controller, 0, AI_CONTROLLERS - 1)) return refuse("AI", i, "controller");
+  if (!ai_action_valid(ai.action)) return refuse("AI", i, "action");
+  if (!ai_action_valid(ai.requested_action)) return refuse("AI", i, "requested_action");
+  if (!in_range(ai.enemy, -1, FIGHTER_SLOTS - 1) && ai.enemy != SLOT_NONE) return refuse("AI", i, "enemy");
+  if (!in_range(ai.ball, -1, FIGHTER_COUNT - 1)) return refuse("AI", i, "ball");
+  if (!entity_or_none(ai.item_ent)) return refuse("AI", i, "item_ent");
+  if (!entity_or_none(ai.pot_ent)) return refuse("AI", i, "pot_ent");
+  if (!in_range(ai.target_particle, -1, BODY_PARTICLES - 1) && ai.target_particle != LIMB_NONE) {
+    return refuse("AI", i, "target_particle");
+  }
+  if (!in_range(ai.attack_limb, -1, BODY_PARTICLES - 1) && ai.attack_limb != LIMB_NONE) {
+    return refuse("AI", i, "attack_limb");
+  }
+  return true;
+}
+
+bool check_common(const SnapshotState& s) {
+  if (!in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
+  if (!in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
+  if (!in_range(s.first_grid, 0, MAX_ENTITIES)) return refuse("g_first_grid_entity", -1, "slot");
+  for (int32_t i = 0; i < ENTITY_GRID_CELLS; ++i) {
+    if (!in_range(s.entity_grid[i], -1, MAX_ENTITIES - 1)) return refuse("g_entity_grid", i, "head");
+  }
+  for (int32_t i = 0; i < PLATFORM_WORDS; ++i) {
+    if (!in_range(s.platforms[i], 0, MAX_ENTITIES - 1)) return refuse("g_platforms", i, "slot");
+  }
+  if (!in_range(s.local_fighter, 0, FIGHTER_SLOTS - 1)) return refuse("g_local_fighter", -1, "slot");
+  if (!in_range(s.local_players, 0, INPUT_SEATS)) return refuse("g_local_players", -1, "count");
+  for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) {
+    if (!in_range(s.cam_follow[i], -1, FIGHTER_SLOTS - 1)) return refuse("g_cam_follow", i, "slot");
+  }
+  for (int32_t i = 0; i < INPUT_CONTROLLERS; ++i) {
+    if (!cursor_input_valid(s.inputs[i])) return refuse("g_player_inputs", i, "cursor");
+  }
+  // The local step lasts (int)(1000 / (speed x 50)) ms.
+  if (!(s.game_speed >= 0.001f && s.game_speed <= 20.0f)) return refuse("g_game_speed", -1, "speed");
+  if (!(s.options.game_speed >= 0.25f && s.options.game_speed <= 1.0f)) return refuse("g_options", -1, "game_speed");
+  if (!in_range(s.options.mouse_update_speed, 1, 7)) return refuse("g_options", -1, "mouse_update_speed");
+  if (!in_range(s.turn_step, 0, 7)) return refuse("g_turn_step", -1, "step");
+  if (!in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
+  if (!in_range(s.ball_slot, -1, FIGHTER_COUNT - 1)) return refuse("g_ball_slot", -1, "slot");
+  if (!in_range(s.party_game, 0, 3)) return refuse("g_party_game", -1, "game");
+  for (int32_t i = 0; i < 16; ++i) {
+    if (!in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
+  }
+  for (int32_t i = 0; i < 8; ++i) {
+    const SessionPlayer& p = s.session_players[i];
+    if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {
+      return refuse("g_session_players", i, "name (unterminated)");
+    }
+    if (!in_range(p.seat, -1, 7)) return refuse("g_session_players", i, "seat");
+  }
+  return true;
+}
+
+bool check_state(const SnapshotState& s) {
+  for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
+    if (!check_entity(s.entities[i], i)) return false;
+  }
+  if (!check_free_list(s) || !check_draw_order(s)) return false;
+  for (int32_t i = 0; i < FIGHTER_COUNT; ++i) {
+    if (!check_fighter(s.fighters[i], i)) return false;
+  }
+  for (int32_t i = 0; i < AI_CONTROLLERS; ++i) {
+    if (!check_ai(s.ai[i], i)) return false;
+  }
+  return check_common(s);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- interface
+
+bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compact) {
+  if (!buffer || !length) return false;
+  if (!restore) {
+    Cursor c = {buffer, 0, false, compact};
+    GlobalsView globals;
+    walk(c, globals);
+    *length = c.pos;
+    return true;
+  }
+  const int32_t size = compact ? SNAPSHOT_COMPACT_LENGTH : SNAPSHOT_FULL_LENGTH;
+  if (*length != size) {
+    std::fprintf(stderr, "snapshot refused: a block of %d bytes; the %s form has %d\n", *length,
+                 compact ? "compact" : "full", size);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(g_staging_lock);
+  state_capture(g_staging);
+  Cursor c = {buffer, 0, true, compact};
+  walk(c, g_staging);
+  if (!check_state(g_staging)) return false;
+  // The host's game speed and update speed are lockstep state; the rest of the options stay
+  // this machine's (they would be saved at exit, and a local change would read as a desync).
+  if (g_net_game && !g_settings_kept) {
+    g_kept_options = g_options;
+    g_settings_kept = 1;
+  }
+  g_staging.options.camera_mode = g_options.camera_mode;
+  g_staging.options.music_on = g_options.music_on;
+  g_staging.options.film_grain = g_options.film_grain;
+  g_staging.options.mouse_sensitivity = g_options.mouse_sensitivity;
+  state_apply(g_staging);
+  *length = c.pos;
+  return true;
+}
+
+uint32_t world_state_hash(uint8_t* scratch) {
+  int32_t length = 0;
+  world_serialize(scratch, &length, false, true);
+  return util_hash(scratch, static_cast<uint32_t>(length), 0);
+}
+
+void world_put_back_local_settings() {
+  if (!g_settings_kept) return;
+  g_options = g_kept_options;
+  g_settings_kept = 0;
+}
+
+bool world_local_settings_kept() { return g_settings_kept != 0; }
+
+namespace {
+
+template <class R>
+void write_image(void (*codec)(ImageIO&, R&), const R& r, uint8_t* image, int32_t size) {
+  std::memset(image, 0, static_cast<size_t>(size));
+  ImageIO io = {image, false, nullptr};
+  codec(io, const_cast<R&>(r));  // a write only reads the record
+}
+
+template <class R>
+void read_image(void (*codec)(ImageIO&, R&), const uint8_t* image, R* r) {
+  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};  // a read only reads the image
+  codec(io, *r);
+}
+
+}  // namespace
+
+void snapshot_write_entity(const Entity& e, uint8_t image[SNAP_ENTITY_BYTES]) {
+  write_image(image_entity, e, image, SNAP_ENTITY_BYTES);
+}
+void snapshot_read_entity(const uint8_t image[SNAP_ENTITY_BYTES], Entity* e) { read_image(image_entity, image, e); }
+void snapshot_write_fighter(const Fighter& f, uint8_t image[SNAP_FIGHTER_BYTES]) {
+  write_image(image_fighter, f, image, SNAP_FIGHTER_BYTES);
+}
+void snapshot_read_fighter(const uint8_t image[SNAP_FIGHTER_BYTES], Fighter* f) { read_image(image_fighter, image, f); }
+void snapshot_write_ai(const AiController& ai, uint8_t image[SNAP_AI_BYTES]) {
+  write_image(image_ai, ai, image, SNAP_AI_BYTES);
+}
+void snapshot_read_ai(const uint8_t image[SNAP_AI_BYTES], AiController* ai) { read_image(image_ai, image, ai); }
+
+void snapshot_image_layout(int32_t kind, uint8_t* marks) {
+  ImageIO io = {nullptr, false, marks};
+  switch (kind) {
+    case SNAP_IMAGE_ENTITY: {
+      Entity e = {};
+      image_entity(io, e);
+      break;
+    }
+    case SNAP_IMAGE_FIGHTER: {
+      Fighter f = {};
+      image_fighter(io, f);
+      break;
+    }
+    case SNAP_IMAGE_AI: {
+      AiController ai = {};
+      image_ai(io, ai);
+      break;
+    }
+    default:
+      break;
+  }
+}

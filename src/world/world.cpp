@@ -1,0 +1,64 @@
+// The world reset. Two things differ from a plain clear: the free list is rebuilt (8 -> 9 ->
+// ... -> 1999 -> -1, head 8), so that spawns without a fixed slot work at once; and every grid
+// link is -1, so that an unlink walk before the next grid rebuild ends.
+#include "world/world.h"
+
+#include <cstring>
+
+#include "app/app.h"
+#include "app/loading.h"
+#include "audio/music.h"
+#include "modes/game.h"
+#include "net/net.h"
+#include "render/camera.h"
+#include "screens/list.h"
+#include "sim/fighter.h"
+#include "sim/fighter_control.h"
+#include "sim/input.h"
+#include "ui/text.h"
+#include "util/util.h"
+#include "world/entity.h"
+#include "world/geometry.h"
+#include "world/motion.h"
+#include "world/scenery.h"
+
+void world_reset() {
+  std::memset(g_cam_follow, 0, sizeof g_cam_follow);
+  std::memset(g_player_inputs, 0, sizeof g_player_inputs);
+  // ent_init_pool constructs every record (grid links -1), rebuilds the free list and makes
+  // the draw order the identity.
+  ent_init_pool();
+  ent_grid_clear();  // every chain head -1
+  g_cam_x.cur = 0.0f;
+  g_cam_y.cur = 0.0f;
+  g_cam_zoom.cur = 0.0f;
+  g_click_timer = 0;
+  g_double_click = 0;
+  g_limb_click_block = 0;
+  game_clear_counts();
+  g_light_level[1] = 0.0f;
+  g_dark_level[1] = 0.0f;
+  g_day_phase = 0.0f;
+  std::memset(g_platforms, 0, sizeof g_platforms);
+  g_ambience_sign = 0.0f;
+  g_ambience_day_level = 0;
+  g_ambience_night_level = 0;
+  std::memset(g_pulse_phases, 0, sizeof g_pulse_phases);
+  std::memset(g_status_bar_levels, 0, sizeof g_status_bar_levels);
+  g_local_fighter = 0;
+  g_help_topic = 0;
+  g_cam_tracking = 0;
+  g_followed_entity = 0;
+  g_round_intro_timer = 0;
+  g_state_checksum = 0;
+  g_camera = Camera{};
+  std::memset(g_fighters, 0, sizeof g_fighters);
+  g_render_fraction = 0.0f;
+  std::memset(g_list_rows, 0, sizeof g_list_rows);
+  g_list_count = 0;
+  g_turn_step = 0;
+
+  g_sim_seed = 1234;
+  g_game_speed = 1.0f;
+  g_level_width = 3200;
+}

@@ -1,0 +1,74 @@
+// The scenery map file: size, level widths, platforms and the kinds it uses.
+#include <cstring>
+#include <set>
+
+#include "data_fixture.h"
+
+namespace {
+
+constexpr int32_t kRecords = 2000;
+constexpr int32_t kWords = 13;
+const int32_t kWidths[9] = {4900, 3800, 3200, 7600, 3200, 3600, 3200, 3200, 3200};
+// Kinds with a template, besides the platform (1) and the level width (29).
+const std::set<int32_t> kTemplateKinds = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                          23, 24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
+
+int32_t word(const std::vector<uint8_t>& b, int32_t map, int32_t rec, int32_t w) {
+  const size_t at = (static_cast<size_t>(map) * kRecords * kWords + rec * kWords + w) * 4;
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+float fword(const std::vector<uint8_t>& b, int32_t map, int32_t rec, int32_t w) {
+  const int32_t v = word(b, map, rec, w);
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+using DataMaps = DataFixture;
+
+}  // namespace
+
+TEST_F(DataMaps, FileHoldsNineMapsWithTheirWidthsAndSanePlatforms) {
+  const std::vector<uint8_t> b = read("Graphics\\mapdata.monkmap");
+  ASSERT_EQ(b.size(), 936000u);
+  for (int32_t m = 0; m < 9; ++m) {
+    SCOPED_TRACE("map " + std::to_string(m));
+    ASSERT_EQ(word(b, m, 0, 0), 29) << "the level-width record opens the map";
+    const int32_t w = word(b, m, 0, 1);
+    EXPECT_EQ(w, kWidths[m]);
+    // A level narrower than 2096 would overflow the grid's columns.
+    EXPECT_GE(w, 2096);
+    int32_t platforms = 0, widths = 0;
+    for (int32_t r = 0; r < kRecords; ++r) {
+      const int32_t kind = word(b, m, r, 0);
+      if (kind == 0) continue;
+      EXPECT_TRUE(kind == 1 || kind == 29 || kTemplateKinds.count(kind)) << "kind " << kind << " at " << r;
+      EXPECT_LT(kind, 100);
+      if (kind == 29) ++widths;
+      if (kind != 1) continue;
+      ++platforms;
+      const int32_t x = word(b, m, r, 1), y = word(b, m, r, 2);
+      const int32_t length = word(b, m, r, 4) + 256;
+      EXPECT_GE(length, 400);
+      EXPECT_LE(length, 1200);
+      EXPECT_EQ(fword(b, m, r, 6), 0.0f) << "flat platforms";
+      EXPECT_EQ(fword(b, m, r, 3), 1.0f) << "on the fighters' plane";
+      EXPECT_GE(x - length / 2, 0);
+      EXPECT_LE(x + length / 2, w);
+      EXPECT_LT(y, 670) << "above the floor";
+      EXPECT_GE(y, 150);
+    }
+    EXPECT_EQ(widths, 1);
+    EXPECT_GE(platforms, 3);
+    EXPECT_LE(platforms, 32);
+  }
+}
+
+TEST_F(DataMaps, SceneTenFitsMapThree) {
+  const std::vector<uint8_t> b = read("Graphics\\mapdata.monkmap");
+  ASSERT_EQ(b.size(), 936000u);
+  const int32_t w = word(b, 3, 0, 1);
+  for (int32_t x : {3984, 6944, 7260}) EXPECT_LT(x, w) << x;
+  // Map 0 holds its drips (x 4300-4831) and its end scroll (W - 300).
+  EXPECT_GT(word(b, 0, 0, 1), 4831);
+}

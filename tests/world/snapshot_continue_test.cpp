@@ -1,0 +1,76 @@
+// Snapshot, restore into a world that ran something else, continue: every later step gives the
+// compact hash of the run that was never interrupted. Real app_step on scripted inputs: seat 0's
+// scripted mouse, two humanoids of computer opponents and a punch bag.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "modes/scenario.h"
+#include "sim/ai.h"
+#include "world/snapshot.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int32_t STEPS = 600;
+constexpr int32_t SAVE_AT = 300;
+
+void build_fight() {
+  scenario_build();
+  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
+  const int32_t a = fighter_spawn(BODY_HUMANOID, 1500, 670, 8, 1.0f);
+  const int32_t b = fighter_spawn(BODY_HUMANOID, 2100, 670, 9, 1.0f);
+  fighter_spawn(BODY_PUNCH_BAG, 1250, 400, -1, 1.0f);
+  g_fighters[a].team = 2;
+  g_fighters[b].team = 3;
+  // Each opponent holds its button down with its cursor above its fighter: it takes hold of
+  // the nearest limb and pulls the body about.
+  const float aims[2][2] = {{1450.0f, 300.0f}, {2200.0f, 350.0f}};
+  for (int32_t i = 0; i < 2; ++i) {
+    AiController& ai = g_ai_controllers[8 + i];
+    util_curve_snap(&ai.aim_curve_x, aims[i][0]);
+    util_curve_snap(&ai.aim_curve_y, aims[i][1]);
+    ai.left_button = 1;
+    PlayerInput& in = g_player_inputs[8 + i];
+    in.x = in.x_copy = aims[i][0];
+    in.y = in.y_copy = aims[i][1];
+    in.left = 1;
+  }
+}
+
+void run_step(int32_t step) { scenario_script_step(scenario_phase(step % SCENARIO_STEPS)); }
+
+uint32_t hash_now(std::vector<uint8_t>& scratch) { return world_state_hash(scratch.data()); }
+
+}  // namespace
+
+TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {
+  std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+  std::vector<uint8_t> saved(SNAPSHOT_BYTES);
+  int32_t saved_length = 0;
+  std::vector<uint32_t> expected(STEPS, 0);
+
+  build_fight();
+  for (int32_t step = 0; step < STEPS; ++step) {
+    run_step(step);
+    expected[step] = hash_now(scratch);
+    if (step + 1 == SAVE_AT) {
+      ASSERT_TRUE(world_serialize(saved.data(), &saved_length, false, false));
+    }
+  }
+  ASSERT_NE(expected[SAVE_AT - 1], expected[STEPS - 1]) << "the scene must move";
+
+  // Something else: a reset world with another scene, run for a while.
+  world_reset();
+  scenario_build();
+  fighter_spawn(BODY_LONG_CHAIN, 600, 200, -1, 1.0f);
+  for (int32_t step = 0; step < 120; ++step) run_step(step + 100);
+  ASSERT_NE(hash_now(scratch), expected[SAVE_AT - 1]);
+
+  ASSERT_TRUE(world_serialize(saved.data(), &saved_length, true, false));
+  EXPECT_EQ(hash_now(scratch), expected[SAVE_AT - 1]);
+  for (int32_t step = SAVE_AT; step < STEPS; ++step) {
+    run_step(step);
+    ASSERT_EQ(hash_now(scratch), expected[step]) << "step " << step + 1;
+  }
+}

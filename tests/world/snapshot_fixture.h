@@ -1,0 +1,202 @@
+// A populated world for snapshot tests: two humanoids, a punch bag and seat 0's pointer on an
+// entity pool with its free list, and every item the block carries set to a value of its own.
+// Block offsets below are the wire format, written out independently of the codec.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/app.h"
+#include "app/loading.h"
+#include "app/save.h"
+#include "audio/music.h"
+#include "modes/game.h"
+#include "modes/party.h"
+#include "net/dojo.h"
+#include "net/net.h"
+#include "render/camera.h"
+#include "sim/ai.h"
+#include "sim/fighter.h"
+#include "sim/fighter_control.h"
+#include "sim/input.h"
+#include "ui/text.h"
+#include "world/entity_fixture.h"
+#include "world/snapshot.h"
+
+// Where things sit in a full block.
+constexpr int32_t FULL_ENTITIES_AT = 24 + 12 + 64 + 260 + 8000;
+constexpr int32_t FULL_FIGHTERS_AT = FULL_ENTITIES_AT + 2000 * 404;
+constexpr int32_t FULL_COMMON_AT = FULL_FIGHTERS_AT + 18 * 7912;
+// Offsets inside the common part.
+constexpr int32_t COMMON_AI_AT = 1557;
+constexpr int32_t COMMON_GAME_STATE_AT = 5085;
+constexpr int32_t COMMON_LEVEL_WIDTH_AT = 5155;
+constexpr int32_t COMMON_FREE_HEAD_AT = 5159;
+constexpr int32_t COMMON_FIRST_GRID_AT = 5326;
+constexpr int32_t COMMON_OPTIONS_AT = 5413;
+constexpr int32_t COMMON_SESSION_AT = 6417;
+constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
+constexpr int32_t COMMON_TURN_STEP_AT = 35111;
+constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
+
+inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
+inline int32_t full_fighter_at(int32_t slot) { return FULL_FIGHTERS_AT + slot * 7912; }
+
+inline std::vector<uint8_t> write_block(bool compact) {
+  std::vector<uint8_t> buf(SNAPSHOT_BYTES, 0);
+  int32_t length = 0;
+  world_serialize(buf.data(), &length, false, compact);
+  buf.resize(static_cast<size_t>(length));
+  return buf;
+}
+
+inline bool restore_block(std::vector<uint8_t> block, bool compact) {
+  const int32_t n = static_cast<int32_t>(block.size());
+  block.resize(SNAPSHOT_BYTES, 0);
+  int32_t length = n;
+  return world_serialize(block.data(), &length, true, compact);
+}
+
+inline uint32_t state_hash() {
+  std::vector<uint8_t> buf(SNAPSHOT_BYTES, 0);
+  return world_state_hash(buf.data());
+}
+
+// Every item that exists gets a value derived from k; k = 1 and k = 2 differ everywhere.
+inline void set_items(int32_t k) {
+  const float f = static_cast<float>(k);
+  g_cam_x = {10.0f * f, 11.0f * f};
+  g_cam_y = {12.0f * f, 13.0f * f};
+  g_cam_zoom = {0.5f * f, 0.25f * f};
+  g_render_fraction = 0.125f * f;
+  g_cinema_fade = 3 * k;
+  g_ambience_sign = -0.5f * f;
+  for (int32_t i = 0; i < 16; ++i) g_status_bar_levels[i] = f * static_cast<float>(i + 1);
+  util_curve_snap(&g_camera.x, 100.0f * f);
+  util_curve_start(&g_camera.y, 200.0f * f, 1.0f, 0.5f);
+  util_curve_snap(&g_camera.zoom, 0.3f * f);
+  util_curve_snap(&g_camera.yaw, 0.01f * f);
+  util_curve_start(&g_camera.pitch, 0.02f * f, 0.0f, 0.25f);
+  std::swap(g_entity_draw_order[k], g_entity_draw_order[k + 10]);
+  g_limb_click_block = 4 * k;
+  g_local_players = k;
+  for (int32_t i = 0; i < INPUT_CONTROLLERS; ++i) {
+    PlayerInput& in = g_player_inputs[i];
+    in.x = in.x_copy = f * 30.0f + static_cast<float>(i);
+    in.y = in.y_copy = f * 40.0f - static_cast<float>(i);
+    in.raw_mouse = static_cast<uint8_t>(k + i);
+    in.left = static_cast<uint8_t>(k & 1);
+    in.prev_right = static_cast<uint8_t>((k + 1) & 1);
+  }
+  g_sim_seed = 777u * static_cast<uint32_t>(k);
+  g_in_sim_step = static_cast<uint8_t>(k & 1);
+  g_click_timer = 5 * k;
+  for (int32_t i = 0; i < AI_CONTROLLERS; ++i) {
+    AiController& ai = g_ai_controllers[i];
+    ai.controller = i;
+    ai.action = k == 1 ? AI_ATTACK : AI_LEAP;
+    ai.enemy = (i + k) % FIGHTER_SLOTS;
+    ai.aim_x = f * 9.0f;
+    util_curve_start(&ai.aim_curve_x, f * 90.0f, 0.0f, 0.3f);
+    ai.item_ent = 100 + k;
+    ai.team_zero = static_cast<uint8_t>(k & 1);
+    ai.ball_dist = f * 1.5f;
+  }
+  g_game_speed = 0.5f * f;
+  for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) g_cam_follow[i] = (i + k) % FIGHTER_SLOTS;
+  g_game_state = k == 1 ? STATE_PLAYING : STATE_DOJO;
+  g_double_click = static_cast<uint8_t>(k & 1);
+  g_mushroom_count = k;
+  g_butterfly_count = k + 1;
+  g_pot_count = k + 2;
+  g_boulder_count = k + 3;
+  g_rock_count = k + 4;
+  g_fade_alpha = 10 * k;
+  g_world_frozen = static_cast<uint8_t>(k & 1);
+  g_light_level[0] = 0.1f * f;
+  g_light_level[1] = 0.2f * f;
+  g_dark_level[0] = -0.1f * f;
+  g_dark_level[1] = -0.2f * f;
+  g_day_phase = 0.3f * f;
+  g_level_width = 3200 * k;
+  for (int32_t i = 0; i < PLATFORM_WORDS; ++i) g_platforms[i] = (i * k) % 50;
+  g_ambience_day_level = 20 * k;
+  g_ambience_night_level = 30 * k;
+  g_local_fighter = k;
+  g_help_topic = 2 * k;
+  g_cam_tracking = static_cast<uint8_t>(k & 1);
+  g_mode_ninja = g_mode_soccer = g_mode_athletics = static_cast<uint8_t>(k & 1);
+  g_mode_dojo = g_mode_chuchu = g_mode_init_pending = static_cast<uint8_t>((k + 1) & 1);
+  g_mode_fade_phase = 7 * k;
+  g_first_grid_entity = 9 * k;
+  for (int32_t i = 0; i < 8; ++i) g_pulse_phases[i] = f * 0.05f * static_cast<float>(i);
+  g_options.game_speed = k == 1 ? 0.75f : 0.5f;
+  g_options.mouse_update_speed = 2 + k;
+  g_pot_mushroom_settings.pot_frequency = 11 * k;
+  g_pot_mushroom_settings.pot_contents[3] = static_cast<uint8_t>(k);
+  g_pot_mushroom_settings.mushroom_size = 13 * k;
+  g_followed_entity = 15 * k;
+  g_paused = static_cast<uint8_t>(k & 1);
+  g_pause_ticks = 17 * k;
+  g_ball_slot = k;
+  g_ball_gravity = 0.2f * f;
+  g_location = 3 * k;
+  for (int32_t i = 0; i < 16; ++i) g_seat_teams[i] = (i + k) % 8;
+  g_party_game = k;
+  g_round_intro_timer = 19 * k;
+  for (int32_t i = 0; i < 8; ++i) {
+    SessionPlayer& p = g_session_players[i];
+    std::snprintf(p.name, sizeof p.name, "player %d-%d", i, k);
+    p.seat = (i + k) % 8;
+    p.address = 0x7f000001u + static_cast<uint32_t>(k);
+    p.user_id[5] = static_cast<uint8_t>(k);
+  }
+  g_cam_min_zoom = 0.6f * f;
+  g_turn_step = k;
+}
+
+// The scene: seat 0's pointer, a humanoid of seat 0, a humanoid of opponent 8 and a punch bag.
+inline void build_scene() {
+  reset_world();
+  ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+  fighter_spawn(BODY_HUMANOID, 1000, 670, 0, 1.0f);
+  fighter_spawn(BODY_HUMANOID, 1600, 670, 8, 1.0f);
+  fighter_spawn(BODY_PUNCH_BAG, 1300, 400, -1, 1.0f);
+  g_fighters[0].team = 1;
+  g_fighters[8].team = 2;
+}
+
+// Puts back what the snapshot tests change beyond the entity fixture.
+inline void reset_snapshot_globals() {
+  save_reset_options();
+  world_put_back_local_settings();
+  g_net_game = 0;
+  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
+  std::memset(g_session_players, 0, sizeof g_session_players);
+  g_camera = Camera{};
+  g_game_speed = 1.0f;
+  g_in_sim_step = 0;
+  g_paused = 0;
+  g_world_frozen = 0;
+  g_mode_ninja = g_mode_soccer = g_mode_athletics = g_mode_dojo = g_mode_chuchu = g_mode_init_pending = 0;
+  g_turn_step = 0;
+  g_local_players = 0;
+  g_party_game = 0;
+  g_help_topic = 0;
+  for (int32_t& t : g_seat_teams) t = -1;
+  for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) g_cam_follow[i] = -1;
+}
+
+class SnapshotTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    reset_snapshot_globals();
+  }
+  void TearDown() override {
+    reset_snapshot_globals();
+    EntityTest::TearDown();
+  }
+};

@@ -1,0 +1,494 @@
+// The world snapshot: record images at their wire offsets, the form sizes, round trips, what
+// the compact form leaves out, refused blocks, the joiner's own settings and the world reset.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "world/snapshot_fixture.h"
+#include "world/world.h"
+
+namespace {
+
+int32_t read_i32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+float read_f32(const uint8_t* p) {
+  float v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void write_i32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+void write_f32(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
+
+// Fills a record with bytes that differ from one another and from `other`.
+template <class R>
+void fill_pattern(R* r, uint8_t seed) {
+  auto* b = reinterpret_cast<uint8_t*>(r);
+  for (size_t i = 0; i < sizeof(R); ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+}
+
+struct Coverage {
+  int32_t covered = 0;
+  int32_t twice = 0;
+};
+
+Coverage layout(int32_t kind, int32_t size) {
+  std::vector<uint8_t> marks(static_cast<size_t>(size), 0);
+  snapshot_image_layout(kind, marks.data());
+  Coverage c;
+  for (uint8_t m : marks) {
+    c.covered += m > 0 ? 1 : 0;
+    c.twice += m > 1 ? 1 : 0;
+  }
+  return c;
+}
+
+// A record written and read back into a differently filled record: every byte the image
+// carries comes back, and the only bytes left are the record's own padding.
+template <class R, class W, class Rd>
+int32_t bytes_not_carried(W write, Rd read, int32_t image_size) {
+  R a, b;
+  fill_pattern(&a, 1);
+  fill_pattern(&b, 129);
+  std::vector<uint8_t> image(static_cast<size_t>(image_size));
+  write(a, image.data());
+  read(image.data(), &b);
+  int32_t left = 0;
+  const auto* pa = reinterpret_cast<const uint8_t*>(&a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(&b);
+  for (size_t i = 0; i < sizeof(R); ++i) left += pa[i] != pb[i] ? 1 : 0;
+  return left;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- images
+
+TEST(SnapshotImage, EntityFieldsSitAtTheirWireOffsets) {
+  Entity e{};
+  e.free_link = 1234;
+  e.snap_pending = 0x5a;
+  e.type = 23;
+  e.impulse = {1.5f, 2.5f, 3.5f, 4.5f};
+  e.contacts[0] = 17;
+  e.contacts[7] = 18;
+  e.grid_link = 1999;
+  e.p0 = 0xdeadbeefu;
+  e.p7 = 0x01020304u;
+  e.aux_i = -77;
+  e.screen_x = {5.0f, 6.0f};
+  e.flat = 1;
+  e.flat_spare = 9;  // read by nobody: not part of the image
+  uint8_t img[SNAP_ENTITY_BYTES];
+  std::memset(img, 0xcc, sizeof img);
+  snapshot_write_entity(e, img);
+  EXPECT_EQ(read_i32(img + 56), 1234);
+  EXPECT_EQ(img[128], 0x5a);
+  EXPECT_EQ(img[129], 0);
+  EXPECT_EQ(read_i32(img + 156), 23);
+  EXPECT_EQ(read_f32(img + 184), 1.5f);
+  EXPECT_EQ(read_f32(img + 196), 4.5f);
+  EXPECT_EQ(read_i32(img + 264), 17);
+  EXPECT_EQ(read_i32(img + 292), 18);
+  EXPECT_EQ(read_i32(img + 304), 1999);
+  EXPECT_EQ(img[308], 1);
+  EXPECT_EQ(img[309], 0);
+  EXPECT_EQ(static_cast<uint32_t>(read_i32(img + 340)), 0xdeadbeefu);
+  EXPECT_EQ(static_cast<uint32_t>(read_i32(img + 368)), 0x01020304u);
+  EXPECT_EQ(read_i32(img + 384), -77);
+  EXPECT_EQ(read_f32(img + 0), 5.0f);
+  EXPECT_EQ(read_f32(img + 4), 6.0f);
+  for (int32_t spare = 388; spare < 404; ++spare) EXPECT_EQ(img[spare], 0) << spare;
+}
+
+TEST(SnapshotImage, FieldsNeverOverlapAndTheSpareBytesAreCounted) {
+  const Coverage e = layout(SNAP_IMAGE_ENTITY, SNAP_ENTITY_BYTES);
+  EXPECT_EQ(e.twice, 0);
+  EXPECT_EQ(SNAP_ENTITY_BYTES - e.covered, 51);
+  const Coverage f = layout(SNAP_IMAGE_FIGHTER, SNAP_FIGHTER_BYTES);
+  EXPECT_EQ(f.twice, 0);
+  const Coverage a = layout(SNAP_IMAGE_AI, SNAP_AI_BYTES);
+  EXPECT_EQ(a.twice, 0);
+  // Every image byte of a field is one record byte: the record's size less its padding.
+  EXPECT_EQ(static_cast<int32_t>(sizeof(Entity)) - e.covered, 11);
+  EXPECT_EQ(static_cast<int32_t>(sizeof(AiController)) - a.covered, 10);
+}
+
+TEST(SnapshotImage, SpareBytesOfAWrittenImageAreZero) {
+  std::vector<uint8_t> marks(SNAP_FIGHTER_BYTES, 0);
+  snapshot_image_layout(SNAP_IMAGE_FIGHTER, marks.data());
+  Fighter f;
+  fill_pattern(&f, 3);
+  std::vector<uint8_t> img(SNAP_FIGHTER_BYTES, 0xee);
+  snapshot_write_fighter(f, img.data());
+  for (int32_t i = 0; i < SNAP_FIGHTER_BYTES; ++i) {
+    if (!marks[i]) {
+      ASSERT_EQ(img[i], 0) << "fighter image byte " << i;
+    }
+  }
+  marks.assign(SNAP_ENTITY_BYTES, 0);
+  snapshot_image_layout(SNAP_IMAGE_ENTITY, marks.data());
+  Entity e;
+  fill_pattern(&e, 5);
+  std::vector<uint8_t> eimg(SNAP_ENTITY_BYTES, 0xee);
+  snapshot_write_entity(e, eimg.data());
+  for (int32_t i = 0; i < SNAP_ENTITY_BYTES; ++i) {
+    if (!marks[i]) {
+      ASSERT_EQ(eimg[i], 0) << "entity image byte " << i;
+    }
+  }
+}
+
+TEST(SnapshotImage, FighterImageOpensWithSpeechTimerCurvesAndSound) {
+  Fighter f{};
+  std::strcpy(f.speech, "HELLO");
+  std::strcpy(f.speech_prev, "BYE");
+  f.speech_timer = 42;
+  util_curve_start(&f.label_curve, 3.0f, 0.0f, 1.0f);
+  util_curve_snap(&f.bubble_curve, 8.0f);
+  f.sound_state = 6;
+  f.sound_x = 1.25f;
+  f.sound_y = -2.5f;
+  f.character = 11;
+  std::vector<uint8_t> img(SNAP_FIGHTER_BYTES);
+  snapshot_write_fighter(f, img.data());
+  EXPECT_STREQ(reinterpret_cast<const char*>(img.data()), "HELLO");
+  EXPECT_STREQ(reinterpret_cast<const char*>(img.data() + 256), "BYE");
+  EXPECT_EQ(read_i32(img.data() + 512), 42);
+  EXPECT_EQ(read_f32(img.data() + 516 + 4), 3.0f);  // the label curve's target
+  EXPECT_EQ(read_f32(img.data() + 568), 8.0f);      // the bubble curve's value
+  EXPECT_EQ(read_i32(img.data() + 620), 6);
+  EXPECT_EQ(read_f32(img.data() + 624), 1.25f);
+  EXPECT_EQ(read_f32(img.data() + 628), -2.5f);
+  EXPECT_EQ(read_i32(img.data() + 632), 11);
+}
+
+TEST(SnapshotImage, EveryFieldComesBackFromItsImage) {
+  EXPECT_EQ((bytes_not_carried<Entity>(snapshot_write_entity, snapshot_read_entity, SNAP_ENTITY_BYTES)),
+            static_cast<int32_t>(sizeof(Entity)) - layout(SNAP_IMAGE_ENTITY, SNAP_ENTITY_BYTES).covered);
+  EXPECT_EQ((bytes_not_carried<Fighter>(snapshot_write_fighter, snapshot_read_fighter, SNAP_FIGHTER_BYTES)),
+            static_cast<int32_t>(sizeof(Fighter)) - layout(SNAP_IMAGE_FIGHTER, SNAP_FIGHTER_BYTES).covered);
+  EXPECT_EQ((bytes_not_carried<AiController>(snapshot_write_ai, snapshot_read_ai, SNAP_AI_BYTES)),
+            static_cast<int32_t>(sizeof(AiController)) - layout(SNAP_IMAGE_AI, SNAP_AI_BYTES).covered);
+}
+
+// ---------------------------------------------------------------- sizes and round trips
+
+TEST_F(SnapshotTest, FormsHaveTheirLengthsAndTouchNothingBeyond) {
+  build_scene();
+  for (bool compact : {false, true}) {
+    std::vector<uint8_t> buf(SNAPSHOT_BYTES, 0xa5);
+    int32_t length = -1;
+    ASSERT_TRUE(world_serialize(buf.data(), &length, false, compact));
+    EXPECT_EQ(length, compact ? SNAPSHOT_COMPACT_LENGTH : SNAPSHOT_FULL_LENGTH);
+    for (int32_t i = length; i < SNAPSHOT_BYTES; i += 997) ASSERT_EQ(buf[i], 0xa5) << i;
+    EXPECT_EQ(buf[length], 0xa5);
+  }
+  EXPECT_EQ(SNAPSHOT_FULL_LENGTH, 24 + 12 + 64 + 260 + 8000 + 808000 + 142416 + SNAP_COMMON_BYTES + 27880);
+  EXPECT_EQ(SNAPSHOT_COMPACT_LENGTH, 704000 + 116480 + SNAP_COMMON_BYTES + 27840);
+}
+
+TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
+  build_scene();
+  set_items(1);
+  const std::vector<uint8_t> b = write_block(false);
+  const uint8_t* common = b.data() + FULL_COMMON_AT;
+  EXPECT_EQ(read_f32(b.data() + 4), g_cam_x.cur);
+  EXPECT_EQ(read_i32(b.data() + 28), g_cinema_fade);
+  EXPECT_EQ(read_i32(b.data() + 24 + 12 + 64 + 260 + 4), g_entity_draw_order[1]);
+  EXPECT_EQ(read_i32(b.data() + full_entity_at(0) + 156), ENT_POINTER);
+  EXPECT_EQ(read_i32(b.data() + full_fighter_at(8) + 7524), 8);  // the controller
+  EXPECT_EQ(read_i32(common + 1156), g_limb_click_block);
+  EXPECT_EQ(static_cast<uint32_t>(read_i32(common + 1548)), g_sim_seed);
+  EXPECT_EQ(read_i32(common + COMMON_AI_AT + 3 * 216 + 152), g_ai_controllers[3].enemy);
+  EXPECT_EQ(read_i32(common + COMMON_GAME_STATE_AT), g_game_state);
+  EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT), g_level_width);
+  EXPECT_EQ(read_i32(common + COMMON_FREE_HEAD_AT), g_entity_free_head);
+  EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT), g_first_grid_entity);
+  EXPECT_EQ(read_f32(common + COMMON_OPTIONS_AT + 16), g_options.game_speed);
+  EXPECT_EQ(read_i32(common + COMMON_SESSION_AT + 152 + 32), g_session_players[1].seat);
+  EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
+  EXPECT_EQ(read_i32(common + COMMON_TURN_STEP_AT), g_turn_step);
+  EXPECT_EQ(read_i32(b.data() + b.size() - 4), -1);  // no active menu
+}
+
+TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
+  for (bool compact : {false, true}) {
+    build_scene();
+    set_items(1);
+    const std::vector<uint8_t> first = write_block(compact);
+    set_items(2);
+    g_fighters[0].particles[4].x += 50.0f;
+    ent_remove(g_entities[9]);
+    ASSERT_NE(write_block(compact), first);
+    ASSERT_TRUE(restore_block(first, compact)) << compact;
+    EXPECT_EQ(write_block(compact), first) << compact;
+  }
+  // Values back, not only bytes.
+  EXPECT_EQ(g_level_width, 3200);
+  EXPECT_EQ(g_game_state, STATE_PLAYING);
+  EXPECT_EQ(g_cam_min_zoom, 0.6f);
+  EXPECT_STREQ(g_session_players[3].name, "player 3-1");
+  EXPECT_EQ(g_ai_controllers[5].action, AI_ATTACK);
+}
+
+TEST_F(SnapshotTest, TheFullFormCarriesWhatTheCompactFormLeavesOut) {
+  build_scene();
+  set_items(1);
+  std::strcpy(g_fighters[0].speech, "HELLO");
+  g_entities[5].screen_x = {1.0f, 2.0f};
+  g_fighters[17].health = 0.5f;
+  const std::vector<uint8_t> full = write_block(false);
+  std::strcpy(g_fighters[0].speech, "OTHER");
+  g_entities[5].screen_x = {7.0f, 8.0f};
+  g_fighters[17].health = 0.25f;
+  ASSERT_TRUE(restore_block(full, false));
+  EXPECT_STREQ(g_fighters[0].speech, "HELLO");
+  EXPECT_EQ(g_entities[5].screen_x.cur, 2.0f);
+  EXPECT_EQ(g_fighters[17].health, 0.5f);
+}
+
+TEST_F(SnapshotTest, ACompactRestoreKeepsThisMachinesOwnParts) {
+  build_scene();
+  const std::vector<uint8_t> compact = write_block(true);
+  std::strcpy(g_fighters[0].speech, "MINE");
+  g_entities[5].screen_y = {3.0f, 4.0f};
+  g_fighters[16].health = 0.75f;
+  ASSERT_TRUE(restore_block(compact, true));
+  EXPECT_STREQ(g_fighters[0].speech, "MINE");
+  EXPECT_EQ(g_entities[5].screen_y.cur, 4.0f);
+  EXPECT_EQ(g_fighters[16].health, 0.75f);
+}
+
+// ---------------------------------------------------------------- what the hash sees
+
+struct HashCase {
+  const char* what;
+  std::function<void()> change;
+  bool changes_hash;
+};
+
+TEST_F(SnapshotTest, TheCompactFormIgnoresWhatIsEachMachinesOwn) {
+  const HashCase cases[] = {
+      {"speech text", [] { std::strcpy(g_fighters[2].speech, "HI THERE"); }, false},
+      {"previous speech", [] { std::strcpy(g_fighters[0].speech_prev, "BEFORE"); }, false},
+      {"bubble timer", [] { g_fighters[8].speech_timer = 99; }, false},
+      {"bubble curve", [] { util_curve_start(&g_fighters[8].bubble_curve, 5.0f, 0.0f, 1.0f); }, false},
+      {"screen_x", [] { g_entities[3].screen_x.cur = 123.0f; }, false},
+      {"screen_y", [] { g_entities[300].screen_y.prev = -5.0f; }, false},
+      {"projection", [] { g_entities[0].proj_x = 77.0f; g_entities[0].proj_y = 78.0f; }, false},
+      {"mip_bias", [] { g_entities[10].mip_bias = 2.5f; }, false},
+      {"user_a", [] { g_entities[10].user_a = 0.5f; }, false},
+      {"user_b", [] { g_entities[10].user_b = 0.25f; }, false},
+      {"texture rectangle", [] { g_entities[11].tex_u1 = 0.5f; g_entities[11].tex_v0 = 0.1f; }, false},
+      {"fighter 16", [] { g_fighters[16].health = 0.3f; g_fighters[16].particles[0].x = 9.0f; }, false},
+      {"fighter 17", [] { g_fighters[17].body_type = BODY_HUMANOID; }, false},
+      {"personal options",
+       [] {
+         g_options.camera_mode = 1;
+         g_options.music_on = 0;
+         g_options.film_grain = 1;
+         g_options.mouse_sensitivity = 4.0f;
+       },
+       false},
+      {"particle x of fighter 3", [] { g_fighters[3].particles[0].x += 1.0f; }, true},
+      {"g_sim_seed", [] { g_sim_seed += 1; }, true},
+      {"entity x", [] { g_entities[9].x.cur += 1.0f; }, true},
+      {"game speed option", [] { g_options.game_speed = 0.5f; }, true},
+  };
+  for (const HashCase& c : cases) {
+    build_scene();
+    fighter_spawn(BODY_HUMANOID, 2000, 670, 3, 1.0f);
+    const std::vector<uint8_t> before = write_block(true);
+    const uint32_t hash = state_hash();
+    c.change();
+    EXPECT_EQ(state_hash() != hash, c.changes_hash) << c.what;
+    EXPECT_EQ(write_block(true) != before, c.changes_hash) << c.what;
+    reset_snapshot_globals();
+  }
+}
+
+TEST_F(SnapshotTest, TheHashIsUtilHashOfTheCompactBlock) {
+  build_scene();
+  const std::vector<uint8_t> b = write_block(true);
+  EXPECT_EQ(state_hash(), util_hash(b.data(), static_cast<uint32_t>(b.size()), 0));
+}
+
+// ---------------------------------------------------------------- refused blocks
+
+struct Corruption {
+  const char* name;
+  const char* reported;  // what standard error must name
+  std::function<void(std::vector<uint8_t>&)> apply;
+};
+
+TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
+  build_scene();
+  set_items(1);
+  const int32_t live = g_fighters[8].head_ent;  // a live slot of 8 or more
+  ASSERT_GE(live, ENT_FIXED_SLOTS);
+  const std::vector<uint8_t> good = write_block(false);
+  auto ent = [](std::vector<uint8_t>& b, int32_t slot, int32_t off) { return b.data() + full_entity_at(slot) + off; };
+  auto fig = [](std::vector<uint8_t>& b, int32_t slot, int32_t off) { return b.data() + full_fighter_at(slot) + off; };
+  auto com = [](std::vector<uint8_t>& b, int32_t off) { return b.data() + FULL_COMMON_AT + off; };
+  const Corruption rows[] = {
+      {"one byte short", "bytes", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+      {"one byte long", "bytes", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      {"entity type 85", "entity 20: bad type", [&](auto& b) { write_i32(ent(b, 20, 156), 85); }},
+      {"sprite_set past the table", "sprite_set", [&](auto& b) { write_i32(ent(b, 20, 312), SPRITE_SET_COUNT); }},
+      {"contact_count 9", "contact_count", [&](auto& b) { write_i32(ent(b, 20, 296), 9); }},
+      {"contact 2000", "contacts", [&](auto& b) { write_i32(ent(b, 20, 264 + 8), 2000); }},
+      {"shadow 2000", "shadow", [&](auto& b) { write_i32(ent(b, 20, 376), 2000); }},
+      {"grid_link 2000", "grid_link", [&](auto& b) { write_i32(ent(b, 20, 304), 2000); }},
+      {"free_link 2000", "free_link", [&](auto& b) { write_i32(ent(b, 1500, 56), 2000); }},
+      {"free list loops", "cycle", [&](auto& b) { write_i32(ent(b, 1999, 56), 1998); }},
+      {"free list names a live slot", "live slot", [&](auto& b) { write_i32(ent(b, 1999, 56), live); }},
+      {"free head 2000", "g_entity_free_head", [&](auto& b) { write_i32(com(b, COMMON_FREE_HEAD_AT), 2000); }},
+      {"first grid entity 2001", "g_first_grid_entity", [&](auto& b) { write_i32(com(b, COMMON_FIRST_GRID_AT), 2001); }},
+      {"grid head 2000", "g_entity_grid", [&](auto& b) { write_i32(com(b, COMMON_GRID_AT + 4 * 100), 2000); }},
+      {"NaN entity x", "x/y", [&](auto& b) { write_f32(ent(b, 0, 64), std::nanf("")); }},
+      {"live slot names another", "slot", [&](auto& b) { write_i32(ent(b, 0, 372), 5); }},
+      {"limb particle 32", "particles", [&](auto& b) { write_i32(ent(b, live, 340), 32); }},
+      {"particle_count 33", "fighter 8", [&](auto& b) { write_i32(fig(b, 8, 7332), 33); }},
+      {"stick_count 51", "fighter 8", [&](auto& b) { write_i32(fig(b, 8, 7336), 51); }},
+      {"stick index 32", "fighter 8", [&](auto& b) { write_i32(fig(b, 8, 5132 + 4), 32); }},
+      {"joint index 32", "fighter 0", [&](auto& b) { write_i32(fig(b, 0, 6332 + 8), 32); }},
+      {"selected_limb 40", "fighter 0", [&](auto& b) { write_i32(fig(b, 0, 7368), 40); }},
+      {"controller 16", "fighter 0", [&](auto& b) { write_i32(fig(b, 0, 7524), 16); }},
+      {"entity reference 2000", "fighter 0", [&](auto& b) { write_i32(fig(b, 0, 7528), 2000); }},
+      {"NaN particle", "particle position", [&](auto& b) { write_f32(fig(b, 0, 780 + 12), std::nanf("")); }},
+      {"unterminated speech", "speech", [&](auto& b) { std::memset(fig(b, 2, 0), 'A', 256); }},
+      {"unterminated display_name", "display_name", [&](auto& b) { std::memset(fig(b, 8, 704), 'B', 16); }},
+      {"AI enemy 16", "AI 4: bad enemy", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 152), 16); }},
+      {"AI item_ent 2000", "item_ent", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 128), 2000); }},
+      {"AI action 23", "action", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 4), 23); }},
+      {"g_game_state 21", "g_game_state", [&](auto& b) { write_i32(com(b, COMMON_GAME_STATE_AT), 21); }},
+      {"g_level_width 0", "g_level_width", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT), 0); }},
+      {"host game speed 0", "game_speed", [&](auto& b) { write_f32(com(b, COMMON_OPTIONS_AT + 16), 0.0f); }},
+      {"update speed 0", "mouse_update_speed", [&](auto& b) { write_i32(com(b, COMMON_OPTIONS_AT + 20), 0); }},
+      {"g_game_speed 0", "g_game_speed", [&](auto& b) { write_f32(com(b, 5013), 0.0f); }},
+      {"draw order repeats a slot", "g_entity_draw_order", [&](auto& b) { write_i32(b.data() + 360 + 8, 0); }},
+      {"platform slot 2000", "g_platforms", [&](auto& b) { write_i32(com(b, 5163 + 4), 2000); }},
+      {"unterminated session name", "g_session_players", [&](auto& b) { std::memset(com(b, COMMON_SESSION_AT), 'C', 32); }},
+      {"NaN cursor", "g_player_inputs", [&](auto& b) { write_f32(com(b, 1164 + 24 * 2), std::nanf("")); }},
+  };
+  for (const Corruption& row : rows) {
+    std::vector<uint8_t> bad = good;
+    row.apply(bad);
+    set_items(2);
+    const std::vector<uint8_t> before = write_block(false);
+    testing::internal::CaptureStderr();
+    const bool ok = restore_block(bad, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok) << row.name;
+    EXPECT_NE(err.find(row.reported), std::string::npos) << row.name << ": " << err;
+    EXPECT_EQ(write_block(false), before) << row.name;
+  }
+  // The untouched block is taken.
+  EXPECT_TRUE(restore_block(good, false));
+  EXPECT_EQ(write_block(false), good);
+}
+
+TEST_F(SnapshotTest, ACompactBlockOfTheFullLengthIsRefused) {
+  build_scene();
+  std::vector<uint8_t> full = write_block(false);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(restore_block(full, true));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("compact"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- the joiner's own settings
+
+TEST_F(SnapshotTest, AJoinerKeepsItsOwnOptionsAndGetsThemBack) {
+  build_scene();
+  g_options = Options{0, 1, 0, 1.0f, 0.75f, 5};  // the host's
+  const std::vector<uint8_t> host = write_block(false);
+  const Options joiner = {1, 0, 1, 3.5f, 0.5f, 2};
+  g_options = joiner;
+  g_net_game = 1;
+  ASSERT_TRUE(restore_block(host, false));
+  EXPECT_EQ(g_options.camera_mode, 1);
+  EXPECT_EQ(g_options.music_on, 0);
+  EXPECT_EQ(g_options.film_grain, 1);
+  EXPECT_EQ(g_options.mouse_sensitivity, 3.5f);
+  EXPECT_EQ(g_options.game_speed, 0.75f);
+  EXPECT_EQ(g_options.mouse_update_speed, 5);
+  EXPECT_TRUE(world_local_settings_kept());
+  // A re-sync's second block does not replace the kept copy.
+  g_options.music_on = 1;
+  ASSERT_TRUE(restore_block(host, false));
+  world_put_back_local_settings();
+  EXPECT_EQ(std::memcmp(&g_options, &joiner, sizeof joiner), 0);
+  EXPECT_FALSE(world_local_settings_kept());
+}
+
+TEST_F(SnapshotTest, ARefusedBlockSetsNothingAside) {
+  build_scene();
+  std::vector<uint8_t> bad = write_block(false);
+  write_i32(bad.data() + FULL_COMMON_AT + COMMON_LEVEL_WIDTH_AT, 0);
+  g_net_game = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(restore_block(bad, false));
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(world_local_settings_kept());
+}
+
+// ---------------------------------------------------------------- the reset
+
+TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
+  build_scene();
+  set_items(1);
+  g_options = Options{1, 0, 1, 2.0f, 0.5f, 4};
+  g_pot_mushroom_settings.mushroom_amount = 66;
+  g_paused = 1;
+  g_mode_dojo = 1;
+  g_game_state = STATE_DOJO;
+  std::strcpy(g_session_players[2].name, "KEPT");
+  const Options options = g_options;
+  world_reset();
+  EXPECT_EQ(g_sim_seed, 1234u);
+  EXPECT_EQ(g_game_speed, 1.0f);
+  EXPECT_EQ(g_level_width, 3200);
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    ASSERT_EQ(g_entities[s].type, ENT_NONE) << s;
+    ASSERT_EQ(g_entity_draw_order[s], s);
+    ASSERT_EQ(g_entities[s].grid_link, -1) << s;
+    ASSERT_EQ(g_entities[s].free_link, s < ENT_FIXED_SLOTS ? -1 : (s + 1 < MAX_ENTITIES ? s + 1 : -1)) << s;
+  }
+  EXPECT_EQ(g_entity_free_head, ENT_FIXED_SLOTS);
+  for (const Fighter& f : g_fighters) EXPECT_EQ(f.body_type, BODY_NONE);
+  for (int32_t w : g_platforms) EXPECT_EQ(w, 0);
+  EXPECT_EQ(g_day_phase, 0.0f);
+  EXPECT_EQ(g_first_grid_entity, 0);
+  EXPECT_EQ(g_turn_step, 0);
+  EXPECT_EQ(g_mushroom_count, 0);
+  // Unchanged.
+  EXPECT_EQ(std::memcmp(&g_options, &options, sizeof options), 0);
+  EXPECT_EQ(g_pot_mushroom_settings.mushroom_amount, 66);
+  EXPECT_EQ(g_paused, 1);
+  EXPECT_EQ(g_mode_dojo, 1);
+  EXPECT_EQ(g_game_state, STATE_DOJO);
+  EXPECT_STREQ(g_session_players[2].name, "KEPT");
+  EXPECT_EQ(g_seat_teams[3], (3 + 1) % 8);
+}
+
+TEST_F(SnapshotTest, ASpawnAfterAResetComesBackAfterItsRemoval) {
+  build_scene();
+  world_reset();
+  const int32_t a = spawn(ENT_BLOOD);
+  const int32_t b = spawn(ENT_BLOOD);
+  EXPECT_EQ(a, 8);
+  EXPECT_EQ(b, 9);
+  ent_remove(g_entities[a]);
+  EXPECT_EQ(spawn(ENT_BLOOD), a);
+  // A reset world is a block the checks accept.
+  EXPECT_TRUE(restore_block(write_block(false), false));
+}
