@@ -819,6 +819,8 @@ bool check_ai(const AiController& ai, int32_t i) {
   if (!in_range(ai.attack_limb, -1, BODY_PARTICLES - 1) && ai.attack_limb != LIMB_NONE) {
     return refuse("AI", i, "attack_limb");
   }
+  // The opponent's own check: its indices as it uses them, finite aims, curves and aim time.
+  if (!ai_controller_valid(ai)) return refuse("AI", i, "indices or aims");
   return true;
 }
 

@@ -119,7 +119,8 @@ TEST(SnapshotImage, FieldsNeverOverlapAndTheSpareBytesAreCounted) {
   EXPECT_EQ(a.twice, 0);
   // Every image byte of a field is one record byte: the record's size less its padding.
   EXPECT_EQ(static_cast<int32_t>(sizeof(Entity)) - e.covered, 11);
-  EXPECT_EQ(static_cast<int32_t>(sizeof(AiController)) - a.covered, 10);
+  // The controller: 10 bytes of padding and its 16 spare bytes.
+  EXPECT_EQ(static_cast<int32_t>(sizeof(AiController)) - a.covered, 26);
 }
 
 TEST(SnapshotImage, SpareBytesOfAWrittenImageAreZero) {
@@ -370,6 +371,9 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"AI enemy 16", "AI 4: bad enemy", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 152), 16); }},
       {"AI item_ent 2000", "item_ent", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 128), 2000); }},
       {"AI action 23", "action", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 4), 23); }},
+      {"AI NaN aim", "AI 4: bad indices or aims", [&](auto& b) { write_f32(com(b, COMMON_AI_AT + 4 * 216 + 16), std::nanf("")); }},
+      {"AI infinite curve", "indices or aims", [&](auto& b) { write_f32(com(b, COMMON_AI_AT + 4 * 216 + 76), INFINITY); }},
+      {"AI ball 17", "indices or aims", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 188), 17); }},
       {"g_game_state 21", "g_game_state", [&](auto& b) { write_i32(com(b, COMMON_GAME_STATE_AT), 21); }},
       {"g_level_width 0", "g_level_width", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT), 0); }},
       {"host game speed 0", "game_speed", [&](auto& b) { write_f32(com(b, COMMON_OPTIONS_AT + 16), 0.0f); }},
