@@ -1,7 +1,9 @@
+# Whole-program window tests run alone (RUN_SERIAL): under a full parallel load their key
+# presses and time limits stop meaning what they say.
 # The whole program under Xvfb: it opens its window and leaves with code 0 on Shift+Escape.
 add_test(NAME program_quits_on_shift_escape
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/program_test.sh $<TARGET_FILE:velmora>)
-set_tests_properties(program_quits_on_shift_escape PROPERTIES TIMEOUT 120)
+set_tests_properties(program_quits_on_shift_escape PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # Without its data folder the program cannot mount its content and ends with code 1.
 add_test(NAME program_fails_cleanly_without_data
@@ -18,4 +20,4 @@ target_link_libraries(close_window PRIVATE PkgConfig::XI)
 add_test(NAME program_loading_sequence
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/loading_program_test.sh $<TARGET_FILE:velmora>
           $<TARGET_FILE:make_test_film> $<TARGET_FILE:close_window>)
-set_tests_properties(program_loading_sequence PROPERTIES TIMEOUT 240)
+set_tests_properties(program_loading_sequence PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

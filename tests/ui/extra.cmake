@@ -3,4 +3,4 @@ add_executable(menu_window ${CMAKE_CURRENT_SOURCE_DIR}/ui/programs/menu_window.c
 target_link_libraries(menu_window PRIVATE velmora_core)
 add_test(NAME ui_menu_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ui/menu_window_test.sh $<TARGET_FILE:menu_window>)
-set_tests_properties(ui_menu_window PROPERTIES TIMEOUT 120)
+set_tests_properties(ui_menu_window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
