@@ -111,7 +111,7 @@ int32_t sector_of(float angle) {
   return 0;
 }
 
-// Part 2.121's effects are not built yet: they remove themselves at their first update so
+// The world's effects are not built yet: they remove themselves at their first update so
 // that interim builds do not fill the pool.
 bool is_pending_effect(int32_t type) {
   switch (type) {
