@@ -8,6 +8,7 @@
 #include "modes/stage.h"
 #include "scenario.h"
 #include "sim/ai.h"
+#include "world/snapshot.h"
 
 struct PlayedSample {
   int32_t channel, sample;
@@ -55,4 +56,74 @@ inline void ninja_run_to_build() {
 
 inline void ninja_down_all() {
   for (int32_t i = 0; i < stage_opponents(); ++i) g_fighters[NINJA_FIRST_SLOT + i].health = 0.0f;
+}
+
+// ---------------------------------------------------------------- the whole game
+
+// What the scripted game saw: the award of each stage, the count of each stage, the stage in
+// which the game ended, the final score target, and the compact hash after every step.
+struct NinjaGameRun {
+  std::vector<int32_t> awards;
+  std::vector<int32_t> counts;  // g_opponent_count at each stage's build
+  std::vector<int32_t> next_stage_at;  // running step of the old stage in which the next began
+  int32_t final_stage = 0;
+  float final_score = 0.0f;
+  bool player_alive_at_forced_ends = true;
+  int32_t steps = 0;
+  std::vector<uint32_t> hashes;
+};
+
+// When the script downs the stage's ninjas: before running step 300 in stage 1, before 100
+// in stages 2-7. Stage 8 ends with the player's death at running step 50.
+inline int32_t ninja_script_end_step(int32_t stage) { return stage == 1 ? 299 : 99; }
+
+// A scripted system mouse: a slow circle, no button ever pressed.
+inline void ninja_script_mouse(int32_t step, int32_t* dx, int32_t* dy) {
+  static constexpr int32_t kDx[8] = {3, 2, 0, -2, -3, -2, 0, 2};
+  static constexpr int32_t kDy[8] = {0, 2, 3, 2, 0, -2, -3, -2};
+  *dx = kDx[(step / 16) % 8];
+  *dy = kDy[(step / 16) % 8];
+}
+
+// Runs the game from ninja_start_game to its end. With hash_scratch, records the compact hash
+// after every step. `after_step`, when given, runs after each step with the step count.
+template <class AfterStep>
+inline void ninja_play_game(NinjaGameRun* run, uint8_t* hash_scratch, AfterStep after_step) {
+  ninja_start_game();
+  int32_t running_step = 0;  // of the present stage; 0 before its build
+  int32_t stage = 0;
+  for (int32_t step = 0; step < 20000 && g_game_state == STATE_PLAYING; ++step) {
+    const bool builds = g_mode_fade_phase == 1 && g_mode_init_pending;
+    if (builds) {
+      running_step = 0;
+      stage = g_stage_number;
+      run->counts.push_back(g_opponent_count);
+    }
+    int32_t dx = 0, dy = 0;
+    ninja_script_mouse(step, &dx, &dy);
+    const int32_t stage_before = g_stage_number;
+    const int32_t clear_before = g_stage_clear_timer;
+    ninja_step(dx, dy);
+    run->steps = step + 1;
+    if (stage > 0) running_step += 1;
+    if (clear_before == 0 && g_stage_clear_timer == 1) run->awards.push_back(g_bonus_awarded);
+    if (stage > 0 && g_stage_number != stage_before) run->next_stage_at.push_back(running_step);
+    if (hash_scratch) run->hashes.push_back(world_state_hash(hash_scratch));
+    after_step(run->steps);
+    if (g_game_state != STATE_PLAYING || stage == 0 || g_mode_init_pending) continue;
+    if (stage < 8 && running_step == ninja_script_end_step(stage) && g_stage_clear_timer == 0) {
+      run->player_alive_at_forced_ends = run->player_alive_at_forced_ends && g_fighters[0].health > 0.0f;
+      ninja_down_all();
+    }
+    if (stage == 8 && running_step == 49) {
+      run->player_alive_at_forced_ends = run->player_alive_at_forced_ends && g_fighters[0].health > 0.0f;
+      g_fighters[0].health = 0.0f;
+    }
+  }
+  run->final_stage = g_stage_number;
+  run->final_score = g_fighters[0].score_curve.target;
+}
+
+inline void ninja_play_game(NinjaGameRun* run, uint8_t* hash_scratch) {
+  ninja_play_game(run, hash_scratch, [](int32_t) {});
 }

@@ -446,3 +446,46 @@ TEST_F(Ninja, AWrongTranslationIsNotUsedAsAFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+struct GameRuns {
+  NinjaGameRun first, second;
+};
+
+const GameRuns& game_runs() {
+  static GameRuns* runs = [] {
+    GameRuns* r = new GameRuns;
+    std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+    ninja_fresh_world();
+    ninja_play_game(&r->first, scratch.data());
+    ninja_fresh_world();
+    ninja_play_game(&r->second, scratch.data());
+    ninja_fresh_world();
+    g_game_state = STATE_PLAYING;
+    return r;
+  }();
+  return *runs;
+}
+
+TEST(NinjaGame, RunsHeadlessToGameOverWithTheStageBonuses) {
+  const NinjaGameRun& run = game_runs().first;
+  EXPECT_TRUE(run.player_alive_at_forced_ends);
+  EXPECT_EQ(run.awards, (std::vector<int32_t>{1899, 4000, 6000, 8000, 10000, 12000, 14000}));
+  EXPECT_EQ(run.counts, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 7}));
+  ASSERT_FALSE(run.next_stage_at.empty());
+  EXPECT_EQ(run.next_stage_at[0], 500);
+  for (size_t i = 1; i < run.next_stage_at.size(); ++i) EXPECT_EQ(run.next_stage_at[i], 300);
+  EXPECT_EQ(run.final_stage, 8);
+  EXPECT_EQ(run.final_score, 55899.0f);
+}
+
+TEST(NinjaGame, TwoRunsHashAlikeAtEveryStep) {
+  const GameRuns& r = game_runs();
+  ASSERT_EQ(r.first.hashes.size(), r.second.hashes.size());
+  for (size_t i = 0; i < r.first.hashes.size(); ++i) {
+    ASSERT_EQ(r.first.hashes[i], r.second.hashes[i]) << "step " << i + 1;
+  }
+}
+
+}  // namespace
