@@ -9,6 +9,9 @@
 
 #include "ninja_fixture.h"
 #include "world/snapshot.h"
+#include "world/world.h"
+#include "modes/soccer.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -486,6 +489,143 @@ TEST(NinjaGame, TwoRunsHashAlikeAtEveryStep) {
   for (size_t i = 0; i < r.first.hashes.size(); ++i) {
     ASSERT_EQ(r.first.hashes[i], r.second.hashes[i]) << "step " << i + 1;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
+constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
+
+int32_t read_i32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::vector<uint8_t> write_full() {
+  std::vector<uint8_t> b(SNAPSHOT_BYTES);
+  int32_t n = 0;
+  EXPECT_TRUE(world_serialize(b.data(), &n, false, false));
+  b.resize(static_cast<size_t>(n));
+  return b;
+}
+
+bool restore_full(std::vector<uint8_t> b) {
+  int32_t n = static_cast<int32_t>(b.size());
+  b.resize(SNAPSHOT_BYTES);
+  return world_serialize(b.data(), &n, true, false);
+}
+
+class NinjaSnapshot : public Ninja {};
+
+TEST_F(NinjaSnapshot, TheStageGlobalsSitInItemsFortyTwoAndFortyThree) {
+  start_to_running_step_1();
+  g_opponent_count = 4;
+  g_stage_number = 5;
+  g_stage_intro_timer = 77;
+  g_stage_clear_timer = 12;
+  g_time_bonus = 3456;
+  g_bonus_awarded = 2345;
+  g_crowd_excitement = 0.25f;
+  g_crowd_focus_x = -812;
+  g_cam_force_auto = 1;
+  const std::vector<uint8_t> b = write_full();
+  const uint8_t* item = b.data() + FULL_COMMON_AT + COMMON_STAGE_AT;
+  const int32_t expect[] = {4, 5, 77, 12, 3456, 2345, 998};
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(read_i32(item + 4 * i), expect[i]) << "word " << i;
+  // The crowd and the forced camera close the block.
+  const uint8_t* tail = b.data() + b.size() - 9;
+  float excitement;
+  std::memcpy(&excitement, tail, 4);
+  EXPECT_EQ(excitement, 0.25f);
+  EXPECT_EQ(read_i32(tail + 4), -812);
+  EXPECT_EQ(tail[8], 1);
+
+  g_stage_number = g_opponent_count = g_crowd_focus_x = 0;
+  g_crowd_excitement = 0.0f;
+  g_cam_force_auto = 0;
+  ASSERT_TRUE(restore_full(b));
+  EXPECT_EQ(g_stage_number, 5);
+  EXPECT_EQ(g_opponent_count, 4);
+  EXPECT_EQ(g_crowd_focus_x, -812);
+  EXPECT_EQ(g_crowd_excitement, 0.25f);
+  EXPECT_EQ(g_cam_force_auto, 1);
+  g_cam_force_auto = 0;
+  g_crowd_excitement = 0.0f;
+}
+
+TEST_F(NinjaSnapshot, ARestoreRefusesCountsAndFlagsOutOfRange) {
+  start_to_running_step_1();
+  const std::vector<uint8_t> good = write_full();
+  const size_t stage_at = FULL_COMMON_AT + COMMON_STAGE_AT;
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+    int32_t bytes;
+    bool accepted;
+  } cases[] = {
+      {"seven ninjas", stage_at, 7, 4, true},
+      {"eight ninjas", stage_at, 8, 4, false},
+      {"a thousand ninjas", stage_at, 1000, 4, false},
+      {"a negative count", stage_at, -1, 4, false},
+      {"the ninja flag 2", FULL_COMMON_AT + 5316, 2, 1, false},
+      {"init pending 9", FULL_COMMON_AT + 5318, 9, 1, false},
+      {"the forced camera 3", good.size() - 1, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + c.at, &c.value, static_cast<size_t>(c.bytes));
+    g_stage_number = 42;
+    EXPECT_EQ(restore_full(b), c.accepted);
+    EXPECT_EQ(g_stage_number, c.accepted ? 1 : 42) << "a refused block changes nothing";
+  }
+}
+
+TEST_F(NinjaSnapshot, TheWorldResetClearsTheStageButKeepsTheFlags) {
+  start_to_running_step_1();
+  g_stage_number = 3;
+  g_time_bonus = 50;
+  world_reset();
+  EXPECT_EQ(g_stage_number, 0);
+  EXPECT_EQ(g_opponent_count, 0);
+  EXPECT_EQ(g_stage_intro_timer, 0);
+  EXPECT_EQ(g_time_bonus, 0);
+  EXPECT_EQ(g_stage_spare, 0);
+  EXPECT_EQ(g_mode_ninja, 1);
+  EXPECT_EQ(g_mode_fade_phase, 1);
+}
+
+// A full snapshot taken in stage 3 at clear step 50, restored over a wiped world, runs on with
+// every compact hash of the run that was never restored.
+TEST(NinjaGame, ARestoredSnapshotRunsOnAlike) {
+  const NinjaGameRun& reference = game_runs().first;
+  NinjaGameRun run;
+  std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+  int32_t restored_at = -1;
+  ninja_fresh_world();
+  ninja_play_game(&run, scratch.data(), [&](int32_t step) {
+    if (restored_at >= 0 || g_stage_number != 3 || g_stage_clear_timer != 50) return;
+    const std::vector<uint8_t> b = write_full();
+    world_reset();
+    g_stage_number = 0;
+    g_mode_ninja = 0;
+    g_sim_seed = 99;
+    ASSERT_TRUE(restore_full(b));
+    restored_at = step;
+  });
+  ASSERT_GT(restored_at, 0);
+  ASSERT_EQ(run.hashes.size(), reference.hashes.size());
+  for (size_t i = static_cast<size_t>(restored_at); i < run.hashes.size(); ++i) {
+    ASSERT_EQ(run.hashes[i], reference.hashes[i]) << "step " << i + 1;
+  }
+  EXPECT_EQ(run.awards, reference.awards);
+  EXPECT_EQ(run.final_score, reference.final_score);
+  ninja_fresh_world();
+  g_game_state = STATE_PLAYING;
 }
 
 }  // namespace
