@@ -879,7 +879,8 @@ bool check_common(const SnapshotState& s) {
   }
   // The ninjas and soccer opponents index fighter slots 8 .. 7 + count.
   if (!in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
-  if (!(s.crowd_excitement >= 0.0f && s.crowd_excitement <= 1.0f)) return refuse("g_crowd_excitement", -1, "level");
+  // Strikes may lift it past 1 until the spectators next hold it; only a non-number is refused.
+  if (!std::isfinite(s.crowd_excitement)) return refuse("g_crowd_excitement", -1, "level");
   for (int32_t i = 0; i < 16; ++i) {
     if (!in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
   }

@@ -574,6 +574,7 @@ TEST_F(NinjaSnapshot, ARestoreRefusesCountsAndFlagsOutOfRange) {
       {"the ninja flag 2", FULL_COMMON_AT + 5316, 2, 1, false},
       {"init pending 9", FULL_COMMON_AT + 5318, 9, 1, false},
       {"the forced camera 3", good.size() - 1, 3, 1, false},
+      {"a NaN crowd excitement", good.size() - 9, 0x7fc00000, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
