@@ -1,5 +1,32 @@
-// Athletics events. Not built yet: seams that change nothing.
+// Athletics events. Not built yet: the step and the HUD are seams; the continue click the
+// events and the dojo share is here.
 #include "modes/athletics.h"
+
+#include "modes/game.h"
+#include "net/net.h"
+#include "sim/input.h"
+#include "world/entity.h"
+
+namespace {
+bool fresh_left_click(int32_t seat) {
+  const PlayerInput& in = g_player_inputs[seat];
+  return in.left == 1 && in.prev_left == 0;
+}
+
+// Any joined seat (its pointer live) clicking afresh.
+bool any_joined_seat_clicks() {
+  for (int32_t seat = 0; seat < INPUT_SEATS; ++seat) {
+    if (g_entities[seat].type == ENT_POINTER && fresh_left_click(seat)) return true;
+  }
+  return false;
+}
+}  // namespace
 
 void athletics_update() {}
 void athletics_draw_hud() {}
+
+bool athletics_is_continue_click() {
+  if (g_net_game) return g_session_running && g_turn_step == 0 && any_joined_seat_clicks();
+  if (g_mode_dojo) return any_joined_seat_clicks();
+  return fresh_left_click(0);
+}

@@ -3,3 +3,6 @@
 
 void athletics_update();
 void athletics_draw_hud();
+// A fresh left click that moves an event on: any joined seat in a network game (only while the
+// session runs, on a turn's first step) and in a local dojo; otherwise seat 0's.
+bool athletics_is_continue_click();

@@ -16,3 +16,4 @@ void hud_draw_film_grain(int32_t leftover_panels) {
 }
 void hud_draw_damage_flash() {}
 void hud_add_damage_flash(int32_t, float) {}
+void hud_draw_status_bars(int32_t) {}

@@ -14,3 +14,5 @@ void hud_draw_film_grain(int32_t leftover_panels);
 void hud_draw_damage_flash();
 // Adds to the damage flash when the hurt fighter is the one played at this machine.
 void hud_add_damage_flash(int32_t fighter, float amount);
+// The common status bars of the single-player games, at height y.
+void hud_draw_status_bars(int32_t y);

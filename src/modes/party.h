@@ -32,3 +32,8 @@ void party_update();
 void party_draw_hud();
 // A fresh left click of seat 0 (in a network game only on the first step of a turn).
 bool party_is_continue_click();
+// Every fighter slot 0-15: a living humanoid gains 0.001; any other slot, free ones included,
+// gains 0.2 when a draw % 1000 is above 980. No upper bound.
+void party_regenerate_health();
+// The spectators: n / 4 a row in four rows (y 270, 70, -130, -330; depth 3 to 4.5).
+void party_spawn_crowd(int32_t n);

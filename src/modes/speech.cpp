@@ -3,3 +3,4 @@
 
 void speech_update_bubble(Fighter*) {}
 void speech_place_label(Fighter*) {}
+void speech_handle_chat_keys() {}

@@ -6,3 +6,5 @@ struct Fighter;
 
 void speech_update_bubble(Fighter* f);
 void speech_place_label(Fighter* f);
+// The chat and taunt keys of the local player (every phase of a game).
+void speech_handle_chat_keys();

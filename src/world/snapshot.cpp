@@ -26,6 +26,8 @@
 #include "app/states.h"
 #include "audio/music.h"
 #include "modes/game.h"
+#include "modes/soccer.h"
+#include "modes/stage.h"
 #include "modes/party.h"
 #include "net/dojo.h"
 #include "net/net.h"
@@ -124,6 +126,16 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(SessionTable, session_players, g_session_players)        \
   X(float, cam_min_zoom, g_cam_min_zoom)                     \
   X(int32_t, turn_step, g_turn_step)                         \
+  X(int32_t, opponent_count, g_opponent_count)               \
+  X(int32_t, stage_number, g_stage_number)                   \
+  X(int32_t, stage_intro_timer, g_stage_intro_timer)         \
+  X(int32_t, stage_clear_timer, g_stage_clear_timer)         \
+  X(int32_t, time_bonus, g_time_bonus)                       \
+  X(int32_t, bonus_awarded, g_bonus_awarded)                 \
+  X(int32_t, stage_spare, g_stage_spare)                     \
+  X(float, crowd_excitement, g_crowd_excitement)             \
+  X(int32_t, crowd_focus_x, g_crowd_focus_x)                 \
+  X(uint8_t, cam_force_auto, g_cam_force_auto)               \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -622,8 +634,13 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.followed_entity);
   c.put(s.paused);
   c.put(s.pause_ticks);
-  c.zeros(24);  // 42 the stage globals
-  c.zeros(4);   // 43 spare
+  c.put(s.opponent_count);  // 42 the stage globals
+  c.put(s.stage_number);
+  c.put(s.stage_intro_timer);
+  c.put(s.stage_clear_timer);
+  c.put(s.time_bonus);
+  c.put(s.bonus_awarded);
+  c.put(s.stage_spare);  // 43
   c.put(s.ball_slot);  // 44
   c.zeros(8);          // the soccer team size, g_ball_kind
   c.put(s.ball_gravity);
@@ -660,6 +677,11 @@ void walk_common(Cursor& c, S& s) {
   } else {
     c.put(active_menu);
   }
+  // After the list: the crowd and the forced automatic camera, which the spectators' draws
+  // and the framing depend on.
+  c.put(s.crowd_excitement);
+  c.put(s.crowd_focus_x);
+  c.put(s.cam_force_auto);
 }
 
 template <class S>
@@ -850,6 +872,15 @@ bool check_common(const SnapshotState& s) {
   if (!in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
   if (!in_range(s.ball_slot, -1, FIGHTER_COUNT - 1)) return refuse("g_ball_slot", -1, "slot");
   if (!in_range(s.party_game, 0, 3)) return refuse("g_party_game", -1, "game");
+  const uint8_t flags[] = {s.mode_ninja, s.mode_dojo, s.mode_init_pending, s.mode_soccer, s.mode_chuchu,
+                           s.mode_athletics, s.cam_force_auto};
+  for (int32_t i = 0; i < 7; ++i) {
+    if (flags[i] > 1) return refuse("the mode flags", i, "flag");
+  }
+  // The ninjas and soccer opponents index fighter slots 8 .. 7 + count.
+  if (!in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
+  // Strikes may lift it past 1 until the spectators next hold it; only a non-number is refused.
+  if (!std::isfinite(s.crowd_excitement)) return refuse("g_crowd_excitement", -1, "level");
   for (int32_t i = 0; i < 16; ++i) {
     if (!in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
   }

@@ -9,6 +9,7 @@
 #include "app/loading.h"
 #include "audio/music.h"
 #include "modes/game.h"
+#include "modes/stage.h"
 #include "net/net.h"
 #include "render/camera.h"
 #include "screens/list.h"
@@ -57,6 +58,9 @@ void world_reset() {
   std::memset(g_list_rows, 0, sizeof g_list_rows);
   g_list_count = 0;
   g_turn_step = 0;
+  // The stage globals and their spare word; the mode flags stay.
+  g_opponent_count = g_stage_number = g_stage_intro_timer = g_stage_clear_timer = 0;
+  g_time_bonus = g_bonus_awarded = g_stage_spare = 0;
 
   g_sim_seed = 1234;
   g_game_speed = 1.0f;

@@ -218,7 +218,7 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_SESSION_AT + 152 + 32), g_session_players[1].seat);
   EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
   EXPECT_EQ(read_i32(common + COMMON_TURN_STEP_AT), g_turn_step);
-  EXPECT_EQ(read_i32(b.data() + b.size() - 4), -1);  // no active menu
+  EXPECT_EQ(read_i32(b.data() + b.size() - 13), -1);  // no active menu, then the crowd's 9 bytes
 }
 
 TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {

@@ -1,0 +1,9 @@
+// Scenery maps and ambient spawners. Not built yet: seams that change nothing.
+#include "world/spawners.h"
+
+void world_spawn_scenery_map(int32_t) {}
+void ent_spawn_outdoor_backdrop() {}
+void ent_spawn_butterflies(int32_t) {}
+void ent_spawn_mushrooms_maybe() {}
+void ent_spawn_pot_maybe() {}
+void ent_spawn_boulder_maybe() {}
