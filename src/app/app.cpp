@@ -281,6 +281,13 @@ void app_render_frame() {
   input_update_capture();
 }
 
+void app_check_quit_keys() {
+  // Shift+Escape quits from anywhere.
+  if (input_read_key(VK_ESCAPE) & 0x8000) {
+    if (input_read_key(VK_SHIFT) & 0x8000) g_quit_requested = 1;
+  }
+}
+
 bool app_pump_messages() {
   if (window_pump_events()) g_quit_requested = 1;
   rawmouse_poll();
@@ -290,10 +297,7 @@ bool app_pump_messages() {
 // ---------------------------------------------------------------- main loop
 
 bool app_main_loop_pass() {
-  // Shift+Escape quits from anywhere.
-  if (input_read_key(VK_ESCAPE) & 0x8000) {
-    if (input_read_key(VK_SHIFT) & 0x8000) g_quit_requested = 1;
-  }
+  app_check_quit_keys();
   if (app_pump_messages()) return false;
   app_fp_control();
   g_now_ms = app_time_ms();

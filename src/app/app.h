@@ -62,6 +62,8 @@ void app_run();
 void app_step();
 void app_render_frame();
 bool app_pump_messages();
+// Shift+Escape sets g_quit_requested (the Escape press count is consumed either way).
+void app_check_quit_keys();
 bool app_main_loop_pass();  // one pass; false once the loop should end
 
 int32_t app_time_ms();

@@ -192,16 +192,16 @@ bool app_loading_loop() {
   for (;;) {
     if (g_film_frame >= LOADING_END_FRAME && g_loading_done.load()) return loop_ended("end of the film");
     // Shift+Escape quits from here too, as from every state of the main loop.
-    if ((input_read_key(VK_ESCAPE) & 0x8000) && (input_read_key(VK_SHIFT) & 0x8000)) g_quit_requested = 1;
+    app_check_quit_keys();
     if (app_pump_messages()) return false;
     g_now_ms = app_time_ms();
     {
       std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-      // Uploads go on in the background too: the loader waits while too much is queued.
-      gfx_flush_texture_uploads();
       if (g_window_active) {
-        app_render_frame();
+        app_render_frame();  // flushes the texture uploads first
       } else {
+        // Uploads go on in the background too: the loader waits while too much is queued.
+        gfx_flush_texture_uploads();
         g_film_clock_ms = g_now_ms;  // in the background the sequence stands still, then resumes
       }
     }
