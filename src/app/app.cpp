@@ -282,7 +282,11 @@ void app_render_frame() {
 }
 
 void app_check_quit_keys() {
-  // Shift+Escape quits from anywhere.
+  // Shift+Escape quits from anywhere, held now or tapped since the last check.
+  if (g_quit_chord_pressed) {
+    g_quit_chord_pressed = 0;
+    g_quit_requested = 1;
+  }
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     if (input_read_key(VK_SHIFT) & 0x8000) g_quit_requested = 1;
   }

@@ -174,6 +174,27 @@ TEST_F(SpineTest, ShiftEscapeEndsTheLoopEscapeAloneDoesNot) {
   EXPECT_EQ(g_quit_requested, 1);
 }
 
+// A slow frame can see Shift+Escape go down and up again between two checks.
+TEST_F(SpineTest, ATapOfShiftEscapeBetweenTwoPassesStillQuits) {
+  press(VK_SHIFT);
+  press(VK_ESCAPE);
+  release(VK_ESCAPE);
+  release(VK_SHIFT);
+  s_now = 1;
+  EXPECT_FALSE(app_main_loop_pass());
+  EXPECT_EQ(g_quit_requested, 1);
+}
+
+TEST_F(SpineTest, EscapeTappedBeforeShiftIsNoQuit) {
+  press(VK_ESCAPE);
+  release(VK_ESCAPE);
+  press(VK_SHIFT);
+  release(VK_SHIFT);
+  s_now = 1;
+  EXPECT_TRUE(app_main_loop_pass());
+  EXPECT_EQ(g_quit_requested, 0);
+}
+
 // ---- hot keys
 
 TEST_F(SpineTest, HomeRaisesSensitivityUpToFour) {
