@@ -1,8 +1,9 @@
 // The pictures: every file of the program's texture plan, the start-up textures and the film
 // logo. Each is a simple picture of what its name says: skins on the 4 x 4 cell plan, arrows,
 // bars, a stone frame, soft glows, flat-shaded silhouettes, gradient skies, star fields, hills
-// and a rippling water loop. Sprites keep a 2-pixel transparent margin. ".tga" files are
-// uncompressed 32-bit with alpha, ".png" through libpng, ".jpg" through libjpeg.
+// and a rippling water loop, and the credits lettering in a small bitmap font. Sprites keep a
+// 2-pixel transparent margin. ".tga" files are uncompressed 32-bit with alpha, ".png" through
+// libpng, ".jpg" through libjpeg.
 #include <cstddef>
 #include <cstdio>
 
@@ -110,16 +111,85 @@ void clear_margin(Image& im) {
   }
 }
 
-int32_t pow2_at_least(int32_t v) {
-  int32_t p = 16;
-  while (p < v && p < 1024) p *= 2;
-  return p;
-}
-
 Rgba colour_of(const std::string& name) {
   const uint32_t h = name_hash(name);
   return {static_cast<uint8_t>(80 + h % 160), static_cast<uint8_t>(80 + (h >> 8) % 160),
           static_cast<uint8_t>(80 + (h >> 16) % 160), 255};
+}
+
+// Pictures the game draws larger than the defaults (128 a side for sprites, 256 for scenery):
+// each is the next power of two at or above the largest size it is drawn at zoom 1, at most
+// 1024 a side (world sizes of entities and scenery kinds, screen sizes of the interface).
+struct PictureSize {
+  int32_t first, last;  // slots
+  int32_t w, h;
+};
+constexpr PictureSize kPictureSizes[] = {
+    {302, 302, 512, 512},     // egg: the wasps' nest body, 320 x 350
+    {304, 313, 256, 256},     // aliens and wasps: flyers, 192 x 192
+    {360, 360, 256, 256},     // dog head: the dog's body sprite 140 x 130, the pickup 192 x 192
+    {361, 361, 128, 256},     // dog body: 120 x 140
+    {364, 366, 256, 256},     // the other dog heads, 140 x 130
+    {370, 374, 512, 512},     // slides, at the sizes of their rows: 370 x 300 .. 400 x 460
+    {375, 376, 256, 512},     // 256 x 270, 256 x 350
+    {377, 377, 512, 256},     // 512 x 256
+    {378, 378, 256, 256},     // 256 x 256
+    {379, 379, 256, 512},     // 256 x 320
+    {380, 382, 512, 256},     // 512 x 256, 512 x 256, 360 x 256
+    {383, 383, 512, 512},     // 400 x 300
+    {518, 518, 256, 128},     // hit energy: the fireball 256 x 64, the weapon strike 192 x 96
+    {522, 522, 256, 128},     // shadow: 256 x 32
+    {528, 528, 1024, 1024},   // cloud: clouds up to 2175 across
+    {529, 529, 512, 512},     // football: 280 x 280
+    {531, 531, 1024, 128},    // speech bubble: up to 844 x 64
+    {532, 532, 128, 1024},    // speech spike: 20 wide, up to a screen's length
+    {533, 533, 512, 256},     // rugby ball: 270 x 252
+    {537, 537, 256, 256},     // helmet: the pickup, 192 x 192
+    {540, 540, 256, 256},     // lightning: the flash, 256 x 256
+    {554, 554, 128, 256},     // short sword: 64 x 156
+    {564, 564, 128, 256},     // mace handle: the nunchuka's sticks, 20 x 166
+    {576, 576, 1024, 256},    // logo: 600 x 250 on the main menu
+    {582, 585, 256, 256},     // weapon pickups: 192 x 192
+    {586, 586, 512, 512},     // sun flare: the sun's glow, 512 x 512
+    {595, 595, 1024, 512},    // egg nest: 650 x 350
+    {596, 596, 512, 512},     // wasps' nest: 512 x 512
+    {597, 597, 512, 512},     // breakable rock: the boulder, 300 x 300
+    {599, 604, 1024, 1024},   // skies, aerial, space, mattes 3 and 1: thousands of units
+    {605, 605, 1024, 512},    // grass: the stadium's track stripes, 541 x 400
+    {610, 610, 1024, 256},    // path: 600 x 200
+    {611, 611, 1024, 1024},   // gold buddha: 1000 x 1000
+    {612, 614, 512, 512},     // rocks: 512 x 512
+    {615, 617, 1024, 1024},   // gate 1200 x 1000, trunks 1000 x 1000
+    {618, 618, 512, 512},     // branch: 300 x 300
+    {619, 619, 1024, 1024},   // bridge: 1024 x 1024
+    {620, 635, 512, 256},     // water: 500 x 250
+    {636, 636, 512, 256},     // small bridge: 500 x 250
+    {637, 637, 256, 512},     // branch: 200 x 400
+    {645, 649, 1024, 1024},   // moon 4000, sun 3000, matte 2 4096 x 1024, gazebo, stadium seats
+    {650, 651, 1024, 1024},   // temple block: the stadium roofs, 1024 x 768; stone dragon
+    {652, 652, 512, 512},     // branch: 300 x 300
+    {653, 654, 1024, 1024},   // trunks: 800 x 3000
+    {655, 655, 256, 512},     // blue flower: 256 x 512
+    {656, 656, 1024, 1024},   // stadium barrier: the far stand, 2048 x 1576 a tile
+    {657, 657, 256, 512},     // painted grass: the track surface, 256 x 400 a tile
+    {658, 658, 1024, 1024},   // temple wall: 1024 x 2048
+    {659, 659, 256, 256},     // stadium barrier 2: 200 x 256
+    {660, 660, 128, 1024},    // goal post: 128 x 1024
+    {663, 663, 512, 256},     // rock platform: 512 x 256
+    {664, 664, 512, 512},     // hanging rocks: 512 x 512
+    {665, 665, 1024, 1024},   // temple pillar: 1024 x 2048
+    {666, 666, 1024, 512},    // forest floor: 700 x 350
+    {667, 667, 512, 1024},    // spectators: 512 x 900, up to 399 x 798
+    {668, 669, 1024, 1024},   // gold dog 1000 x 1000, space layers 8192
+    {990, 990, 512, 512},     // the maker's logo: 512 x 512
+};
+
+// A blank picture of the slot's size: its row of the table, else the default.
+Image sized(int32_t slot, int32_t default_w, int32_t default_h) {
+  for (const PictureSize& s : kPictureSizes) {
+    if (slot >= s.first && slot <= s.last) return Image(s.w, s.h);
+  }
+  return Image(default_w, default_h);
 }
 
 // ---------------------------------------------------------------- skins
@@ -282,6 +352,123 @@ void emblem(Image& im, Rgba ring, Rgba core) {
   ellipse(im, im.w / 4, im.h / 4, im.w * 3 / 4, im.h * 3 / 4, core, true);
 }
 
+// ---------------------------------------------------------------- credits lettering
+
+// A 5 x 7 capital font: each row's five bits, the leftmost pixel in bit 4.
+struct Glyph {
+  char c;
+  uint8_t rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {' ', {0, 0, 0, 0, 0, 0, 0}},
+    {'A', {14, 17, 17, 31, 17, 17, 17}},  {'B', {30, 17, 17, 30, 17, 17, 30}},
+    {'C', {14, 17, 16, 16, 16, 17, 14}},  {'D', {30, 17, 17, 17, 17, 17, 30}},
+    {'E', {31, 16, 16, 30, 16, 16, 31}},  {'F', {31, 16, 16, 30, 16, 16, 16}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}},  {'H', {17, 17, 17, 31, 17, 17, 17}},
+    {'I', {14, 4, 4, 4, 4, 4, 14}},       {'J', {7, 2, 2, 2, 2, 18, 12}},
+    {'K', {17, 18, 20, 24, 20, 18, 17}},  {'L', {16, 16, 16, 16, 16, 16, 31}},
+    {'M', {17, 27, 21, 21, 17, 17, 17}},  {'N', {17, 17, 25, 21, 19, 17, 17}},
+    {'O', {14, 17, 17, 17, 17, 17, 14}},  {'P', {30, 17, 17, 30, 16, 16, 16}},
+    {'Q', {14, 17, 17, 17, 21, 18, 13}},  {'R', {30, 17, 17, 30, 20, 18, 17}},
+    {'S', {15, 16, 16, 14, 1, 1, 30}},    {'T', {31, 4, 4, 4, 4, 4, 4}},
+    {'U', {17, 17, 17, 17, 17, 17, 14}},  {'V', {17, 17, 17, 17, 17, 10, 4}},
+    {'W', {17, 17, 17, 21, 21, 21, 10}},  {'X', {17, 17, 10, 4, 10, 17, 17}},
+    {'Y', {17, 17, 10, 4, 4, 4, 4}},      {'Z', {31, 1, 2, 4, 8, 16, 31}},
+    {'0', {14, 17, 19, 21, 25, 17, 14}},  {'1', {4, 12, 4, 4, 4, 4, 14}},
+    {'2', {14, 17, 1, 2, 4, 8, 31}},      {'3', {31, 2, 4, 2, 1, 17, 14}},
+    {'4', {2, 6, 10, 18, 31, 2, 2}},      {'5', {31, 16, 30, 1, 1, 17, 14}},
+    {'6', {6, 8, 16, 30, 17, 17, 14}},    {'7', {31, 1, 2, 4, 8, 8, 8}},
+    {'8', {14, 17, 17, 14, 17, 17, 14}},  {'9', {14, 17, 17, 15, 1, 2, 12}},
+    {'.', {0, 0, 0, 0, 0, 12, 12}},       {',', {0, 0, 0, 0, 12, 4, 8}},
+    {'!', {4, 4, 4, 4, 4, 0, 4}},         {'?', {14, 17, 1, 2, 4, 0, 4}},
+    {'-', {0, 0, 0, 31, 0, 0, 0}},        {'\'', {4, 4, 8, 0, 0, 0, 0}},
+    {':', {0, 12, 12, 0, 12, 12, 0}},     {'&', {12, 18, 20, 8, 21, 18, 13}},
+    {'/', {1, 1, 2, 4, 8, 16, 16}},
+};
+
+const Glyph& glyph(char c) {
+  for (const Glyph& g : kGlyphs) {
+    if (g.c == c) return g;
+  }
+  mkdata_fail(std::string("the credits font has no letter '") + c + "'");
+}
+
+// The strips of the credit parade on the lettering sheet: kind, its left (group 0: right) edge,
+// and the words it carries. Group 0 (kinds 0-15) runs from x 0 to the edge, 42.666668 high from
+// y 3.5; group 1 (100-107, the cast) from the edge to 1024, 64 high from 0; groups 2 (200-210)
+// and 3 (300-308) 32 high from y 672, group 2 up to x 544 and group 3 up to 1024. Group 1 names
+// the character whose face pops up with it.
+struct CreditStrip {
+  int32_t kind;
+  int32_t edge;
+  const char* text;
+};
+constexpr CreditStrip kCreditStrips[] = {
+    {0, 443, "GAME DESIGN"},    {1, 378, "PROGRAMMING"},   {2, 487, "CHARACTER ART"},
+    {3, 487, "ANIMATION"},      {4, 368, "MUSIC"},         {5, 305, "SOUND"},
+    {6, 303, "LEVELS"},         {7, 471, "STORY AND WORDS"}, {8, 445, "PHYSICS"},
+    {9, 445, "EFFECTS"},        {10, 360, "TESTING"},      {11, 636, "FIGHTERS OF THE DOJO"},
+    {12, 478, "PRODUCTION"},    {13, 409, "TOOLS"},        {14, 253, "THANKS"},
+    {15, 170, "VOICES"},
+    {100, 550, "HA JI MI"},     {101, 695, "MASTER ZEM YOSU"}, {102, 492, "RO TAN VAD"},
+    {103, 640, "ZAZ BUL ZUZ"},  {104, 815, "FAT ZEVI"},    {105, 777, "VORI DIDU"},
+    {106, 555, "DIRTY TROLL"},  {107, 630, "HA JI MI"},
+    {200, 377, "STARRING"},     {201, 140, "PRESENTING"},  {202, 250, "ALSO STARRING"},
+    {203, 287, "INTRODUCING"},  {204, 360, "WITH"},        {205, 410, "AND"},
+    {206, 437, "CREW"},         {207, 288, "MADE BY"},     {208, 264, "BACKSTAGE"},
+    {209, 360, "AND ALSO"},     {210, 235, "THANK YOU"},
+    {300, 775, "THE MASTER"},   {301, 838, "THE PUPIL"},   {302, 816, "THE BRUTE"},
+    {303, 790, "THE SWIFT"},    {304, 763, "THE GIANT"},   {305, 794, "THE NINJAS"},
+    {306, 685, "THE TROLL"},    {307, 786, "THE RIVAL"},   {308, 924, "HERO"},
+};
+
+// One strip's words: the largest whole-number scale of the font (with its outline) that fits the
+// strip less a 3-pixel border, centred; white letters with a dark outline. The border keeps the
+// filtered edges of a strip clear of its neighbours' letters.
+void credit_strip(Image& im, const CreditStrip& s) {
+  const int32_t group = s.kind / 100, row = s.kind % 100;
+  float x0 = 0, x1 = 0, y0 = 0, h = 32;
+  if (group == 0) {
+    x1 = static_cast<float>(s.edge);
+    h = 42.666668f;
+    y0 = 3.5f + h * static_cast<float>(row);
+  } else {
+    x0 = static_cast<float>(s.edge);
+    x1 = group == 2 ? 544.0f : 1024.0f;
+    if (group == 1) h = 64;
+    y0 = (group == 1 ? 0.0f : 672.0f) + h * static_cast<float>(row);
+  }
+  constexpr int32_t kBorder = 3;
+  const int32_t left = static_cast<int32_t>(std::ceil(x0)) + kBorder;
+  const int32_t right = static_cast<int32_t>(std::floor(x1)) - kBorder;
+  const int32_t top = static_cast<int32_t>(std::ceil(y0)) + kBorder;
+  const int32_t bottom = static_cast<int32_t>(std::floor(y0 + h)) - kBorder;
+  const int32_t n = static_cast<int32_t>(std::strlen(s.text));
+  const int32_t units = n * 6 - 1;  // five columns a letter and one between letters
+  int32_t scale = 16, line = 0;
+  for (; scale >= 1; --scale) {
+    line = std::max(1, scale / 3);
+    if (units * scale + 2 * line <= right - left && 7 * scale + 2 * line <= bottom - top) break;
+  }
+  if (scale < 1) mkdata_fail(std::string("the credit words \"") + s.text + "\" do not fit their strip");
+  const int32_t ox = left + (right - left - units * scale) / 2;
+  const int32_t oy = top + (bottom - top - 7 * scale) / 2;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    const int32_t grow = pass == 0 ? line : 0;
+    const Rgba c = pass == 0 ? Rgba{24, 22, 34, 255} : Rgba{255, 255, 255, 255};
+    for (int32_t i = 0; i < n; ++i) {
+      const Glyph& g = glyph(s.text[i]);
+      for (int32_t gy = 0; gy < 7; ++gy) {
+        for (int32_t gx = 0; gx < 5; ++gx) {
+          if (((g.rows[gy] >> (4 - gx)) & 1) == 0) continue;
+          const int32_t px = ox + (i * 6 + gx) * scale, py = oy + gy * scale;
+          rect(im, px - grow, py - grow, px + scale + grow, py + scale + grow, c);
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- files
 
 Bytes encode_tga(const Image& im) {
@@ -416,18 +603,18 @@ Image make_picture(int32_t slot, const std::string& path) {
     return im;
   }
   if (slot >= 620 && slot <= 635) {
-    Image im(256, 128);
+    Image im = sized(slot, 256, 128);
     water(im, slot - 620);
     return im;
   }
   if (slot >= 370 && slot <= 383) {
-    Image im(256, 256);
+    Image im = sized(slot, 256, 256);
     gradient(im, {20, 15, 30, 255}, {60, 40, 30, 255});
     hills(im, {10, 10, 10, 255}, static_cast<uint32_t>(slot));
     return im;
   }
   if (has(name, "sky")) {
-    Image im(256, 256);
+    Image im = sized(slot, 256, 256);
     if (has(name, "sky_2"))
       gradient(im, {10, 20, 60, 255}, {80, 120, 200, 255});
     else
@@ -435,29 +622,30 @@ Image make_picture(int32_t slot, const std::string& path) {
     return im;
   }
   if (has(name, "space_background")) {
-    Image im(512, 512);
+    Image im = sized(slot, 512, 512);
     stars(im, name_hash(name), 900, true);
     return im;
   }
   if (has(name, "matte") || has(name, "arial")) {
-    Image im(512, 256);
+    Image im = sized(slot, 512, 256);
     hills(im, has(name, "matte_1") ? Rgba{60, 90, 70, 255} : Rgba{90, 110, 140, 255}, name_hash(name) % 7);
     return im;
   }
   if (slot == 671) {
+    // The lettering sheet: words inside the parade's strips, transparent everywhere else.
     Image im(1024, 1024);
-    for (int32_t row = 0; row < 16; ++row) rect(im, 64, 40 + row * 60, 960, 64 + row * 60, {255, 255, 255, 255});
+    for (const CreditStrip& strip : kCreditStrips) credit_strip(im, strip);
     return im;
   }
   if (slot == 990 || slot == 402) {
-    Image im(256, 256);
+    Image im = sized(slot, 256, 256);
     emblem(im, slot == 990 ? Rgba{200, 160, 40, 255} : Rgba{40, 160, 200, 255}, {250, 250, 250, 255});
     clear_margin(im);
     return im;
   }
   if (has(path, "\\fx\\") || has(path, "/fx/")) {
     // Effects: soft shapes in white, or in their named colour.
-    Image im(128, 128);
+    Image im = sized(slot, 128, 128);
     Rgba c = {255, 255, 255, 255};
     if (has(name, "blood")) c = {200, 20, 20, 255};
     if (has(name, "flame")) c = {255, 150, 40, 255};
@@ -472,21 +660,8 @@ Image make_picture(int32_t slot, const std::string& path) {
     return im;
   }
   // Props, weapons, pets, creatures, fruit and scenery: outlined flat-shaded silhouettes.
-  int32_t w = 128, h = 128;
-  if (has(path, "background")) {
-    w = 256;
-    h = 256;
-    if (has(name, "rock_platform") || has(name, "bridge") || has(name, "temple_block") || has(name, "stadium")) h = 128;
-    if (has(name, "trunk") || has(name, "pillar") || has(name, "gazebo") || has(name, "seats")) {
-      w = 128;
-      h = 512;
-    }
-  }
-  if (slot == 576) {
-    w = 512;
-    h = 128;
-  }
-  Image im(pow2_at_least(w), pow2_at_least(h));
+  const bool scenery = has(path, "background");
+  Image im = sized(slot, scenery ? 256 : 128, scenery ? 256 : 128);
   Rgba c = colour_of(name);
   if (has(name, "butterfly")) c = {255, 255, 255, 255};
   ellipse(im, 3, 3, im.w - 3, im.h - 3, c, true);
