@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -382,13 +383,22 @@ TEST_F(DataPictures, SpritesKeepATransparentMarginAndShowSomething) {
     std::string resolved;
     ASSERT_TRUE(load(name, &p, &resolved));
     ++sprites;
+    // The attack line wraps along v: its margin is at the sides only, and its last row must
+    // join its first.
+    const bool wraps_v = slot == 577;
     int32_t strongest = 0, bad = 0;
     for (int32_t y = 0; y < p.h; ++y) {
       for (int32_t x = 0; x < p.w; ++x) {
         const int32_t a = px(p, x, y)[3];
         strongest = std::max(strongest, a);
-        if ((x < 2 || y < 2 || x >= p.w - 2 || y >= p.h - 2) && a != 0) ++bad;
+        const bool margin = x < 2 || x >= p.w - 2 || (!wraps_v && (y < 2 || y >= p.h - 2));
+        if (margin && a != 0) ++bad;
       }
+    }
+    if (wraps_v) {
+      EXPECT_EQ(0, std::memcmp(px(p, 0, 0), px(p, 0, p.h - 1), static_cast<size_t>(p.w) * 4))
+          << "the attack line's repeats do not join";
+      EXPECT_GE(px(p, p.w / 2, 0)[3], 128) << "the attack line's repeats leave a gap";
     }
     EXPECT_EQ(bad, 0) << "pixels of the 2-pixel margin are not transparent";
     EXPECT_GE(strongest, 128) << "the sprite is (nearly) invisible";

@@ -637,6 +637,17 @@ Image make_picture(int32_t slot, const std::string& path) {
     for (const CreditStrip& strip : kCreditStrips) credit_strip(im, strip);
     return im;
   }
+  if (slot == 577) {
+    // The attack line is stretched from the limb to the pointer and wraps along v: a white band
+    // that fades towards its sides and is the same in every row, so its repeats join.
+    Image im(128, 64);
+    for (int32_t x = 2; x < im.w - 2; ++x) {
+      const int32_t d = std::abs(2 * x + 1 - im.w);  // 1 at the middle, im.w - 5 at the margin
+      const int32_t a = 255 - 255 * d / (im.w - 4);
+      for (int32_t y = 0; y < im.h; ++y) im.set(x, y, {255, 255, 255, static_cast<uint8_t>(a)});
+    }
+    return im;
+  }
   if (slot == 990 || slot == 402) {
     Image im = sized(slot, 256, 256);
     emblem(im, slot == 990 ? Rgba{200, 160, 40, 255} : Rgba{40, 160, 200, 255}, {250, 250, 250, 255});
