@@ -421,6 +421,20 @@ void shutdown() {
 
 }  // namespace
 
+void app_load_start_data() {
+  load_settings();
+  load_start_textures();
+
+  g_film_frame = 600;
+  g_loading_fade = 1.0f;
+  film_open_films();
+
+  snd_init(44100, 42);
+  snd_load_sample(100, "Sounds\\recordnoise.ogg", true);
+  snd_play_sample(0, 100);
+  snd_load_sample(0, "Sounds\\loading_screen.ogg", false);
+}
+
 void app_run() {
   app_fp_control();
   master_start_browser_thread();
@@ -438,17 +452,7 @@ void app_run() {
     gfx_create_fonts();
   }
   app_show_message_screen("");
-  load_settings();
-  load_start_textures();
-
-  g_film_frame = 600;
-  g_loading_fade = 1.0f;
-  film_open_films();
-
-  snd_init(44100, 42);
-  snd_load_sample(100, "Sounds\\recordnoise.ogg", true);
-  snd_play_sample(0, 100);
-  snd_load_sample(0, "Sounds\\loading_screen.ogg", false);
+  app_load_start_data();
 
   g_logo_phase = -0.91f;
   g_logo_level = 0;

@@ -59,6 +59,9 @@ extern std::recursive_mutex g_texture_lock;
 
 int app_main();  // the process entry: content system, app_run, clean-up; returns the exit code
 void app_run();
+// Start-up before the loading thread: the saved settings, the loading screen's textures, the
+// films, the sound output with the record crackle playing and the loading sound.
+void app_load_start_data();
 void app_step();
 void app_render_frame();
 bool app_pump_messages();

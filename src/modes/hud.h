@@ -1,5 +1,5 @@
-// The HUD and overlays. Not built yet: the per-step pulse and the layers the scene drawing
-// calls, in their final order.
+// The HUD and overlays: the layers the scene drawing calls, in their final order. Built so far:
+// the players' cursors, drawn sharp with a shadow over everything else; the rest are seams.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,8 @@ void hud_draw_sun_glow();
 void hud_draw_name_tags();
 void hud_draw_fade();
 void hud_draw_letterbox(int32_t height);
+// The pointers of the players again on top: slot 0 outside dojo games, every seat's pointer in
+// them (in a network game only this machine's own, unless paused or in the dojo).
 void hud_draw_cursors();
 void hud_draw_score();
 void hud_draw_film_grain(int32_t leftover_panels);

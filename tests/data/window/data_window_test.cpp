@@ -1,0 +1,367 @@
+// The generated data folder through the game itself, in a window of SDL's off-screen driver:
+// the start-up loading (the loading screen's textures, films and sounds, then the loading thread
+// with its texture uploads flushed to the device) complains about nothing, and a frame of the
+// game shows what a player should see: two fighters told apart by their skins' colours, a menu
+// frame of stone and the cursor. The frame is kept as artifacts/data_window.png.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/loading.h"
+#include "audio/sound.h"
+#include "modes/game.h"
+#include "modes/scenario.h"
+#include "platform/film.h"
+#include "platform/file.h"
+#include "platform/window.h"
+#include "render/assets.h"
+#include "render/device.h"
+#include "render/font.h"
+#include "render/gfx.h"
+#include "render/image.h"
+#include "render/texture.h"
+#include "sim/fighter.h"
+#include "support/temp_roots.h"
+#include "ui/msglog.h"
+#include "ui/panel.h"
+#include "ui/text.h"
+#include "world/entity.h"
+#include "world/geometry.h"
+
+namespace {
+
+constexpr int32_t W = 800, H = 600;
+constexpr const char* SKIN_FOLDER = "Graphics\\Character_Graphics\\Character_Skins\\";
+
+// Standard error of this process, sent into a file while it is held.
+class StderrCapture {
+ public:
+  bool begin() {
+    std::fflush(stderr);
+    char name[] = "/tmp/velmora-stderr-XXXXXX";
+    fd_ = mkstemp(name);
+    if (fd_ < 0) return false;
+    path_ = name;
+    saved_ = dup(2);
+    return saved_ >= 0 && dup2(fd_, 2) >= 0;
+  }
+  std::string end() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+    if (fd_ >= 0) close(fd_);
+    std::string text = TempRoots::slurp(path_);
+    std::remove(path_.c_str());
+    return text;
+  }
+
+ private:
+  int fd_ = -1;
+  int saved_ = -1;
+  std::string path_;
+};
+
+// A picture of the data folder decoded as a file, apart from the texture loader.
+GfxImage decode_file(const char* game_path) {
+  GfxImage image = {};
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  if (file_read_all(gfx_find_texture_file(game_path), &bytes, &size)) {
+    gfx_decode_image(bytes, static_cast<size_t>(size), &image);
+  }
+  free(bytes);
+  return image;
+}
+
+struct Rgb {
+  double r, g, b;
+};
+
+// Mean colour of the picture's pixels in [x0, x1) x [y0, y1).
+Rgb image_mean(const GfxImage& im, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  Rgb sum = {0, 0, 0};
+  int32_t n = 0;
+  for (int32_t y = y0; y < y1 && y < im.height; ++y) {
+    for (int32_t x = x0; x < x1 && x < im.width; ++x) {
+      const uint8_t* p = im.bgra + (static_cast<size_t>(y) * im.width + x) * 4;
+      sum = {sum.r + p[2], sum.g + p[1], sum.b + p[0]};
+      ++n;
+    }
+  }
+  if (n == 0) return {-1000, -1000, -1000};
+  return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+// The mean colour of a skin's chest cell, quarter (2, 0), inside a margin of an eighth of it.
+Rgb skin_chest_colour(const char* skin_name) {
+  const std::string path = std::string(SKIN_FOLDER) + "VLMR_SKIN_" + skin_name + ".tga";
+  GfxImage im = decode_file(path.c_str());
+  const int32_t c = im.width / 4;
+  const Rgb mean = image_mean(im, 2 * c + c / 8, c / 8, 3 * c - c / 8, c - c / 8);
+  gfx_image_free(&im);
+  return mean;
+}
+
+double distance(Rgb a, Rgb b) {
+  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+// The read-back frame: blue, green, red, bottom row first.
+struct Frame {
+  std::vector<uint8_t> bgr = std::vector<uint8_t>(static_cast<size_t>(W) * H * 3);
+  const uint8_t* at(int32_t x, int32_t y) const { return &bgr[(static_cast<size_t>(H - 1 - y) * W + x) * 3]; }
+  // Mean colour of the (2r + 1)-pixel square around (x, y), screen rows counted from the top.
+  Rgb mean(int32_t x, int32_t y, int32_t r) const {
+    Rgb sum = {0, 0, 0};
+    int32_t n = 0;
+    for (int32_t yy = y - r; yy <= y + r; ++yy) {
+      for (int32_t xx = x - r; xx <= x + r; ++xx) {
+        if (xx < 0 || yy < 0 || xx >= W || yy >= H) continue;
+        const uint8_t* p = at(xx, yy);
+        sum = {sum.r + p[2], sum.g + p[1], sum.b + p[0]};
+        ++n;
+      }
+    }
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+  // The largest red + green + blue within r of (x, y).
+  int32_t brightest(int32_t x, int32_t y, int32_t r) const {
+    int32_t best = 0;
+    for (int32_t yy = y - r; yy <= y + r; ++yy) {
+      for (int32_t xx = x - r; xx <= x + r; ++xx) {
+        if (xx < 0 || yy < 0 || xx >= W || yy >= H) continue;
+        const uint8_t* p = at(xx, yy);
+        best = std::max(best, p[0] + p[1] + p[2]);
+      }
+    }
+    return best;
+  }
+  bool write_png(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      std::fclose(f);
+      return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(W) * 3);
+    for (int32_t y = 0; y < H; ++y) {
+      for (int32_t x = 0; x < W; ++x) {
+        const uint8_t* p = at(x, y);
+        row[x * 3] = p[2];
+        row[x * 3 + 1] = p[1];
+        row[x * 3 + 2] = p[0];
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+  }
+};
+
+std::string rgb_text(Rgb c) {
+  char s[64];
+  std::snprintf(s, sizeof s, "(%.0f, %.0f, %.0f)", c.r, c.g, c.b);
+  return s;
+}
+
+// One game start-up against the data folder, shared by the tests: the window and device, the
+// fonts, the start-up data and the loading thread, with standard error captured throughout.
+class DataWindow : public ::testing::Test {
+ protected:
+  static inline TempRoots* s_roots = nullptr;
+  static inline std::string s_stderr;
+  static inline bool s_started = false;
+
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_LoadLibrary(nullptr);  // keeps the driver's own allocations reachable
+    s_roots = new TempRoots();
+    setenv("XDG_DATA_HOME", s_roots->user.c_str(), 1);
+    ContentError err = {};
+    if (!content_mount(VELMORA_DATA_DIR, (s_roots->user + "/velmora").c_str(), &err)) {
+      std::fprintf(stderr, "cannot mount the data folder: %s\n", err.description);
+      return;
+    }
+    if (!window_open_game("data window test", 0, W, H, 0, false) || !gfx_device_create(W, H, 0)) return;
+    StderrCapture capture;
+    if (!capture.begin()) return;
+    // The start-up order of the program, from the language file to the joined loading thread.
+    for (const char* folder : {"data", "mod_skins", "tcache", "movies", "movies\\movie_sound", "screenshots"}) {
+      file_make_dir(folder);
+    }
+    text_load("gametext_english.txt");
+    gfx_init_renderer();
+    {
+      std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+      gfx_create_fonts();
+    }
+    app_load_start_data();
+    g_loading_done.store(0);
+    std::thread loader(app_load_thread);
+    // The loader waits while too much is queued: the main thread uploads as the loading loop does.
+    while (!g_loading_done.load()) {
+      {
+        std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+        gfx_flush_texture_uploads();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    loader.join();
+    gfx_flush_texture_uploads();
+    s_stderr = capture.end();
+    if (!s_stderr.empty()) std::fprintf(stderr, "start-up printed:\n%s", s_stderr.c_str());
+    s_started = true;
+  }
+  static void TearDownTestSuite() {
+    film_close_all();
+    snd_shutdown();
+    text_clear();
+    gfx_release_fonts();
+    gfx_clear_texture_slots();
+    for (GfxTexture& t : g_textures) t = GfxTexture{};
+    gfx_release_device();
+    window_close();
+    delete s_roots;
+    s_roots = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(s_started) << "the start-up did not run"; }
+};
+
+}  // namespace
+
+TEST_F(DataWindow, StartUpLoadsEverythingWithoutAComplaint) {
+  // What the loaders print when a file is missing its mark: a texture that would not load or was
+  // too big, a sound that would not decode, a text line dropped or doubled.
+  for (const char* complaint : {"failed to load", "a side: not loaded", "sound: cannot decode", "sound: refusing",
+                                "sound: no frames", "is duplicated", "is skipped"}) {
+    EXPECT_EQ(s_stderr.find(complaint), std::string::npos) << complaint << " in:\n" << s_stderr;
+  }
+  EXPECT_EQ(gfx_queued_upload_bytes(), 0);
+  // Every planned texture and every start-up texture reached the device.
+  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
+    const int32_t slot = TEXTURE_PLAN[i].slot;
+    EXPECT_NE(g_textures[slot].name, GFX_TEXTURE_NONE) << "slot " << slot << " " << TEXTURE_PLAN[i].file;
+  }
+  for (int32_t slot : {513, 514, 515, 516, 517, 523, 990}) EXPECT_NE(g_textures[slot].name, GFX_TEXTURE_NONE) << slot;
+  // Posts from the loading thread wait for the next drawn frame: draw one, then the log is still empty.
+  EXPECT_EQ(g_log_count, 0) << g_log_lines[0].text;
+  gfx_begin_frame();
+  gfx_reset_view();
+  msglog_draw();
+  gfx_end_frame();
+  EXPECT_EQ(g_log_count, 0) << g_log_lines[0].text;
+}
+
+TEST_F(DataWindow, TwoFightersTheirSkinColoursAMenuFrameAndTheCursorShow) {
+  // Ha Ji Mi (character 1) for seat 0, Vori Didu (character 3) beside him, in full daylight,
+  // where a body at the fighters' depth is drawn in its skin's own colours.
+  scenario_build();
+  Fighter& blue = g_fighters[0];
+  fighter_set_character(&blue, 1);
+  const int32_t other = fighter_spawn(BODY_HUMANOID, 1300, 670, 1, 1.0f);
+  ASSERT_GE(other, 0);
+  Fighter& red = g_fighters[other];
+  red.team = 2;
+  fighter_set_character(&red, 3);
+  g_player_inputs[0].x = g_player_inputs[0].x_copy = 1500.0f;  // the cursor clear of both bodies
+  g_player_inputs[0].y = g_player_inputs[0].y_copy = 250.0f;
+  g_day_phase = 0.75f;
+  for (int i = 0; i < 100; ++i) scenario_step(0, 0, false);
+  ASSERT_GT(g_light_level[1], 0.99f);
+
+  // A menu as a screen shows one: updated until it has slid in.
+  MenuPanel menu(SLIDE_RIGHT_TO_LEFT);
+  ui_setup_menu(&menu, 170, 120, 2, 1, {{MENU_ITEM_HEADING, "OPTIONS"}});
+  for (int i = 0; i < 40; ++i) {
+    menu.update();
+    ui_animate_panels();
+  }
+  ASSERT_TRUE(ui_is_panel_settled(&menu));
+
+  g_render_fraction = 1.0f;
+  Frame frame;
+  gfx_begin_frame();
+  gfx_reset_view();
+  game_draw_scene();
+  menu.draw();
+  ui_draw_leftover_panels();
+  msglog_draw();
+  ASSERT_TRUE(gfx_device_read_target_bgr(frame.bgr.data(), static_cast<int32_t>(frame.bgr.size())));
+  gfx_end_frame();
+  gfx_present();
+  // CI keeps this picture: a person can see what the checks below describe.
+  std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
+  EXPECT_TRUE(frame.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/data_window.png"));
+
+  // Each chest, at the centre of its sprite (midway between the chest and belly particles).
+  const Rgb want_blue = skin_chest_colour("ha_ji_mi");
+  const Rgb want_red = skin_chest_colour("vori_didu");
+  ASSERT_GT(distance(want_blue, want_red), 60.0) << "the two skins' chests are too alike to tell apart";
+  struct Body {
+    const Fighter* f;
+    Rgb want, other;
+  };
+  for (const Body& b : {Body{&blue, want_blue, want_red}, Body{&red, want_red, want_blue}}) {
+    const BodyParticle& c = b.f->particles[POINT_CHEST];
+    const BodyParticle& d = b.f->particles[POINT_BELLY];
+    float sx = 0.0f, sy = 0.0f;
+    ASSERT_GT(world_project((c.x + d.x) / 2.0f, (c.y + d.y) / 2.0f, b.f->depth, &sx, &sy), 0.0f);
+    ASSERT_TRUE(sx > 10.0f && sx < W - 10.0f && sy > 10.0f && sy < H - 10.0f) << sx << ", " << sy;
+    const Rgb seen = frame.mean(static_cast<int32_t>(sx), static_cast<int32_t>(sy), 2);
+    const std::string where = "character " + std::to_string(b.f->character) + " at (" + std::to_string(sx) + ", " +
+                              std::to_string(sy) + "): seen " + rgb_text(seen) + ", skin " + rgb_text(b.want);
+    EXPECT_LT(distance(seen, b.want), 30.0) << where;
+    EXPECT_LT(distance(seen, b.want) * 3.0, distance(seen, b.other)) << where;
+  }
+
+  // The frame: stone, drawn in grey 102, wherever no text lies over it. Centre (170, 120), 2 x 1
+  // tiles: the stone spans x 42-298 and y 24-216 (the right and bottom tiles' outer halves are
+  // shadow); the heading sits at y 66-100. Points in the corner, side, middle and bottom tiles.
+  GfxImage stone = decode_file("Graphics\\pointers\\Frame_MM.tga");
+  ASSERT_GT(stone.width, 0);
+  const Rgb s = image_mean(stone, 0, 0, stone.width, stone.height);
+  gfx_image_free(&stone);
+  const Rgb want_stone = {s.r * 102 / 255, s.g * 102 / 255, s.b * 102 / 255};
+  const int32_t stone_points[][2] = {{60, 44}, {270, 44}, {74, 120}, {138, 130}, {266, 120},
+                                     {74, 190}, {170, 190}, {266, 190}};
+  for (const auto& p : stone_points) {
+    const Rgb seen = frame.mean(p[0], p[1], 3);
+    EXPECT_LT(distance(seen, want_stone), 16.0) << "frame at (" << p[0] << ", " << p[1] << "): seen "
+                                                << rgb_text(seen) << ", stone " << rgb_text(want_stone);
+  }
+
+  // The cursor: seat 0's pointer where entity 0 was projected, brighter than what is around it
+  // and in the colour of team 1, blue.
+  const Entity& pointer = g_entities[0];
+  ASSERT_EQ(pointer.type, ENT_POINTER);
+  const int32_t cx = static_cast<int32_t>(util_lerp(&pointer.screen_x));
+  const int32_t cy = static_cast<int32_t>(util_lerp(&pointer.screen_y));
+  ASSERT_TRUE(cx > 40 && cx < W - 40 && cy > 40 && cy < H - 40) << cx << ", " << cy;
+  const int32_t at_cursor = frame.brightest(cx, cy, 12);
+  const int32_t beside = std::max(frame.brightest(cx - 40, cy, 6), frame.brightest(cx + 40, cy, 6));
+  EXPECT_GT(at_cursor, beside + 90) << "cursor at (" << cx << ", " << cy << ")";
+  const Rgb centre = frame.mean(cx, cy, 1);
+  EXPECT_GT(centre.b, std::max(centre.r, centre.g) + 60.0) << "cursor at (" << cx << ", " << cy << "): " << rgb_text(centre);
+}
