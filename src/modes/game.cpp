@@ -462,4 +462,3 @@ void game_draw_game_over() {}
 void game_update_failed() {}
 void game_draw_failed() {}
 void hud_fade_damage_flash() {}
-void game_draw_loading_screen() {}
