@@ -1,0 +1,5 @@
+// The single-player games menu. Not built yet: these operations are the seams its screen fills.
+#include "screens/menu.h"
+
+void menu_update_single_player() {}
+void menu_draw_single_player() {}
