@@ -2,6 +2,12 @@
 #include "net/dojo.h"
 
 SessionPlayer g_session_players[8] = {};
+int32_t g_dojo_page = 0;
+
+// Not built yet: the pages the options handler opens.
+void dojo_build_pages() {}
+void dojo_build_kick_list() {}
+void dojo_open_unban_page() {}
 
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}

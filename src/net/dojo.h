@@ -5,6 +5,19 @@
 // The dojo's eight players, indexed by seat; a seat is occupied when its record's seat is 0-7.
 extern SessionPlayer g_session_players[8];
 
+// The dojo's current page, 0-17.
+extern int32_t g_dojo_page;
+constexpr int32_t DOJO_PAGE_KICK = 15;
+constexpr int32_t DOJO_PAGE_BAN = 16;
+constexpr int32_t DOJO_PAGE_UNBAN = 17;
+
+// Sets up the dojo and builds every page menu (on entering the dojo).
+void dojo_build_pages();
+// The menu of the kick and ban pages: one row per remote seat, then "BACK".
+void dojo_build_kick_list();
+// The unban page: its list cleared and its "DONE" menu set up.
+void dojo_open_unban_page();
+
 void dojo_update_front_end();
 void dojo_draw_front_end();
 void dojo_update();

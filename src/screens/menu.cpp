@@ -4,3 +4,4 @@
 void menu_enter_main() {}
 void menu_update_main() {}
 void menu_draw_main() {}
+void menu_loop_backdrop_film() {}

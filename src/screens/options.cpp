@@ -1,7 +1,255 @@
-// The options screens. Not built yet: these operations are the seams its screens fill.
-#include "screens/menu.h"
+// The options screens: the options screen of the main menu (STATE_OPTIONS) and the handler the
+// paused game and the dojo's network options share. The handler toggles the camera mode, the
+// music and the film grain, turns the sliders into the mouse sensitivity, the game speed and the
+// network's mouse update speed, and rebuilds the texts every step. The options are saved at the
+// orderly end of the program (save_write_options), like every other setting.
+//
+// The pause menus are item lists of the in-game frame (GameMenu), the options screen's menu a
+// widget-kit panel; the handler reads the same fields of either, so one set of rules serves both.
+#include <cstdio>
 
-void menu_update_options() {}
-void menu_draw_options() {}
-void menu_set_sensitivity_slider(float) {}
-void menu_handle_options() {}
+#include "app/app.h"
+#include "app/save.h"
+#include "modes/game.h"
+#include "modes/hud.h"
+#include "net/dojo.h"
+#include "net/net.h"
+#include "platform/input.h"
+#include "screens/menu.h"
+#include "sim/input.h"
+#include "ui/panel.h"
+#include "world/entity.h"
+#include "world/entity_types.h"
+#include "world/motion.h"
+#include "world/world.h"
+
+MenuPanel g_options_menu(SLIDE_PLAIN, nullptr);
+
+namespace {
+
+// The texts the handler writes into the pause menus, whose items only point at their texts.
+char g_pause_texts[GAME_MENU_ITEMS][MENU_KEY_SIZE] = {};
+char g_net_pause_texts[GAME_MENU_ITEMS][MENU_KEY_SIZE] = {};
+
+constexpr float SENSITIVITY_MIN = 0.2f;
+constexpr float SENSITIVITY_MAX = 8.0f;  // the most a saved file may hold
+constexpr float SPEED_MIN = 0.25f;
+constexpr float SPEED_MAX = 1.0f;
+constexpr int32_t UPDATE_SPEED_MIN = 1;
+constexpr int32_t UPDATE_SPEED_MAX = 7;
+
+void set_text(MenuPanel* menu, int32_t item, const char* text) {
+  std::snprintf(menu->item_text[item], MENU_KEY_SIZE, "%s", text);
+}
+
+void set_text(GameMenu* menu, int32_t item, const char* text) {
+  char (*store)[MENU_KEY_SIZE] = menu == &g_dojo_pause_menu ? g_net_pause_texts : g_pause_texts;
+  std::snprintf(store[item], MENU_KEY_SIZE, "%s", text);
+  menu->item_text[item] = store[item];
+}
+
+// Seat 0's left button went down in this step.
+bool fresh_click() {
+  const PlayerInput& in = g_player_inputs[0];
+  return in.left == 1 && in.prev_left == 0;
+}
+
+// 0 <-> 1; a value a file brought in from outside that pair stays as it is.
+void toggle(int32_t* option) {
+  if (*option == 0) {
+    *option = 1;
+  } else if (*option == 1) {
+    *option = 0;
+  }
+}
+
+// A slider's value through value x span + base, kept within [low, high] (NaN gives low), so
+// that neither a slider set from outside nor rounding takes an option past what the game and
+// its saved file accept.
+float slider_option(float value, float span, float base, float low, float high) {
+  const float v = value * span + base;
+  if (!(v >= low)) return low;
+  return v > high ? high : v;
+}
+
+// Steps per network turn from the update-speed slider: (int)(value x 6 + 1), within 1..7.
+int32_t slider_update_speed(float value) {
+  const float v = value * 6.0f + 1.0f;
+  if (!(v >= static_cast<float>(UPDATE_SPEED_MIN))) return UPDATE_SPEED_MIN;
+  if (v >= static_cast<float>(UPDATE_SPEED_MAX + 1)) return UPDATE_SPEED_MAX;
+  return static_cast<int32_t>(v);
+}
+
+bool any_mode() { return g_mode_dojo || g_mode_athletics || g_mode_chuchu || g_mode_soccer || g_mode_ninja; }
+
+const char* back_text() {
+  if (g_game_state == STATE_OPTIONS) return "BACK TO MAIN MENU";
+  if (g_mode_dojo) return "BACK TO MULTI PLAYER MENU";
+  if (any_mode()) return "BACK TO SUB GAMES MENU";
+  return "BACK TO SCENE SELECTION";
+}
+
+// The back item: to the screen the options were opened from.
+void go_back() {
+  g_paused = 0;
+  if (g_game_state == STATE_OPTIONS) {
+    menu_enter_main();
+    g_game_state = STATE_MAIN_MENU;
+  } else if (!any_mode()) {
+    menu_enter_scene_select();
+    g_game_state = STATE_SCENE_SELECT;
+  } else if (g_mode_dojo) {
+    dojo_build_pages();
+    g_game_state = STATE_DOJO;
+  } else {
+    menu_enter_single_player();
+    g_game_state = STATE_SINGLE_PLAYER_MENU;
+  }
+}
+
+template <class Menu>
+void handle_local(Menu* menu) {
+  // A pause menu not built yet (no game started) has no sliders to take options from.
+  if (menu->item_count <= OPTIONS_ITEM_BACK) return;
+  menu->slider[OPTIONS_ITEM_SENSITIVITY] = 1;
+  menu->slider[OPTIONS_ITEM_SPEED] = 1;
+  if (fresh_click()) {
+    switch (menu->hovered) {
+      case OPTIONS_ITEM_CAMERA: toggle(&g_options.camera_mode); break;
+      case OPTIONS_ITEM_MUSIC: toggle(&g_options.music_on); break;
+      case OPTIONS_ITEM_GRAIN: toggle(&g_options.film_grain); break;
+      case OPTIONS_ITEM_BACK:
+        // The screen is left: its menu slides out with the texts it showed.
+        go_back();
+        return;
+      default: break;
+    }
+  }
+  g_options.mouse_sensitivity = slider_option(menu->slider_value[OPTIONS_ITEM_SENSITIVITY], 3.8f, 0.2f,
+                                              SENSITIVITY_MIN, SENSITIVITY_MAX);
+  g_options.game_speed = slider_option(menu->slider_value[OPTIONS_ITEM_SPEED], 0.75f, 0.25f, SPEED_MIN, SPEED_MAX);
+
+  char text[MENU_KEY_SIZE];
+  set_text(menu, OPTIONS_ITEM_CAMERA,
+           g_options.camera_mode == 1 ? "CAMERA MODE (CTRL) : MANUAL ZOOM" : "CAMERA MODE (CTRL) : AUTO ZOOM");
+  set_text(menu, OPTIONS_ITEM_MUSIC, g_options.music_on == 1 ? "MUSIC : ON" : "MUSIC : OFF");
+  set_text(menu, OPTIONS_ITEM_GRAIN, g_options.film_grain == 1 ? "FILM GRAIN FILTER : ON" : "FILM GRAIN FILTER : OFF");
+  std::snprintf(text, sizeof text, "MOUSE SENSITIVITY (HME,END) : x %0.1f", static_cast<double>(g_options.mouse_sensitivity));
+  set_text(menu, OPTIONS_ITEM_SENSITIVITY, text);
+  std::snprintf(text, sizeof text, "GAME SPEED : %0.2f", static_cast<double>(g_options.game_speed));
+  set_text(menu, OPTIONS_ITEM_SPEED, text);
+  set_text(menu, OPTIONS_ITEM_BACK, back_text());
+}
+
+// Every machine of a network game runs this on the same inputs; a click counts only on the first
+// step of a turn, so that all of them change their options in the same step.
+void handle_network(GameMenu* menu) {
+  if (menu->item_count <= NET_OPTIONS_ITEM_BACK) return;
+  if (fresh_click() && g_turn_step == 0) {
+    switch (menu->hovered) {
+      case NET_OPTIONS_ITEM_RESYNC:
+        if (g_game_state == STATE_DOJO) {
+          world_reset();
+          dojo_build_pages();
+          g_game_state = STATE_DOJO;
+          g_net_game = 1;
+        }
+        break;
+      case NET_OPTIONS_ITEM_KICK:
+        g_dojo_page = DOJO_PAGE_KICK;
+        dojo_build_kick_list();
+        break;
+      case NET_OPTIONS_ITEM_BAN:
+        g_dojo_page = DOJO_PAGE_BAN;
+        dojo_build_kick_list();
+        break;
+      case NET_OPTIONS_ITEM_UNBAN:
+        g_dojo_page = DOJO_PAGE_UNBAN;
+        dojo_open_unban_page();
+        break;
+      case NET_OPTIONS_ITEM_BACK:
+        g_dojo_page = 0;
+        g_game_state = STATE_DOJO;
+        break;
+      default:
+        break;
+    }
+  }
+  g_options.game_speed =
+      slider_option(menu->slider_value[NET_OPTIONS_ITEM_SPEED], 0.75f, 0.25f, SPEED_MIN, SPEED_MAX);
+  g_options.mouse_update_speed = slider_update_speed(menu->slider_value[NET_OPTIONS_ITEM_UPDATE]);
+
+  char text[MENU_KEY_SIZE];
+  std::snprintf(text, sizeof text, "GAME SPEED : %0.2f", static_cast<double>(g_options.game_speed));
+  set_text(menu, NET_OPTIONS_ITEM_SPEED, text);
+  const int32_t steps = g_options.mouse_update_speed;
+  const int32_t fps = static_cast<int32_t>(g_options.game_speed * 50.0f / static_cast<float>(steps));
+  std::snprintf(text, sizeof text, "MOUSE UPDATE SPEED : %d (%d FPS)", steps, fps);
+  set_text(menu, NET_OPTIONS_ITEM_UPDATE, text);
+}
+
+void entity_passes() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    Entity& e = g_entities[s];
+    if (e.type == ENT_NONE) continue;
+    ent_update(e);
+    ent_move(e);
+    ent_collide(e);
+  }
+}
+
+}  // namespace
+
+void menu_enter_options() {
+  ent_remove_all();
+  ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+  ui_setup_menu(&g_options_menu, 400, 300, 5, 4,
+                {{MENU_ITEM_HEADING, "OPTIONS"},
+                 {MENU_ITEM_BUTTON, ""},
+                 {MENU_ITEM_BUTTON, "CAMERA MODE :"},
+                 {MENU_ITEM_BUTTON, "MUSIC :"},
+                 {MENU_ITEM_BUTTON, "FILM GRAIN FILTER :"},
+                 {MENU_ITEM_BUTTON, "MOUSE SENSITIVITY :"},
+                 {MENU_ITEM_BUTTON, "GAME SPEED :"},
+                 {MENU_ITEM_BUTTON, "BACK TO MAIN MENU"}});
+  g_options_menu.slider_value[OPTIONS_ITEM_SENSITIVITY] = (g_options.mouse_sensitivity - 0.2f) * 0.2631579f;
+  g_options_menu.slider_value[OPTIONS_ITEM_SPEED] = (g_options.game_speed - 0.25f) * 1.3333334f;
+}
+
+void menu_update_options() {
+  g_options_menu.slider[OPTIONS_ITEM_SENSITIVITY] = 1;
+  g_options_menu.slider[OPTIONS_ITEM_SPEED] = 1;
+  cursor_update(0, g_player_inputs);
+  entity_passes();
+  menu_loop_backdrop_film();
+  if (input_read_key(VK_ESCAPE) & 0x8000) {
+    menu_enter_main();
+    g_game_state = STATE_MAIN_MENU;
+    return;  // the handler would otherwise take the main menu for a pause menu
+  }
+  g_options_menu.update();
+  menu_handle_options();
+  hud_step_pulse_phases();
+}
+
+void menu_draw_options() {
+  game_draw_scene();
+  g_options_menu.draw();
+  hud_draw_film_grain(1);
+  hud_draw_cursors();
+}
+
+void menu_set_sensitivity_slider(float position) {
+  g_options_menu.slider_value[OPTIONS_ITEM_SENSITIVITY] = position;
+  g_pause_menu.slider_value[OPTIONS_ITEM_SENSITIVITY] = position;
+}
+
+void menu_handle_options() {
+  if (g_net_game) {
+    handle_network(&g_dojo_pause_menu);
+  } else if (g_game_state == STATE_OPTIONS) {
+    handle_local(&g_options_menu);
+  } else {
+    handle_local(&g_pause_menu);
+  }
+}
