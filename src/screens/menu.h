@@ -2,6 +2,10 @@
 #pragma once
 
 void menu_enter_main();
+void menu_enter_single_player();
+void menu_enter_scene_select();
+// Keeps the front end's backdrop film looping (called each step by the front-end screens).
+void menu_loop_backdrop_film();
 void menu_update_main();
 void menu_draw_main();
 void menu_update_options();

@@ -4,5 +4,6 @@
 
 void menu_update_language() {}
 void menu_draw_language() {}
+void menu_enter_scene_select() {}  // not built yet
 void menu_update_scene_select() {}
 void menu_draw_scene_select() {}
