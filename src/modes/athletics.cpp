@@ -7,6 +7,8 @@
 #include "sim/input.h"
 #include "world/entity.h"
 
+int32_t g_athletics_current = 0;  // not built yet: the events move it
+
 namespace {
 bool fresh_left_click(int32_t seat) {
   const PlayerInput& in = g_player_inputs[seat];

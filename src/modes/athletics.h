@@ -1,5 +1,8 @@
 // Athletics events. Not built yet: the step and the HUD the in-game frame calls.
 #pragma once
+#include <cstdint>
+
+extern int32_t g_athletics_current;  // the competitor whose turn it is; 0 in single-player
 
 void athletics_update();
 void athletics_draw_hud();

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "audio/sound.h"
 #include "modes/game.h"
+#include "modes/game_over.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 
@@ -16,7 +17,7 @@ int32_t g_stage_clear_timer = 0;
 int32_t g_stage_spare = 0;
 int32_t g_crowd_focus_x = 0;
 int32_t g_hiscore_table = 0;
-int32_t g_hiscore_back_state = 0;
+int32_t g_hiscore_back_state = STATE_MAIN_MENU;
 
 namespace {
 constexpr int32_t SAMPLE_TIME_BONUS = 55;
@@ -81,6 +82,3 @@ void stage_end_game() {
   game_build_game_over();
   g_game_state = STATE_GAME_OVER;
 }
-
-// Not built yet: the game-over screen reads fighter 0's score when it is.
-void game_build_game_over() {}

@@ -43,5 +43,3 @@ bool stage_step_clear();
 
 // The end of a single-player game: the game-over screen is built and the state goes there.
 void stage_end_game();
-// The game-over screen's build (its own module fills it).
-void game_build_game_over();

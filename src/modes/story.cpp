@@ -10,6 +10,7 @@ uint8_t g_story_card_ready = 0;
 int32_t g_bonus_shown = 0;
 int32_t g_bonus_shown_ticks = 0;
 int32_t g_story_counter = 0;
+int32_t g_story_dragons = 0;  // not built yet: the scenes set it
 
 void story_update() {
   g_local_fighter = 0;

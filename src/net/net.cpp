@@ -11,6 +11,7 @@ uint8_t g_manual_zoom_net = 0;
 float g_net_mouse_sensitivity = 1.0f;
 uint32_t g_state_checksum = 0;
 int32_t g_desync_ticks[16] = {};
+char g_seat_names[8][32] = {};  // not built yet: joining players fill it
 
 void net_send_input(float, float, uint8_t, uint8_t) {}
 void net_poll() {}

@@ -13,6 +13,7 @@ extern float g_net_mouse_sensitivity;
 extern uint32_t g_state_checksum;  // hash of the simulation, sent with every input
 // Per slot (0-7 used): set to 2 when that slot reports a checksum mismatch, lowered once a turn.
 extern int32_t g_desync_ticks[16];
+extern char g_seat_names[8][32];  // the seats' display names
 
 // One dojo player as the protocol carries it (the MSG_PLAYER_INFO payload). 152 bytes.
 struct SessionPlayer {

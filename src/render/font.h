@@ -100,7 +100,7 @@ struct GfxTextRecord {
   int32_t quads_before;   // g_gfx_record_count when drawn: the text's place among the sprites
   char text[256];         // the first 255 bytes
 };
-constexpr int32_t GFX_TEXT_RECORD_MAX = 32;
+constexpr int32_t GFX_TEXT_RECORD_MAX = 256;  // a whole screen: a high-score table draws over 100
 extern int32_t g_gfx_text_record_count;  // may pass GFX_TEXT_RECORD_MAX
 extern GfxTextRecord g_gfx_text_record[GFX_TEXT_RECORD_MAX];
 void gfx_text_record_clear();
