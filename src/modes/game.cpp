@@ -461,5 +461,4 @@ void game_update_game_over() {}
 void game_draw_game_over() {}
 void game_update_failed() {}
 void game_draw_failed() {}
-void hud_fade_damage_flash() {}
 void game_draw_loading_screen() {}
