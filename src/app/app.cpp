@@ -22,6 +22,7 @@
 #include "audio/sound.h"
 #include "modes/cinema.h"
 #include "modes/game.h"
+#include "modes/hud.h"
 #include "modes/movie.h"
 #include "net/master.h"
 #include "net/net.h"

@@ -457,4 +457,3 @@ void game_draw_scene() {
   hud_draw_damage_flash();
 }
 
-void hud_fade_damage_flash() {}

@@ -90,7 +90,6 @@ void game_update_game_over();
 void game_draw_game_over();
 void game_update_failed();
 void game_draw_failed();
-void hud_fade_damage_flash();
 // The loading screen's cards and tips, over the intro film.
 void game_draw_loading_screen();
 

@@ -1,20 +1,50 @@
-// The HUD and overlays: the layers the scene drawing calls, in their final order. Built so far:
-// the players' cursors, drawn sharp with a shadow over everything else; the rest are seams.
+// The HUD and overlays: everything drawn flat on the 800 x 600 screen over the world (damage
+// flash, fade, letterbox, score and record lines, speech bubbles, status bars, cursors, sun glow,
+// film grain) and the two small fixed-step operations (flash decay, pulse phases). Drawing reads
+// the world and writes only the HUD's own globals; its random numbers come from the view stream.
 #pragma once
 #include <cstdint>
 
+#include "util/util.h"
+
+extern float g_damage_flash;  // 0..1 after each step's decay: the red flash's strength
+// Which of the status bars show; set by world_reset, set and cleared by the story's lessons.
+extern uint8_t g_hud_show_health;
+extern uint8_t g_hud_show_mushrooms;
+extern uint8_t g_hud_show_butterflies;
+// The film grain's drift: the u offset of each of the four grain textures, and the v scroll.
+extern MotionCurve g_grain_curves[4];
+extern float g_grain_scroll;  // 0..1
+
+// ---- per fixed step
+// g_damage_flash -= 0.01, then held to 0..1 (the end of every fixed step).
+void hud_fade_damage_flash();
+// Adds to the damage flash when the hurt fighter is the one played at this machine.
+void hud_add_damage_flash(int32_t fighter, float amount);
+// Each pulse phase += 0.05 (wrapping at 2 pi) and its sine refreshed.
 void hud_step_pulse_phases();
-void hud_draw_sun_glow();
-void hud_draw_name_tags();
+
+// ---- per frame
+void hud_draw_damage_flash();
 void hud_draw_fade();
 void hud_draw_letterbox(int32_t height);
+// "SCORE" of fighter 0 with the record line outside dojo games, and the time bonus.
+void hud_draw_score();
+// The best row of the current high-score table, at the top of the screen.
+void hud_draw_record_line();
+// The chat line being typed, then every speaking fighter's bubble and, over all bubbles, the texts.
+void hud_draw_name_tags();
+// The common status bars of the single-player games, one column per humanoid, at base y.
+void hud_draw_status_bars(int32_t y);
+void hud_draw_sun_glow();
+// With the flag, the panels the screen stopped drawing first; then the grain or, with the
+// option off, a warm tint (the loading screen always shows the grain).
+void hud_draw_film_grain(int32_t leftover_panels);
 // The pointers of the players again on top: slot 0 outside dojo games, every seat's pointer in
 // them (in a network game only this machine's own, unless paused or in the dojo).
 void hud_draw_cursors();
-void hud_draw_score();
-void hud_draw_film_grain(int32_t leftover_panels);
-void hud_draw_damage_flash();
-// Adds to the damage flash when the hurt fighter is the one played at this machine.
-void hud_add_damage_flash(int32_t fighter, float amount);
-// The common status bars of the single-player games, at height y.
-void hud_draw_status_bars(int32_t y);
+
+// ---- placement rules
+// The centre x of a bubble w wide whose label is at x: kept 10 pixels inside the right edge
+// (flush with it), then at least 10 inside the left.
+int32_t hud_bubble_x(int32_t x, int32_t w);

@@ -11,6 +11,7 @@ int32_t g_bonus_shown = 0;
 int32_t g_bonus_shown_ticks = 0;
 int32_t g_story_counter = 0;
 int32_t g_story_dragons = 0;  // not built yet: the scenes set it
+int32_t g_scene_title_ticks = 0;
 
 void story_update() {
   g_local_fighter = 0;

@@ -12,6 +12,7 @@ extern int32_t g_time_bonus;           // the running time bonus (kept with the 
 extern int32_t g_bonus_shown;          // the last awarded time bonus, shown by the story HUD
 extern int32_t g_bonus_shown_ticks;    // steps left to show it
 extern int32_t g_story_counter;        // the scene's own counter (punch-bag hits, steps in a pose)
+extern int32_t g_scene_title_ticks;    // steps the scene's title card still shows; 0 none
 
 // One fixed step of story mode. Until the scenes exist it only refreshes seat 0's input for the
 // local fighter 0.

@@ -60,8 +60,8 @@ struct Fighter {
   char speech[256];
   char speech_prev[256];
   int32_t speech_timer;
-  MotionCurve label_curve;
-  MotionCurve bubble_curve;
+  MotionCurve label_curve;   // the speech bubble's screen x
+  MotionCurve bubble_curve;  // the speech bubble's screen y
   int32_t sound_state;
   float sound_x, sound_y;
   int32_t character;        // 0-15, CHARACTER_NONE until set

@@ -26,8 +26,10 @@
 #include "app/states.h"
 #include "audio/music.h"
 #include "modes/game.h"
+#include "modes/hud.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
+#include "modes/story.h"
 #include "modes/party.h"
 #include "net/dojo.h"
 #include "net/net.h"
@@ -37,11 +39,13 @@
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "ui/panel.h"
 #include "ui/text.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
+#include "world/spawners.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the snapshot copies values in host order; the block is little-endian");
@@ -112,6 +116,12 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, mode_fade_phase, g_mode_fade_phase)             \
   X(int32_t, first_grid, g_first_grid_entity)                \
   X(Floats8, pulse_phases, g_pulse_phases)                   \
+  X(Floats8, pulse_sines, g_pulse_sines)                     \
+  X(uint8_t, hud_show_health, g_hud_show_health)             \
+  X(uint8_t, hud_show_mushrooms, g_hud_show_mushrooms)       \
+  X(uint8_t, hud_show_butterflies, g_hud_show_butterflies)   \
+  X(int32_t, sun_entity, g_sun_entity)                       \
+  X(int32_t, scene_title_ticks, g_scene_title_ticks)         \
   X(Options, options, g_options)                             \
   X(PotMushroomSettings, pot_mushroom, g_pot_mushroom_settings) \
   X(int32_t, followed_entity, g_followed_entity)             \
@@ -589,7 +599,8 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.light_level);
   c.put(s.dark_level);
   c.put(s.day_phase);
-  c.zeros(8);  // 21 g_sun_entity, g_moon_entity
+  c.put(s.sun_entity);  // 21
+  c.zeros(4);           // g_moon_entity
   c.put(s.level_width);
   c.put(s.free_head);
   c.put(s.platforms);
@@ -606,11 +617,13 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.mode_athletics);
   c.put(s.mode_fade_phase);
   c.put(s.first_grid);
-  c.zeros(4);  // 31 g_scene_title_ticks
+  c.put(s.scene_title_ticks);  // 31
   c.zeros(4);  // 32 g_front_end_step
   c.put(s.pulse_phases);
-  c.zeros(32);  // 33 g_pulse_sines
-  c.zeros(3);   // 34 the HUD's bar flags
+  c.put(s.pulse_sines);  // 33
+  c.put(s.hud_show_health);  // 34
+  c.put(s.hud_show_mushrooms);
+  c.put(s.hud_show_butterflies);
   c.zeros(8);   // 35 g_bonus_shown_ticks, g_bonus_shown
   // 36: the personal options are this machine's own; the compact form leaves them out so that
   // two machines differing only in them agree.
@@ -870,6 +883,10 @@ bool check_common(const SnapshotState& s) {
   if (!in_range(s.options.mouse_update_speed, 1, 7)) return refuse("g_options", -1, "mouse_update_speed");
   if (!in_range(s.turn_step, 0, 7)) return refuse("g_turn_step", -1, "step");
   if (!in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
+  if (!entity_or_none(s.sun_entity)) return refuse("g_sun_entity", -1, "slot");
+  for (int32_t i = 0; i < 8; ++i) {
+    if (!std::isfinite(s.pulse_sines[i])) return refuse("g_pulse_sines", i, "value");
+  }
   if (!in_range(s.ball_slot, -1, FIGHTER_COUNT - 1)) return refuse("g_ball_slot", -1, "slot");
   if (!in_range(s.party_game, 0, 3)) return refuse("g_party_game", -1, "game");
   const uint8_t flags[] = {s.mode_ninja, s.mode_dojo, s.mode_init_pending, s.mode_soccer, s.mode_chuchu,

@@ -1,6 +1,8 @@
 // Scenery maps and ambient spawners. Not built yet: seams that change nothing.
 #include "world/spawners.h"
 
+int32_t g_sun_entity = 0;
+
 void world_spawn_scenery_map(int32_t) {}
 void ent_spawn_outdoor_backdrop() {}
 void ent_spawn_butterflies(int32_t) {}

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+// The entity slot of the backdrop's sun (its glow is drawn on the HUD); 0 before any backdrop,
+// so readers check that the slot holds an ENT_SUN.
+extern int32_t g_sun_entity;
+
 // Loads scenery map `map` (its platforms, width and entities) into the world.
 void world_spawn_scenery_map(int32_t map);
 void ent_spawn_outdoor_backdrop();

@@ -9,6 +9,7 @@
 #include "app/loading.h"
 #include "audio/music.h"
 #include "modes/game.h"
+#include "modes/hud.h"
 #include "modes/stage.h"
 #include "net/net.h"
 #include "render/camera.h"
@@ -16,12 +17,14 @@
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "ui/panel.h"
 #include "ui/text.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 #include "world/motion.h"
 #include "world/scenery.h"
+#include "world/spawners.h"
 
 void world_reset() {
   std::memset(g_cam_follow, 0, sizeof g_cam_follow);
@@ -33,6 +36,7 @@ void world_reset() {
   g_cam_x.cur = 0.0f;
   g_cam_y.cur = 0.0f;
   g_cam_zoom.cur = 0.0f;
+  g_damage_flash = 0.0f;
   g_click_timer = 0;
   g_double_click = 0;
   g_limb_click_block = 0;
@@ -40,11 +44,13 @@ void world_reset() {
   g_light_level[1] = 0.0f;
   g_dark_level[1] = 0.0f;
   g_day_phase = 0.0f;
+  g_sun_entity = 0;
   std::memset(g_platforms, 0, sizeof g_platforms);
   g_ambience_sign = 0.0f;
   g_ambience_day_level = 0;
   g_ambience_night_level = 0;
   std::memset(g_pulse_phases, 0, sizeof g_pulse_phases);
+  std::memset(g_pulse_sines, 0, sizeof g_pulse_sines);
   std::memset(g_status_bar_levels, 0, sizeof g_status_bar_levels);
   g_local_fighter = 0;
   g_help_topic = 0;
@@ -65,4 +71,5 @@ void world_reset() {
   g_sim_seed = 1234;
   g_game_speed = 1.0f;
   g_level_width = 3200;
+  g_hud_show_health = g_hud_show_mushrooms = g_hud_show_butterflies = 1;
 }

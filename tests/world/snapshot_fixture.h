@@ -13,7 +13,9 @@
 #include "app/save.h"
 #include "audio/music.h"
 #include "modes/game.h"
+#include "modes/hud.h"
 #include "modes/party.h"
+#include "modes/story.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "render/camera.h"
@@ -21,7 +23,9 @@
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "ui/panel.h"
 #include "ui/text.h"
+#include "world/spawners.h"
 #include "world/entity_fixture.h"
 #include "world/snapshot.h"
 
@@ -132,6 +136,12 @@ inline void set_items(int32_t k) {
   g_mode_fade_phase = 7 * k;
   g_first_grid_entity = 9 * k;
   for (int32_t i = 0; i < 8; ++i) g_pulse_phases[i] = f * 0.05f * static_cast<float>(i);
+  for (int32_t i = 0; i < 8; ++i) g_pulse_sines[i] = f * 0.1f - static_cast<float>(i) * 0.01f;
+  g_hud_show_health = static_cast<uint8_t>(k & 1);
+  g_hud_show_mushrooms = static_cast<uint8_t>((k + 1) & 1);
+  g_hud_show_butterflies = static_cast<uint8_t>(k & 1);
+  g_sun_entity = 20 + k;
+  g_scene_title_ticks = 300 * k;
   g_options.game_speed = k == 1 ? 0.75f : 0.5f;
   g_options.mouse_update_speed = 2 + k;
   g_pot_mushroom_settings.pot_frequency = 11 * k;
@@ -187,6 +197,10 @@ inline void reset_snapshot_globals() {
   g_help_topic = 0;
   for (int32_t& t : g_seat_teams) t = -1;
   for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) g_cam_follow[i] = -1;
+  std::memset(g_pulse_sines, 0, sizeof g_pulse_sines);
+  g_hud_show_health = g_hud_show_mushrooms = g_hud_show_butterflies = 1;
+  g_sun_entity = 0;
+  g_scene_title_ticks = 0;
 }
 
 class SnapshotTest : public EntityTest {

@@ -214,6 +214,11 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT), g_level_width);
   EXPECT_EQ(read_i32(common + COMMON_FREE_HEAD_AT), g_entity_free_head);
   EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT), g_first_grid_entity);
+  EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT - 8), g_sun_entity);
+  EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT + 4), g_scene_title_ticks);
+  EXPECT_EQ(read_f32(common + COMMON_FIRST_GRID_AT + 12 + 32 + 4), g_pulse_sines[1]);
+  EXPECT_EQ(common[COMMON_FIRST_GRID_AT + 12 + 64], g_hud_show_health);
+  EXPECT_EQ(common[COMMON_FIRST_GRID_AT + 12 + 64 + 1], g_hud_show_mushrooms);
   EXPECT_EQ(read_f32(common + COMMON_OPTIONS_AT + 16), g_options.game_speed);
   EXPECT_EQ(read_i32(common + COMMON_SESSION_AT + 152 + 32), g_session_players[1].seat);
   EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
@@ -383,6 +388,8 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"platform slot 2000", "g_platforms", [&](auto& b) { write_i32(com(b, 5163 + 4), 2000); }},
       {"unterminated session name", "g_session_players", [&](auto& b) { std::memset(com(b, COMMON_SESSION_AT), 'C', 32); }},
       {"NaN cursor", "g_player_inputs", [&](auto& b) { write_f32(com(b, 1164 + 24 * 2), std::nanf("")); }},
+      {"sun slot 2000", "g_sun_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 8), 2000); }},
+      {"NaN pulse sine", "g_pulse_sines 5", [&](auto& b) { write_f32(com(b, COMMON_FIRST_GRID_AT + 44 + 20), std::nanf("")); }},
   };
   for (const Corruption& row : rows) {
     std::vector<uint8_t> bad = good;
@@ -474,6 +481,9 @@ TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
   EXPECT_EQ(g_first_grid_entity, 0);
   EXPECT_EQ(g_turn_step, 0);
   EXPECT_EQ(g_mushroom_count, 0);
+  EXPECT_EQ(g_sun_entity, 0);
+  EXPECT_EQ(g_pulse_sines[3], 0.0f);
+  EXPECT_EQ(g_hud_show_health + g_hud_show_mushrooms + g_hud_show_butterflies, 3) << "every bar shows";
   // Unchanged.
   EXPECT_EQ(std::memcmp(&g_options, &options, sizeof options), 0);
   EXPECT_EQ(g_pot_mushroom_settings.mushroom_amount, 66);

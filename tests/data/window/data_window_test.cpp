@@ -8,6 +8,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -316,9 +317,17 @@ TEST_F(DataWindow, TwoFightersTheirSkinColoursAMenuFrameAndTheCursorShow) {
   EXPECT_TRUE(frame.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/data_window.png"));
 
   // Each chest, at the centre of its sprite (midway between the chest and belly particles).
-  const Rgb want_blue = skin_chest_colour("ha_ji_mi");
-  const Rgb want_red = skin_chest_colour("vori_didu");
-  ASSERT_GT(distance(want_blue, want_red), 60.0) << "the two skins' chests are too alike to tell apart";
+  const Rgb skin_blue = skin_chest_colour("ha_ji_mi");
+  const Rgb skin_red = skin_chest_colour("vori_didu");
+  ASSERT_GT(distance(skin_blue, skin_red), 60.0) << "the two skins' chests are too alike to tell apart";
+  // The film-grain filter is off by default, so the scene carries its warm tint: (132, 77, 6)
+  // added by its own colour, c x c / 255 more in each channel.
+  const auto tinted = [](Rgb c) {
+    return Rgb{std::min(c.r + 132.0 * 132.0 / 255.0, 255.0), std::min(c.g + 77.0 * 77.0 / 255.0, 255.0),
+               std::min(c.b + 6.0 * 6.0 / 255.0, 255.0)};
+  };
+  const Rgb want_blue = tinted(skin_blue);
+  const Rgb want_red = tinted(skin_red);
   struct Body {
     const Fighter* f;
     Rgb want, other;
