@@ -14,6 +14,7 @@ trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/nu
 
 . "$(dirname "$0")/../start_xvfb.sh"
 . "$(dirname "$0")/../press_in_dialog.sh"
+. "$(dirname "$0")/../quit_game.sh"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
@@ -64,9 +65,7 @@ to_menu_and_quit() {
     fail "the sequence did not end on Space"
   sleep 1
   kill -0 $game_pid 2>/dev/null || fail "the program ended after loading"
-  xdotool keydown shift keydown Escape
-  sleep 0.5
-  xdotool keyup Escape keyup shift
+  quit_game "$win" $game_pid
   wait_exit "the main loop did not end on Shift+Escape"
   [ $code -eq 0 ] || fail "exit code $code after the main menu"
   # Only the main loop's orderly exit writes the options.

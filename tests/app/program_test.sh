@@ -9,6 +9,7 @@ trap 'kill $xvfb_pid 2>/dev/null; kill $game_pid 2>/dev/null; rm -rf "$work"' EX
 
 . "$(dirname "$0")/../start_xvfb.sh"
 . "$(dirname "$0")/../press_in_dialog.sh"
+. "$(dirname "$0")/../quit_game.sh"
 export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy
 . "$(dirname "$0")/../game_font.sh"
 put_game_font "$XDG_DATA_HOME"
@@ -29,15 +30,7 @@ if ! timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
 fi
 sleep 0.5
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-# Keys go to the focused window: if the focus had not landed yet, the chord is pressed again.
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool keydown shift keydown Escape
-  sleep 0.5
-  xdotool keyup Escape keyup shift
-  for _ in $(seq 50); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $game_pid 2>/dev/null || break
-done
+quit_game "$win" $game_pid
 if kill -0 $game_pid 2>/dev/null; then
   echo "the program did not end on Shift+Escape"; cat "$work/game.log"; exit 1
 fi

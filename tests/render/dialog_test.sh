@@ -10,6 +10,7 @@ trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/nu
 
 . "$(dirname "$0")/../start_xvfb.sh"
 . "$(dirname "$0")/../press_in_dialog.sh"
+. "$(dirname "$0")/../quit_game.sh"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
@@ -60,9 +61,6 @@ expect="010100000000000000040000000300000000000016000000000000000000000000000000
 got=$(od -An -tx1 -v "$saved" | tr -d ' \n')
 [ "$got" = "${expect:0:96}" ] || fail "saved $got"
 win=$(xdotool search --name '^Velmora$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool keydown shift keydown Escape
-sleep 0.5
-xdotool keyup Escape keyup shift
+quit_game "$win" $game_pid
 wait_end || fail "the game ended with an error"
 echo "dialog: Escape cancels, Return saves the first mode"

@@ -1,0 +1,15 @@
+# Sourced by the window tests. quit_game WIN PID: holds Shift+Escape in the game window WIN until
+# the process PID ends (keys go to the focused window, so if the focus had not landed yet the
+# chord is pressed again, at most three times, each followed by up to 5 s of waiting). Returns 1
+# when the process is still running after that.
+quit_game() {
+  for _ in 1 2 3; do
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool keydown shift keydown Escape
+    sleep 0.5
+    xdotool keyup Escape keyup shift
+    for _ in $(seq 50); do kill -0 "$2" 2>/dev/null || return 0; sleep 0.1; done
+  done
+  kill -0 "$2" 2>/dev/null && return 1
+  return 0
+}
