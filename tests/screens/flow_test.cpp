@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/file.h"
-#include "screens_fixture.h"
+#include "score_fixture.h"
 #include "support/temp_roots.h"
 
 namespace {

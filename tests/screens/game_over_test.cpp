@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screens_fixture.h"
+#include "score_fixture.h"
 #include "support/recording_fonts.h"
 
 namespace {

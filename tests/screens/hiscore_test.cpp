@@ -7,7 +7,7 @@
 #include "render/assets.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "screens_fixture.h"
+#include "score_fixture.h"
 #include "support/recording_fonts.h"
 
 namespace {
