@@ -89,6 +89,10 @@ void draw_cursor(Entity& e, float scale) {
 
 }  // namespace
 
+uint8_t g_hud_show_health = 1;
+uint8_t g_hud_show_mushrooms = 1;
+uint8_t g_hud_show_butterflies = 1;
+
 void hud_step_pulse_phases() {}
 void hud_draw_sun_glow() {}
 void hud_draw_name_tags() {}

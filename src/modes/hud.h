@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdint>
 
+// Which of the player's status bars show; every entry action sets all three.
+extern uint8_t g_hud_show_health;
+extern uint8_t g_hud_show_mushrooms;
+extern uint8_t g_hud_show_butterflies;
+
 void hud_step_pulse_phases();
 void hud_draw_sun_glow();
 void hud_draw_name_tags();

@@ -7,6 +7,7 @@ int32_t g_story_state = 0;
 uint8_t g_story_enter_pending = 0;
 uint8_t g_story_card_up = 0;
 uint8_t g_story_card_ready = 0;
+int32_t g_scene_title_ticks = 0;
 
 void story_update() {
   g_local_fighter = 0;

@@ -8,6 +8,7 @@ extern uint8_t g_story_enter_pending;  // the state's entry action is still to r
 extern uint8_t g_story_card_up;        // a title card is showing
 extern uint8_t g_story_card_ready;     // the card may be dismissed (set by the frame drawing)
 extern int32_t g_time_bonus;           // the running time bonus (kept with the stage counters)
+extern int32_t g_scene_title_ticks;    // steps the scene title card still shows
 
 // One fixed step of story mode. Until the scenes exist it only refreshes seat 0's input for the
 // local fighter 0.

@@ -9,6 +9,9 @@ int32_t g_local_seat = 0;
 int32_t g_turn_step = 0;
 uint8_t g_manual_zoom_net = 0;
 float g_net_mouse_sensitivity = 1.0f;
+uint8_t g_session_lost = 0;
+int32_t g_session_return_state = 1;
+uint8_t g_lan_mode = 0;
 uint32_t g_state_checksum = 0;
 int32_t g_desync_ticks[16] = {};
 
