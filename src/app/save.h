@@ -20,12 +20,22 @@ constexpr int32_t SECRET_FLAG_COUNT = 8;
 constexpr int32_t SECRET_MAX_TRACKS = 10;
 constexpr int32_t SECRET_ALL_SCENES = 11;
 
+// The unlock flags of Secrets, by index.
+enum SecretFlag : int32_t {
+  SECRET_NINJA = 0,
+  SECRET_SOCCER = 1,
+  SECRET_CHUCHU = 2,  // the falling-objects game
+  SECRET_WORLD_EDITOR = 3,
+  SECRET_MEDITATION = 4,
+  SECRET_ATHLETICS = 5,
+  SECRET_CUTSCENE_PLAYER = 6,
+  SECRET_MOVIE_MAKER = 7,
+};
+
 // "Data\\Secrets.dat", 16 bytes.
 struct Secrets {
   int32_t tracks_found;  // 0-10
-  // ninja onslaught, soccer, falling objects, world editor, meditation zone, athletics,
-  // cut-scene player, movie maker
-  uint8_t unlocked[SECRET_FLAG_COUNT];
+  uint8_t unlocked[SECRET_FLAG_COUNT];  // by SecretFlag
   int32_t furthest_scene;  // 0-10; 11 = all
 };
 static_assert(sizeof(Secrets) == 16, "Secrets is a 16-byte record");

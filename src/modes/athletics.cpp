@@ -24,6 +24,7 @@ bool any_joined_seat_clicks() {
 }
 }  // namespace
 
+void athletics_start_game(AthleticsEvent) {}
 void athletics_update() {}
 void athletics_draw_hud() {}
 

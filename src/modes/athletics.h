@@ -2,8 +2,20 @@
 #pragma once
 #include <cstdint>
 
+enum AthleticsEvent : int32_t {
+  EVENT_SPRINT = 0,
+  EVENT_LONG_JUMP = 1,
+  EVENT_HIGH_JUMP = 2,
+  EVENT_THROWING = 3,
+  EVENT_KICKING = 4,
+  EVENT_RESULTS = 5,  // dojo only
+};
+
 extern int32_t g_athletics_current;  // the competitor whose turn it is; 0 in single-player
 
+// One event from the games menu: session start, the athletics flag alone, the event, the
+// player's character, STATE_PLAYING. Not built yet.
+void athletics_start_game(AthleticsEvent event);
 void athletics_update();
 void athletics_draw_hud();
 // A fresh left click that moves an event on: any joined seat in a network game (only while the

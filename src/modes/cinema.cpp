@@ -1,6 +1,7 @@
 // Cinema clips and the cut-scene player. Not built yet: the seams their Parts fill.
 #include "modes/cinema.h"
 
+void cinema_enter_player() {}
 void cinema_update_player() {}
 void cinema_draw_player() {}
 void cinema_draw_download_overlay() {}

@@ -1,6 +1,8 @@
 // Cinema clips, subtitles and the cut-scene player.
 #pragma once
 
+// Enters the cut-scene player (the caller sets the state). Not built yet.
+void cinema_enter_player();
 void cinema_update_player();
 void cinema_draw_player();
 // The overlay shown while a cinema clip is being fetched.

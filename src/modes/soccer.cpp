@@ -4,5 +4,6 @@
 int32_t g_soccer_phase = SOCCER_PLAY;
 float g_crowd_excitement = 0.0f;
 
+void soccer_start_game() {}
 void soccer_update() {}
 void soccer_draw_hud() {}

@@ -20,5 +20,8 @@ extern int32_t g_soccer_phase;  // SoccerPhase
 // The spectators' excitement, 0..1: every strike that lands adds to it.
 extern float g_crowd_excitement;
 
+// The single-player match from the games menu: session start, the soccer flag alone, match 1,
+// STATE_PLAYING. Not built yet.
+void soccer_start_game();
 void soccer_update();
 void soccer_draw_hud();

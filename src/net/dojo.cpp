@@ -13,5 +13,6 @@ void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}
 void dojo_draw() {}
+void dojo_enter_multiplayer_menu() {}
 void dojo_update_multiplayer_menu() {}
 void dojo_draw_multiplayer_menu() {}

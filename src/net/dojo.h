@@ -22,5 +22,7 @@ void dojo_update_front_end();
 void dojo_draw_front_end();
 void dojo_update();
 void dojo_draw();
+// Enters the multiplayer menu (the caller sets the state). Not built yet.
+void dojo_enter_multiplayer_menu();
 void dojo_update_multiplayer_menu();
 void dojo_draw_multiplayer_menu();

@@ -10,6 +10,9 @@ extern int32_t g_local_seat;
 extern int32_t g_turn_step;        // step within the current turn, 0 outside network games
 extern uint8_t g_manual_zoom_net;
 extern float g_net_mouse_sensitivity;
+extern uint8_t g_session_lost;          // the connection was lost; the loop returns to g_session_return_state
+extern int32_t g_session_return_state;  // GameState a lost session returns to: the main menu or the dojo browser
+extern uint8_t g_lan_mode;              // the network game is LAN-only
 extern uint32_t g_state_checksum;  // hash of the simulation, sent with every input
 // Per slot (0-7 used): set to 2 when that slot reports a checksum mismatch, lowered once a turn.
 extern int32_t g_desync_ticks[16];

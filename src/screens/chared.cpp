@@ -4,6 +4,9 @@
 
 #include "render/assets.h"
 
+int32_t g_chared_return = 0;
+
+void chared_enter() {}
 void chared_update() {}
 void chared_draw() {}
 

@@ -52,12 +52,6 @@ constexpr const char* TITLES[HISCORE_TABLES] = {
     "TRAINING",  "NINJA ONSLAUGHT", "SHAOLIN SOCCER",    "CHU CHU WING POO", "SPRINTING",
     "LONG JUMP", "HIGH JUMP",       "DISTANCE THROWING", "DISTANCE KICKING", "SHAOLIN ATHLETICS"};
 
-// Secret flags (Secrets::unlocked) of the games the tables belong to.
-constexpr int32_t SECRET_NINJA = 0;
-constexpr int32_t SECRET_SOCCER = 1;
-constexpr int32_t SECRET_CHUCHU = 2;
-constexpr int32_t SECRET_ATHLETICS = 5;
-
 bool table_valid(int32_t t) { return t >= 0 && t < HISCORE_TABLES; }
 bool row_valid(int32_t r) { return r >= 0 && r < HISCORE_ROWS; }
 

@@ -1,15 +1,57 @@
-// The front-end menus: main menu, options, single-player games, scene select, language. Each
-// screen's enter operation sets it up; the caller then writes g_game_state.
+// The front-end menus: main menu, options, single-player games, scene select, language. The main
+// menu owns its panel and logo and the backdrop film loop the front-end screens share.
 #pragma once
 #include <cstdint>
 
 class MenuPanel;
 
+// ---- the main menu (STATE_MAIN_MENU)
+enum MainMenuItem : int32_t {
+  MAIN_ITEM_STORY = 0,
+  MAIN_ITEM_SINGLE_PLAYER = 1,
+  MAIN_ITEM_MULTIPLAYER = 2,
+  MAIN_ITEM_CREATE_CHARACTER = 3,
+  MAIN_ITEM_WORLD_EDITOR = 4,
+  MAIN_ITEM_CUTSCENE_PLAYER = 5,
+  MAIN_ITEM_CREDITS = 6,
+  MAIN_ITEM_OPTIONS = 7,
+  MAIN_ITEM_HIGH_SCORES = 8,
+  MAIN_ITEM_LANGUAGE = 9,
+  MAIN_ITEM_WEBSITE = 10,
+  MAIN_ITEM_EXIT = 11,
+  MAIN_ITEM_COUNT = 12,
+};
+
+extern MenuPanel g_main_menu;
+extern float g_logo_scale;   // 15.0 on entry, down to 1.0; the panel answers only at 1.0
+extern int32_t g_logo_alpha; // 0 on entry, up to 255
+
+// The product web site item 10 opens, unless velmora.cfg gives MENU_WEBSITE_KEY.
+extern const char* const MENU_WEBSITE_URL;
+extern const char* const MENU_WEBSITE_KEY;
+
+// Entering the main menu: from start-up, any screen's "back", the end of a game or session.
 void menu_enter_main();
 void menu_update_main();
 void menu_draw_main();
-// Keeps the menu backdrop film looping (frames 32-556); run every step by the front-end screens.
+// The backdrop film keeps looping: a frame past 556 goes back to 32. Every front-end step.
 void menu_loop_backdrop_film();
+// The front-end screens' entity step: behaviour, motion and collisions of every slot in use.
+void menu_update_entities();
+
+// ---- the single-player games menu (STATE_SINGLE_PLAYER_MENU)
+enum SinglePlayerItem : int32_t {
+  SINGLE_ITEM_NINJA = 0,
+  SINGLE_ITEM_SOCCER = 1,
+  SINGLE_ITEM_CHUCHU = 2,
+  SINGLE_ITEM_SPRINT = 3,  // 3-7: the athletics events in AthleticsEvent order
+  SINGLE_ITEM_KICKING = 7,
+  SINGLE_ITEM_BACK = 8,
+  SINGLE_ITEM_COUNT = 9,
+};
+
+extern MenuPanel g_single_title_menu;
+extern MenuPanel g_single_games_menu;
 
 void menu_enter_options();
 void menu_update_options();

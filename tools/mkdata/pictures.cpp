@@ -469,6 +469,32 @@ void credit_strip(Image& im, const CreditStrip& s) {
   }
 }
 
+// The main menu's logo: the game's name in large gold letters with a dark outline across the top
+// of the picture, transparent below them, where the first menu buttons show through.
+void logo(Image& im) {
+  constexpr const char* kName = "VELMORA";
+  constexpr int32_t kScale = 16, kLine = 5;
+  const int32_t n = static_cast<int32_t>(std::strlen(kName));
+  const int32_t units = n * 6 - 1;
+  const int32_t ox = (im.w - units * kScale) / 2, oy = 34;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    const int32_t grow = pass == 0 ? kLine : 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const Glyph& g = glyph(kName[i]);
+      for (int32_t gy = 0; gy < 7; ++gy) {
+        // Light at the top of each letter, deeper gold at its foot.
+        const uint8_t shade = static_cast<uint8_t>(255 - gy * 14);
+        const Rgba c = pass == 0 ? Rgba{30, 18, 8, 255} : Rgba{255, shade, static_cast<uint8_t>(shade / 3), 255};
+        for (int32_t gx = 0; gx < 5; ++gx) {
+          if (((g.rows[gy] >> (4 - gx)) & 1) == 0) continue;
+          const int32_t px = ox + (i * 6 + gx) * kScale, py = oy + gy * kScale;
+          rect(im, px - grow, py - grow, px + kScale + grow, py + kScale + grow, c);
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- files
 
 Bytes encode_tga(const Image& im) {
@@ -646,6 +672,11 @@ Image make_picture(int32_t slot, const std::string& path) {
       const int32_t a = 255 - 255 * d / (im.w - 4);
       for (int32_t y = 0; y < im.h; ++y) im.set(x, y, {255, 255, 255, static_cast<uint8_t>(a)});
     }
+    return im;
+  }
+  if (slot == 576) {
+    Image im = sized(slot, 1024, 256);
+    logo(im);
     return im;
   }
   if (slot == 990 || slot == 402) {
