@@ -188,16 +188,6 @@ void handle_network(GameMenu* menu) {
   set_text(menu, NET_OPTIONS_ITEM_UPDATE, text);
 }
 
-void entity_passes() {
-  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
-    if (e.type == ENT_NONE) continue;
-    ent_update(e);
-    ent_move(e);
-    ent_collide(e);
-  }
-}
-
 }  // namespace
 
 void menu_enter_options() {
@@ -220,7 +210,7 @@ void menu_update_options() {
   g_options_menu.slider[OPTIONS_ITEM_SENSITIVITY] = 1;
   g_options_menu.slider[OPTIONS_ITEM_SPEED] = 1;
   cursor_update(0, g_player_inputs);
-  entity_passes();
+  menu_update_entities();
   menu_loop_backdrop_film();
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     menu_enter_main();

@@ -88,16 +88,6 @@ bool fresh_click() {
   return in.left == 1 && in.prev_left == 0;
 }
 
-void entity_passes() {
-  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
-    if (e.type == ENT_NONE) continue;
-    ent_update(e);
-    ent_move(e);
-    ent_collide(e);
-  }
-}
-
 void spawn_menu_pointer() {
   ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
 }
@@ -211,7 +201,7 @@ void menu_enter_scene_select() {
 
 void menu_update_scene_select() {
   cursor_update(0, g_player_inputs);
-  entity_passes();
+  menu_update_entities();
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     menu_enter_main();
     g_game_state = STATE_MAIN_MENU;
@@ -269,7 +259,7 @@ void menu_update_language() {
   if (g_cinema_fade > 32) g_cinema_fade -= 1;
   if (g_cinema_fade < 64) g_cinema_fade = 64;
   cursor_update(0, g_player_inputs);
-  entity_passes();
+  menu_update_entities();
   g_language_menu.update();
   if (!fresh_click()) return;
   const int32_t h = g_language_menu.hovered;
