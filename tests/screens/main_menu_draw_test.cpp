@@ -16,6 +16,11 @@ class MainMenuDraw : public PanelDrawTest {
  protected:
   void SetUp() override {
     PanelDrawTest::SetUp();
+    // Panels other tests left on screen would slide out through this menu's frames.
+    for (Panel* p = g_panels; p; p = p->next) {
+      util_curve_snap(&p->slide, 1.0f);
+      p->shown = 0;
+    }
     std::filesystem::create_directories(roots_.user + "/data");
     g_textures[576].name = 576;
     save_reset_secrets();
