@@ -10,15 +10,11 @@
 int32_t g_athletics_current = 0;  // not built yet: the events move it
 
 namespace {
-bool fresh_left_click(int32_t seat) {
-  const PlayerInput& in = g_player_inputs[seat];
-  return in.left == 1 && in.prev_left == 0;
-}
 
 // Any joined seat (its pointer live) clicking afresh.
 bool any_joined_seat_clicks() {
   for (int32_t seat = 0; seat < INPUT_SEATS; ++seat) {
-    if (g_entities[seat].type == ENT_POINTER && fresh_left_click(seat)) return true;
+    if (g_entities[seat].type == ENT_POINTER && cursor_fresh_left_click(seat)) return true;
   }
   return false;
 }
@@ -31,5 +27,5 @@ void athletics_draw_hud() {}
 bool athletics_is_continue_click() {
   if (g_net_game) return g_session_running && g_turn_step == 0 && any_joined_seat_clicks();
   if (g_mode_dojo) return any_joined_seat_clicks();
-  return fresh_left_click(0);
+  return cursor_fresh_left_click(0);
 }

@@ -80,7 +80,7 @@ void step_slow_world(float min_speed) {
   g_cinema_fade -= 4;
   if (g_cinema_fade < 0) g_cinema_fade = 0;
   cursor_update(0, g_player_inputs);
-  game_step_entities_alone();
+  ent_run_passes_one_at_a_time();
 }
 
 bool seat0_clicked() {
@@ -110,19 +110,6 @@ const char* game_over_rating(int32_t score) {
     if (score > r.above) phrase = r.phrase;
   }
   return phrase;
-}
-
-void game_step_entities_alone() {
-  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
-    if (e.type == ENT_NONE) continue;
-    g_ent_updating = s;  // a full pool must not recycle the entity being updated
-    ent_update(e);
-    g_ent_updating = -1;
-    if (e.type == ENT_NONE) continue;  // it removed itself
-    ent_move(e);
-    ent_collide(e);
-  }
 }
 
 void game_build_game_over() {

@@ -24,6 +24,3 @@ int32_t game_over_score();
 // The rating phrase (a text key) of a score: the last rung whose threshold it exceeds.
 const char* game_over_rating(int32_t score);
 
-// ent_update, ent_move and ent_collide of every live entity, one entity at a time in slot
-// order, without the grid rebuild or the fighters: the world behind a front-end dialog.
-void game_step_entities_alone();

@@ -39,8 +39,7 @@ void party_draw_hud() {}
 bool party_is_continue_click() {
   // Seat 0 is the host's input in a network game: every machine sees the click in one step.
   if (g_net_game && g_turn_step != 0) return false;
-  const PlayerInput& in = g_player_inputs[0];
-  return in.left == 1 && in.prev_left == 0;
+  return cursor_fresh_left_click(0);
 }
 
 void party_regenerate_health() {

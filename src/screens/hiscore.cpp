@@ -301,7 +301,7 @@ void hiscore_update() {
     cursor_update(0, g_player_inputs);
     const PlayerInput& in = g_player_inputs[0];
     ent_spawn(ENT_TWINKLE, in.x_copy, in.y_copy, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-    game_step_entities_alone();
+    ent_run_passes_one_at_a_time();
     menu_loop_backdrop_film();
     hud_step_pulse_phases();
   }

@@ -159,11 +159,6 @@ void choose_item(int32_t item) {
   }
 }
 
-bool fresh_click() {
-  const PlayerInput& in = g_player_inputs[0];
-  return in.left && !in.prev_left;
-}
-
 // The mixer bars, one per mixer track found: each pass over every bar before the next pass.
 void draw_music_bars() {
   const int32_t bars = snd_music_bar_count(g_secrets.tracks_found);
@@ -185,20 +180,6 @@ void draw_music_bars() {
 
 void menu_loop_backdrop_film() {
   if (g_film_frame > FILM_LOOP_LAST) g_film_frame = FILM_LOOP_FIRST;
-}
-
-void menu_update_entities() {
-  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
-    if (e.type == ENT_NONE) continue;
-    g_ent_updating = s;
-    ent_update(e);
-    g_ent_updating = -1;
-    // The update may have removed it.
-    if (e.type == ENT_NONE) continue;
-    ent_move(e);
-    if (e.type != ENT_NONE) ent_collide(e);
-  }
 }
 
 void menu_enter_main() {
@@ -264,7 +245,7 @@ void menu_update_main() {
   cursor_update(0, g_player_inputs);
   const PlayerInput& in = g_player_inputs[0];
   ent_spawn(ENT_TWINKLE, in.x_copy, in.y_copy, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-  menu_update_entities();
+  ent_run_passes_one_at_a_time();
 
   menu_loop_backdrop_film();
 
@@ -280,7 +261,7 @@ void menu_update_main() {
   if (g_logo_scale == 1.0f) {
     g_main_menu.update();
     const int32_t item = g_main_menu.hovered;
-    if (fresh_click() && item >= 0 && item < g_main_menu.item_count) choose_item(item);
+    if (cursor_fresh_left_click(0) && item >= 0 && item < g_main_menu.item_count) choose_item(item);
   }
 
   // The menus show the world at zoom 1 whatever the curve says.

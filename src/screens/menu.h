@@ -36,8 +36,6 @@ void menu_update_main();
 void menu_draw_main();
 // The backdrop film keeps looping: a frame past 556 goes back to 32. Every front-end step.
 void menu_loop_backdrop_film();
-// The front-end screens' entity step: behaviour, motion and collisions of every slot in use.
-void menu_update_entities();
 
 // ---- the single-player games menu (STATE_SINGLE_PLAYER_MENU)
 enum SinglePlayerItem : int32_t {

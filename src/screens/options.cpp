@@ -49,11 +49,6 @@ void set_text(GameMenu* menu, int32_t item, const char* text) {
 }
 
 // Seat 0's left button went down in this step.
-bool fresh_click() {
-  const PlayerInput& in = g_player_inputs[0];
-  return in.left == 1 && in.prev_left == 0;
-}
-
 // 0 <-> 1; a value a file brought in from outside that pair stays as it is.
 void toggle(int32_t* option) {
   if (*option == 0) {
@@ -113,7 +108,7 @@ void handle_local(Menu* menu) {
   if (menu->item_count <= OPTIONS_ITEM_BACK) return;
   menu->slider[OPTIONS_ITEM_SENSITIVITY] = 1;
   menu->slider[OPTIONS_ITEM_SPEED] = 1;
-  if (fresh_click()) {
+  if (cursor_fresh_left_click(0)) {
     switch (menu->hovered) {
       case OPTIONS_ITEM_CAMERA: toggle(&g_options.camera_mode); break;
       case OPTIONS_ITEM_MUSIC: toggle(&g_options.music_on); break;
@@ -145,7 +140,7 @@ void handle_local(Menu* menu) {
 // step of a turn, so that all of them change their options in the same step.
 void handle_network(GameMenu* menu) {
   if (menu->item_count <= NET_OPTIONS_ITEM_BACK) return;
-  if (fresh_click() && g_turn_step == 0) {
+  if (cursor_fresh_left_click(0) && g_turn_step == 0) {
     switch (menu->hovered) {
       case NET_OPTIONS_ITEM_RESYNC:
         if (g_game_state == STATE_DOJO) {
@@ -210,7 +205,7 @@ void menu_update_options() {
   g_options_menu.slider[OPTIONS_ITEM_SENSITIVITY] = 1;
   g_options_menu.slider[OPTIONS_ITEM_SPEED] = 1;
   cursor_update(0, g_player_inputs);
-  menu_update_entities();
+  ent_run_passes_one_at_a_time();
   menu_loop_backdrop_film();
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     menu_enter_main();

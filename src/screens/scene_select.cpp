@@ -83,11 +83,6 @@ constexpr LanguageRow LANGUAGES[] = {
 constexpr int32_t LANGUAGE_COUNT = 8;
 constexpr int32_t LANGUAGE_BACK = 8;
 
-bool fresh_click() {
-  const PlayerInput& in = g_player_inputs[0];
-  return in.left == 1 && in.prev_left == 0;
-}
-
 void spawn_menu_pointer() {
   ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
 }
@@ -201,7 +196,7 @@ void menu_enter_scene_select() {
 
 void menu_update_scene_select() {
   cursor_update(0, g_player_inputs);
-  menu_update_entities();
+  ent_run_passes_one_at_a_time();
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     menu_enter_main();
     g_game_state = STATE_MAIN_MENU;
@@ -212,7 +207,7 @@ void menu_update_scene_select() {
     g_title_menu.update();
     g_scene_menu.update();
     step_preview(f);
-    if (fresh_click()) {
+    if (cursor_fresh_left_click(0)) {
       const int32_t h = g_scene_menu.hovered;
       if (h < SCENE_BACK && h <= f) {
         g_scene_choice = SCENES[h].story_state;
@@ -259,9 +254,9 @@ void menu_update_language() {
   if (g_cinema_fade > 32) g_cinema_fade -= 1;
   if (g_cinema_fade < 64) g_cinema_fade = 64;
   cursor_update(0, g_player_inputs);
-  menu_update_entities();
+  ent_run_passes_one_at_a_time();
   g_language_menu.update();
-  if (!fresh_click()) return;
+  if (!cursor_fresh_left_click(0)) return;
   const int32_t h = g_language_menu.hovered;
   if (h >= 0 && h < LANGUAGE_COUNT) {
     load_language(h);

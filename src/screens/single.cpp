@@ -93,7 +93,7 @@ void menu_update_single_player() {
   if (g_game_speed > 1.0f) g_game_speed = 1.0f;
   hud_step_pulse_phases();
   cursor_update(0, g_player_inputs);
-  menu_update_entities();
+  ent_run_passes_one_at_a_time();
   menu_loop_backdrop_film();
 
   if (g_cinema_fade > 32) g_cinema_fade -= 1;

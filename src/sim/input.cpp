@@ -184,3 +184,9 @@ void cursor_update_movie_seat(int32_t seat, PlayerInput* tracks, int32_t* frame,
   *frame = f < MOVIE_LAST_FRAME ? f + 1 : MOVIE_LAST_FRAME;
   if (g_movie_mode == MOVIE_RECORD && length) *length = *frame;
 }
+
+bool cursor_fresh_left_click(int32_t seat) {
+  if (seat < 0 || seat >= INPUT_CONTROLLERS) return false;
+  const PlayerInput& in = g_player_inputs[seat];
+  return in.left == 1 && in.prev_left == 0;
+}

@@ -34,6 +34,9 @@ extern int32_t g_local_fighter;  // the seat the system mouse steers in local pl
 // opponent's cursor for every other controller. While a session runs, player seats are left to
 // the network turns.
 void cursor_update(int32_t controller, PlayerInput* table);
+// The left button went down in this refresh (it was up in the one before); false for a seat
+// outside the table.
+bool cursor_fresh_left_click(int32_t seat);
 // Refreshes player seat 0-7: through cursor_update with one cursor or in a network game, else
 // from the seat's own physical mouse.
 void cursor_update_player(int32_t seat, PlayerInput* table);

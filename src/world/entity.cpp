@@ -229,6 +229,19 @@ void ent_run_passes() {
   }
 }
 
+void ent_run_passes_one_at_a_time() {
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    Entity& e = g_entities[s];
+    if (e.type == ENT_NONE) continue;
+    g_ent_updating = s;  // a full pool must not recycle the entity being updated
+    ent_update(e);
+    g_ent_updating = -1;
+    if (e.type == ENT_NONE) continue;  // it removed itself
+    ent_move(e);
+    if (e.type != ENT_NONE) ent_collide(e);
+  }
+}
+
 int32_t ent_count_pointers() {
   int32_t n = 0;
   for (int32_t s = 0; s < 16; ++s) n += g_entities[s].type == ENT_POINTER ? 1 : 0;

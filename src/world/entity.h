@@ -212,6 +212,9 @@ void ent_snap_prev_state_all();
 // The four entity passes of one in-game step, in order: behaviour, grid rebuild, collisions,
 // motion with the in-game counting.
 void ent_run_passes();
+// The front end's step of the world: behaviour, motion and collisions of each live entity in turn,
+// in slot order, with no grid rebuild and no counting.
+void ent_run_passes_one_at_a_time();
 
 int32_t ent_count_pointers();         // ENT_POINTERs in slots 0-15
 int32_t ent_count_player_pointers();  // ENT_POINTERs in slots 0-7
