@@ -1,0 +1,25 @@
+// The simulation's outbox.
+#include "world/events.h"
+
+SimEventList g_sim_events = {};
+
+void sim_event_push(uint16_t type, int32_t channel, int32_t value, float x, float y) {
+  SimEventList& l = g_sim_events;
+  if (l.count < 0 || l.count >= SIM_EVENT_CAPACITY) {
+    l.overflow += 1;
+    return;
+  }
+  SimEvent& e = l.events[l.count++];
+  e.type = type;
+  e.channel = static_cast<int16_t>(channel);
+  e.value = value;
+  e.x = x;
+  e.y = y;
+}
+
+void sim_events_clear() { g_sim_events.count = 0; }
+
+void sim_events_reset_state() {
+  g_sim_events.count = 0;
+  g_sim_events.overflow = 0;
+}

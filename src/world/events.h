@@ -1,0 +1,60 @@
+// The simulation's outbox: what a step wants seen or heard (a sound, a damage flash, a speech
+// bubble, a secret, the game-over dialog), kept as fixed-size records in the order raised. The
+// presentation drains the list after each fixed step; a headless run clears it. Nothing the
+// simulation reads back travels here, so an overflowing list only ever loses presentation.
+#pragma once
+#include <cstdint>
+
+enum SimEventType : uint16_t {
+  SIM_EVENT_NONE = 0,
+  SIM_EVENT_SOUND_PLAY = 1,         // channel, value = sample
+  SIM_EVENT_SOUND_POSITION = 2,     // channel, value = volume, x, y = world position
+  SIM_EVENT_SOUND_VOLUME = 3,       // channel, value = volume
+  SIM_EVENT_SOUND_MIX = 4,          // value = mix preset
+  SIM_EVENT_FIGHTER_LOOPS_START = 5,
+  SIM_EVENT_FIGHTER_LOOPS_UPDATE = 6,
+  SIM_EVENT_FIGHTER_LOOPS_STOP = 7,
+  SIM_EVENT_DAMAGE_FLASH = 8,       // value = fighter slot, x = amount
+  SIM_EVENT_SPEECH_BUBBLE = 9,      // value = fighter slot
+  SIM_EVENT_SPEECH_LABEL = 10,      // value = fighter slot
+  SIM_EVENT_SECRET = 11,            // value = secret kind
+  SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
+  SIM_EVENT_TYPE_COUNT
+};
+
+// One raised event. 16 bytes.
+struct SimEvent {
+  uint16_t type;     // SimEventType
+  int16_t channel;   // sound channel; 0 where the type has none
+  int32_t value;
+  float x, y;
+};
+static_assert(sizeof(SimEvent) == 16, "SimEvent is a 16-byte record");
+
+// Enough for the busiest step seen (a brawl of eight with strikes landing) several times over.
+constexpr int32_t SIM_EVENT_CAPACITY = 512;
+
+struct SimEventList {
+  SimEvent events[SIM_EVENT_CAPACITY];
+  int32_t count;
+  int32_t overflow;  // events dropped since the last reset because the list was full
+};
+
+extern SimEventList g_sim_events;
+
+// Appends one record; on a full list counts it in `overflow` and drops it.
+void sim_event_push(uint16_t type, int32_t channel, int32_t value, float x, float y);
+// Forgets the raised events (after a drain, or in a headless run); the overflow count stays.
+void sim_events_clear();
+// Empties the list and zeroes the overflow count.
+void sim_events_reset_state();
+
+inline void sim_event_sound(int32_t channel, int32_t sample) {
+  sim_event_push(SIM_EVENT_SOUND_PLAY, channel, sample, 0.0f, 0.0f);
+}
+inline void sim_event_sound_position(int32_t channel, int32_t volume, float x, float y) {
+  sim_event_push(SIM_EVENT_SOUND_POSITION, channel, volume, x, y);
+}
+inline void sim_event_damage_flash(int32_t fighter, float amount) {
+  sim_event_push(SIM_EVENT_DAMAGE_FLASH, 0, fighter, amount, 0.0f);
+}
