@@ -1,7 +1,7 @@
 # The simulation's objects must not call the C library's transcendental functions.
 add_test(NAME sim_world_use_no_libm_transcendentals
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sim/no_transcendentals.sh
-          ${CMAKE_BINARY_DIR}/CMakeFiles/velmora_core.dir/src)
+          ${CMAKE_BINARY_DIR}/CMakeFiles/velmora_sim.dir/src)
 
 # The same scene built at -O0 and at the normal level must end with the same bits.
 add_library(velmora_sim_o0 STATIC

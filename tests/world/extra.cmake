@@ -11,8 +11,11 @@ if(VELMORA_CLANGXX AND NOT VELMORA_SANITIZE AND NOT VELMORA_TSAN)
   add_custom_command(OUTPUT ${fuzz_bin}
     COMMAND ${VELMORA_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer -ffp-contract=off
       -I${CMAKE_SOURCE_DIR}/src ${fuzz_src} ${CMAKE_SOURCE_DIR}/src/world/snapshot.cpp
-      $<TARGET_FILE:velmora_core> ${fuzz_libs} -o ${fuzz_bin}
-    DEPENDS ${fuzz_src} ${CMAKE_SOURCE_DIR}/src/world/snapshot.cpp velmora_core
+      -Wl,--start-group $<TARGET_FILE:velmora_program> $<TARGET_FILE:velmora_media>
+      $<TARGET_FILE:velmora_platform> $<TARGET_FILE:velmora_sim> -Wl,--end-group $<TARGET_FILE:velmora_util>
+      ${fuzz_libs} -o ${fuzz_bin}
+    DEPENDS ${fuzz_src} ${CMAKE_SOURCE_DIR}/src/world/snapshot.cpp velmora_program velmora_media
+      velmora_platform velmora_sim velmora_util
     COMMENT "libFuzzer target for the snapshot restore" VERBATIM)
   add_custom_target(fuzz_snapshot ALL DEPENDS ${fuzz_bin})
   add_test(NAME world_snapshot_fuzz_short COMMAND ${fuzz_bin} -runs=3000 -seed=1 -max_len=256)
