@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/camera.h"
+#include "render/entity_draw.h"
 #include "render/world_sprite.h"
 #include "sim/fighter.h"
 #include "sim/input.h"

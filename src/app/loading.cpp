@@ -15,6 +15,7 @@
 #include "modes/cinema.h"
 #include "modes/game.h"
 #include "modes/hud.h"
+#include "modes/loading_screen.h"
 #include "modes/party.h"
 #include "platform/film.h"
 #include "platform/input.h"

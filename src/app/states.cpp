@@ -6,6 +6,8 @@
 #include "modes/cinema.h"
 #include "modes/credits.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
+#include "modes/game_over.h"
 #include "net/dojo.h"
 #include "screens/chared.h"
 #include "screens/editor.h"

@@ -1,11 +1,10 @@
 // The in-game frame: the fixed-step update of STATE_PLAYING (the mode, the day, the camera, the
-// fighters, the entity passes and counts, pausing), the scene drawing every screen with the
-// world behind it uses, the session start, and the state the modes share.
+// fighters, the entity passes and counts, pausing), the session start, and the state the modes
+// share. The scene's drawing is in game_draw.h.
 #pragma once
 #include <cstdint>
 
 struct Entity;
-struct SpriteQuad;
 
 // Mode flags: the first one set picks the mode update; none runs the story.
 extern uint8_t g_mode_dojo;      // a dojo party game is running
@@ -74,7 +73,6 @@ extern GameMenu g_pause_menu;
 extern GameMenu g_dojo_pause_menu;
 
 void game_update_frame();
-void game_draw_scene();
 // Resets the per-game values and builds both pause menus; every game start calls it.
 void game_start_session();
 // Clears every fighter's score curve and kept round wins; once at start-up.
@@ -85,24 +83,3 @@ void game_pick_followed_butterfly();
 void game_count_entity(const Entity& e);
 // Sets every per-type count to 0 (before the entity passes).
 void game_clear_counts();
-
-void game_update_game_over();
-void game_draw_game_over();
-void game_update_failed();
-void game_draw_failed();
-// The loading screen's cards and tips, over the intro film.
-void game_draw_loading_screen();
-
-// One text the scene draws (the score pop-ups): position, colour, alpha, the text.
-struct SceneText {
-  int32_t x, y;
-  int32_t red, green, blue, alpha;
-  char text[32];
-};
-// The shadow and the text of a score pop-up; false for any other entity.
-bool game_score_popup_texts(const Entity& e, SceneText out[2]);
-// Where the scene's texts go: the small font by default; tests install a recorder.
-extern void (*g_scene_text_sink)(const SceneText& text);
-// The cinema film's quad for a film of the given size (texture slot 512), by the film frame,
-// the state, the letterbox, the screen shape and the light.
-SpriteQuad game_film_quad(int32_t film_width, int32_t film_height);

@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/story.h"
 #include "platform/input.h"

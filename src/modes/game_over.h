@@ -1,6 +1,6 @@
 // The dialogs a finished game shows over its world running on in slow motion: the story's
 // failed screen, which leads to the game over screen, which shows the final score with its
-// rating and leads to the high-score screen. The update and draw operations are in game.h.
+// rating and leads to the high-score screen.
 #pragma once
 #include <cstdint>
 
@@ -23,4 +23,10 @@ void game_build_failed();
 int32_t game_over_score();
 // The rating phrase (a text key) of a score: the last rung whose threshold it exceeds.
 const char* game_over_rating(int32_t score);
+
+// The slow-motion world and the dialog of each screen: the fixed step and the frame.
+void game_update_game_over();
+void game_draw_game_over();
+void game_update_failed();
+void game_draw_failed();
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "modes/game.h"
 #include "platform/file.h"
 #include "render/font.h"
 #include "ui/text.h"

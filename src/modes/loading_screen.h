@@ -27,3 +27,5 @@ struct LoadingCardFrame {
 LoadingCardFrame game_advance_loading_cards(int32_t now);
 // Reads the tips once (the built-in tip when the file gives fewer than two lines) and picks one.
 void game_load_tips();
+// The loading screen's cards and tips, over the intro film.
+void game_draw_loading_screen();

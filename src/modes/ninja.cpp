@@ -14,11 +14,9 @@
 #include "modes/speech.h"
 #include "modes/stage.h"
 #include "render/camera.h"
-#include "render/font.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "sim/weapon.h"
-#include "ui/text.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
@@ -170,14 +168,6 @@ void step_running() {
   if (g_fighters[0].health <= 0.0f) stage_end_game();
 }
 
-void draw_boxed(const NinjaHudLine& line) {
-  int32_t w = 0, h = 0;
-  gfx_measure_text(g_font_large, line.text, &w, &h);
-  const int32_t half = w / 2;
-  gfx_draw_text(g_font_large, static_cast<float>(404 - half), static_cast<float>(line.y + 4), 0x80000000u, line.text);
-  gfx_draw_text(g_font_large, static_cast<float>(400 - half), static_cast<float>(line.y), 0xffffffffu, line.text);
-}
-
 }  // namespace
 
 void ninja_start_game() {
@@ -245,35 +235,4 @@ int32_t ninja_stage_butterflies(int32_t s) {
   if (s >= 15) return 6;
   if (s >= 13) return 3;
   return 0;
-}
-
-int32_t ninja_hud_lines(NinjaHudLine out[3]) {
-  if (g_paused) return 0;
-  int32_t n = 0;
-  if (g_stage_intro_timer > 0 && g_mode_fade_phase == 1) {
-    std::snprintf(out[n].text, sizeof out[n].text, text_lookup_format("STAGE %d - GET READY!"), g_stage_number);
-    out[n++].y = 270;
-  }
-  if (g_stage_clear_timer > 0) {
-    std::snprintf(out[n].text, sizeof out[n].text, text_lookup_format("STAGE %d COMPLETE - WELL DONE!"),
-                  g_stage_number);
-    out[n++].y = 245;
-  }
-  if (g_stage_clear_timer >= 101) {
-    if (g_bonus_awarded > 0) {
-      std::snprintf(out[n].text, sizeof out[n].text, "TIME BONUS %d ", g_bonus_awarded);
-    } else {
-      std::snprintf(out[n].text, sizeof out[n].text, "%s", text_lookup("NO BONUS"));
-    }
-    out[n++].y = 285;
-  }
-  return n;
-}
-
-void ninja_draw_hud() {
-  if (g_paused) return;
-  NinjaHudLine lines[3];
-  const int32_t n = ninja_hud_lines(lines);
-  for (int32_t i = 0; i < n; ++i) draw_boxed(lines[i]);
-  hud_draw_status_bars(150);
 }

@@ -1,6 +1,6 @@
 // Ninja onslaught: the player against waves of computer ninjas dropping from the sky, one more
 // each stage up to seven, stronger and later armed. The stage table, both set-up forms, the
-// step, the win and loss, and the HUD's lines.
+// step, the win and the loss; the HUD is in ninja_draw.h.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +14,6 @@ void ninja_start_game();
 void ninja_update();
 // Both set-up forms: the reset form in fade phase 0, the build form in phase 1.
 void ninja_setup_stage();
-void ninja_draw_hud();
 
 // The stage table, by stage number s (1 on).
 int32_t ninja_stage_count(int32_t s);          // ninjas of the stage
@@ -28,11 +27,3 @@ int32_t ninja_stage_butterflies(int32_t s);    // of odd ninjas
 
 // True when no ninja of the stage has health above 0.
 bool ninja_stage_won();
-
-// One HUD heading: its text and its top.
-struct NinjaHudLine {
-  char text[64];
-  int32_t y;
-};
-// The headings the HUD shows in the present state, in drawing order; returns how many (0-3).
-int32_t ninja_hud_lines(NinjaHudLine out[3]);

@@ -11,6 +11,7 @@
 #include "app/save.h"
 #include "modes/athletics.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "net/net.h"

@@ -16,6 +16,7 @@
 #include "modes/cinema.h"
 #include "modes/credits.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/stage.h"
 #include "modes/story.h"

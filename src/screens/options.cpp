@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"
 #include "net/net.h"

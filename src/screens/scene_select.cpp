@@ -9,6 +9,7 @@
 #include "app/loading.h"
 #include "app/save.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/story.h"
 #include "platform/file.h"

@@ -11,6 +11,7 @@
 #include "audio/sound.h"
 #include "modes/athletics.h"
 #include "modes/chuchu.h"
+#include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/game.h"
 #include "modes/ninja.h"

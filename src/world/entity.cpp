@@ -1,5 +1,5 @@
 // The entity pool: free list, recycling, spawn and removal, the previous-state copies, the
-// pass order, the depth sort and the drawing of one entity.
+// pass order and the depth sort the drawing follows.
 //
 // The free list is a last-in-first-out chain threaded through free_link. Slots 0-7 are the
 // seats' fixed slots and never join it. A full pool takes over the first short-lived effect
@@ -11,15 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app.h"
 #include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/party.h"
 #include "net/net.h"
-#include "render/assets.h"
-#include "render/camera.h"
-#include "render/world_sprite.h"
-#include "sim/input.h"
 #include "util/util_math.h"
 #include "world/entity_types.h"
 #include "world/motion.h"
@@ -31,8 +24,6 @@ int32_t g_first_grid_entity = 0;
 int32_t g_ent_updating = -1;
 
 namespace {
-
-constexpr int32_t BLEND_ADD_COLOUR = 4;
 
 // The program's start-up state of the pool, before main.
 [[maybe_unused]] const bool g_pool_ready = (ent_init_pool(), true);
@@ -73,22 +64,6 @@ int32_t find_recyclable() {
 }
 
 inline void copy_prev(InterpPair& p) { p.prev = p.cur; }
-
-float lerp_light() {
-  const InterpPair light = {g_light_level[0], g_light_level[1]};
-  return util_lerp(&light);
-}
-
-bool dojo_movie_playing() {
-  return g_mode_dojo && g_party_game == 0 && g_movie_mode == MOVIE_PLAY && !g_paused &&
-         g_game_state == STATE_PLAYING;
-}
-
-bool is_cursor_type(int32_t type) {
-  return type == ENT_POINTER || type == ENT_ATTACK_LINE || type == ENT_LIMB_HIGHLIGHT;
-}
-
-int32_t to_int(float v) { return util_float_to_int(v); }
 
 }  // namespace
 
@@ -292,7 +267,7 @@ void ent_scale_velocity(Entity& e, float factor) {
   e.velocity.dy = e.velocity.dy * factor;
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------- draw order
 
 int32_t hud_compare_entity_depth(int32_t a, int32_t b) {
   if (a == b) return 0;
@@ -308,89 +283,4 @@ int32_t hud_compare_entity_depth(int32_t a, int32_t b) {
 void ent_sort_draw_order() {
   std::sort(g_entity_draw_order, g_entity_draw_order + MAX_ENTITIES,
             [](int32_t a, int32_t b) { return hud_compare_entity_depth(a, b) < 0; });
-}
-
-void ent_draw(const Entity& e) {
-  const float depth = util_lerp(&e.depth);
-  if (depth + util_lerp(&g_cam_zoom) < 0.001f) return;
-  const int32_t a = util_lerp_int(&e.alpha);
-  if (a <= 0) return;
-
-  const float light = lerp_light();
-  float k_r = std::max(light, 0.9f);
-  float k_g = std::max(light, 0.6f);
-  float k_b = k_g;
-  float v = (depth - 1.0f) * 5.0f;
-  if (v > 8.0f) v = 8.0f;
-  float bright = (1.0f - v * 0.125f) + (light + 0.1f);
-  if (e.type == ENT_CLOUD) bright += 0.1f;
-  bright = std::clamp(bright, 0.0f, 1.0f);
-  if (e.unlit == 1 || e.blend == BLEND_ADD_COLOUR) bright = k_r = k_g = k_b = 1.0f;
-
-  if (is_cursor_type(e.type) && dojo_movie_playing()) return;
-
-  const float own_x = util_lerp(&e.x);
-  const float own_y = util_lerp(&e.y);
-  const float own_angle = world_lerp_angle_pair(&e.angle);
-  const float own_length = util_lerp(&e.height);
-  float x = own_x;
-  float y = own_y;
-  float angle = own_angle;
-  float length = own_length;
-
-  // The local player's own cursor runs ahead of the confirmed turns.
-  if (g_net_game) {
-    if (e.type == ENT_POINTER && e.slot == g_local_seat) {
-      cursor_update_net_local();
-      x = g_net_input.x;
-      y = g_net_input.y;
-    } else if ((e.type == ENT_LIMB_HIGHLIGHT || e.type == ENT_ATTACK_LINE) &&
-               ent_int(e.p0) == g_local_seat) {
-      cursor_update_net_local();
-      const float ax = x - util_sinf(angle) * length / 2.0f;
-      const float ay = y + util_cosf(angle) * length / 2.0f;
-      const float cx = g_net_input.x;
-      const float cy = g_net_input.y;
-      x = (ax + cx) / 2.0f;
-      y = (ay + cy) / 2.0f;
-      angle = world_angle_to(cx, cy, ax, ay) + UTIL_PI;
-      length = world_distance(cx, cy, ax, ay);
-    }
-  }
-
-  // A frame or row outside the sprite sets names no texture: the entity is not drawn.
-  if (!(e.frame >= 0.0f && e.frame < 32.0f) || e.sprite_set < 0 || e.sprite_set >= SPRITE_SET_COUNT) return;
-  const int32_t frame = to_int(e.frame);
-  const int32_t texture = g_sprite_sets[e.sprite_set][frame] + e.frame_offset;
-
-  const float red = util_lerp(&e.red);
-  const float green = util_lerp(&e.green);
-  const float blue = util_lerp(&e.blue);
-  const float width = util_lerp(&e.width);
-  const float scale = util_lerp(&e.scale);
-  const bool flip_x = e.flip_x != 0;
-  const bool flip_y = e.flip_y != 0;
-
-  if (e.reflect) {
-    const float r4 = static_cast<float>(to_int(red) / 4);
-    const float g4 = static_cast<float>(to_int(green) / 4);
-    const float b2 = static_cast<float>(to_int(blue) / 2);
-    gfx_submit_world_sprite(own_x, 1700.0f - own_y, depth, width, own_length, scale, -own_angle,
-                            to_int(r4 * bright * k_r), to_int(g4 * bright * k_g),
-                            to_int(b2 * bright * k_b), a, texture, flip_x, !flip_y, e.tex_u0,
-                            e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0, e.wrap != 0, 2.0f,
-                            e.blend, e.flat != 0);
-  }
-  gfx_submit_world_sprite(x, y, depth, width, length, scale, angle, to_int(red * bright * k_r),
-                          to_int(green * bright * k_g), to_int(blue * bright * k_b), a, texture,
-                          flip_x, flip_y, e.tex_u0, e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0,
-                          e.wrap != 0, e.mip_bias, e.blend, e.flat != 0);
-}
-
-void ent_draw_all() {
-  ent_sort_draw_order();
-  for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
-    const int32_t s = g_entity_draw_order[i];
-    if (ent_slot_valid(s) && g_entities[s].type != ENT_NONE) ent_draw(g_entities[s]);
-  }
 }

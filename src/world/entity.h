@@ -1,6 +1,6 @@
 // The pool of world entities: the Entity record, the 2000-slot table with its free list and
 // recycling, spawning and removal, the per-step previous-state copies, the order of the
-// per-step passes, the depth-sorted draw order and the drawing of one entity.
+// per-step passes and the depth-sorted draw order (the drawing is in render/entity_draw.h).
 //
 // Every reference between entities is a slot index with -1 for none. All pool state lives in
 // fixed, zero-initialised tables without pointers so that the world snapshot can copy it.
@@ -239,7 +239,3 @@ void ent_scale_velocity(Entity& e, float factor);
 int32_t hud_compare_entity_depth(int32_t a, int32_t b);
 // Sorts g_entity_draw_order in place with hud_compare_entity_depth.
 void ent_sort_draw_order();
-// Draws one entity through the world-sprite call (render/world_sprite.h).
-void ent_draw(const Entity& e);
-// The scene's entity layer: the sort, then ent_draw of every live slot in that order.
-void ent_draw_all();

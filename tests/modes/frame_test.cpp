@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modes/hud.h"
+#include "modes/game_draw.h"
 #include "render/display.h"
 #include "render/sprite.h"
 #include "render/world_sprite.h"

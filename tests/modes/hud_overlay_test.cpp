@@ -3,6 +3,7 @@
 // film grain or its tint; and a drawn frame leaving the simulation's random stream alone.
 #include "hud_fixture.h"
 
+#include "modes/game_draw.h"
 #include "modes/ninja.h"
 #include "util/util_math.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ninja_fixture.h"
+#include "modes/ninja_draw.h"
 #include "render/font.h"
 #include "support/recording_fonts.h"
 

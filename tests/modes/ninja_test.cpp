@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ninja_fixture.h"
+#include "modes/ninja_draw.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 #include "modes/soccer.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "platform/window.h"
 #include "render/device.h"
 #include "render/gfx.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "score_fixture.h"
+#include "modes/game_over.h"
 #include "support/recording_fonts.h"
 
 namespace {

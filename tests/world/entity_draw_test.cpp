@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "entity_fixture.h"
+#include "render/entity_draw.h"
 #include "platform/input.h"
 #include "render/assets.h"
 

@@ -22,6 +22,7 @@
 #include "app/loading.h"
 #include "audio/sound.h"
 #include "modes/game.h"
+#include "modes/game_draw.h"
 #include "modes/scenario.h"
 #include "platform/film.h"
 #include "platform/file.h"
