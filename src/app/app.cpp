@@ -18,6 +18,7 @@
 
 #include "app/loading.h"
 #include "app/save.h"
+#include "app/sim_link.h"
 #include "app/states.h"
 #include "audio/sound.h"
 #include "modes/cinema.h"
@@ -176,6 +177,7 @@ void app_step() {
   g_in_sim_step = 1;
   g_render_fraction = 1.0f;
   app_dispatch_update(g_game_state);
+  app_drain_sim_events();
   ui_animate_panels();
   probe("ui_animate_panels");
   ent_snap_prev_state_all();
@@ -448,6 +450,7 @@ void app_run() {
   app_init_display();
   gfx_init_renderer();
   rawmouse_start();
+  app_install_sim_hooks();
   {
     std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
     gfx_create_fonts();

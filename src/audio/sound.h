@@ -1,43 +1,14 @@
 // Sound samples on the fixed 42-channel plan: the numbered sample slots and their files, every
 // channel operation the game uses, the one file stream, positional sound and the fighters' voice
-// and wind loops. The music layers and the per-step mixer are in audio/music.h.
+// and wind loops. The music layers and the per-step mixer are in audio/music.h; the channel plan,
+// the sample numbers and the positional rule belong to the simulation (world/sound.h).
 #pragma once
 #include <cstdint>
 
 #include "audio/decode.h"
 #include "audio/music.h"
 #include "audio/stream.h"
-
-// The channel plan.
-enum SoundChannel : int32_t {
-  CH_FIGHTERS = 0,  // 0-23: three per fighter in play (voice, wind, spare)
-  CH_MUSIC = 24,    // 24-31: music loops 1-8
-  CH_CINEMA = 32,   // the cinema clip (start-up sounds use channel 0)
-  CH_AMBIENCE_DAY = 33,
-  CH_AMBIENCE_NIGHT = 34,
-  CH_EFFECT_1 = 35,
-  CH_EFFECT_2 = 36,
-  CH_EFFECT_3 = 37,
-  CH_UI = 38,
-  CH_CROWD = 39,  // crowd or movie soundtrack; the stream plays here
-  CH_MUSIC_9 = 40,
-  CH_MUSIC_10 = 41,
-};
-constexpr int32_t SND_CHANNELS = 42;
-constexpr int32_t SND_FIGHTER_CHANNELS = 24;
-constexpr int32_t SND_LAST_VOICE_BASE = 21;  // bases 0, 3, ..., 21: eight fighters
-
-// Sample numbers are 0-127; -1 is none.
-using SampleId = int32_t;
-constexpr SampleId SAMPLE_NONE = -1;
-constexpr SampleId SAMPLE_LOADING = 0;  // the loading sound, later each cinema clip
-constexpr SampleId SAMPLE_CROWD = 13;
-constexpr SampleId SAMPLE_VOICE_DEFAULT = 18;
-constexpr SampleId SAMPLE_WIND = 27;
-constexpr SampleId SAMPLE_WELL_DONE = 31;
-constexpr SampleId SAMPLE_CUSTOM_VOICE = 67;  // 67-74: the user characters' own voices
-constexpr SampleId SAMPLE_GAME_COMPLETE = 79;
-constexpr SampleId SAMPLE_RECORD_NOISE = 100;
+#include "world/sound.h"
 
 using SndStream = MixerStream;
 
@@ -110,9 +81,7 @@ SampleId snd_voice_sample(int32_t character, int32_t voice, bool custom_skin);
 // The same with the voice index and skin flag of g_character_roster.
 SampleId snd_roster_voice_sample(int32_t character);
 
-// ---- positional sound
-// Pan and volume of a sound at screen position (x, y) under camera zoom zoom.
-void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* out_volume, int32_t* out_pan);
+// ---- positional sound (the rule is snd_positional_rule)
 // Sets the channel's volume and pan from the position, with the interpolated camera zoom.
 void snd_set_positional(int32_t channel, int32_t volume, float x, float y);
 

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/loading.h"
+#include "app/sim_link.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "modes/game.h"
@@ -82,6 +83,9 @@ void step_slow_world(float min_speed) {
   if (g_cinema_fade < 0) g_cinema_fade = 0;
   cursor_update(0, g_player_inputs);
   ent_run_passes_one_at_a_time();
+  // The dialog's hover click shares CH_UI with the impacts of the world running on: the impacts
+  // of this pass are heard first, so the click the menu update plays after them wins the channel.
+  app_drain_sim_events();
 }
 
 bool seat0_clicked() {

@@ -8,8 +8,6 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "audio/sound.h"
-#include "modes/speech.h"
 #include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -17,6 +15,8 @@
 #include "sim/items.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/events.h"
+#include "world/sound.h"
 
 namespace {
 
@@ -50,14 +50,11 @@ float dist2(const BodyParticle& p, float x, float y) {
 
 // The fighter's own sound on its spare channel.
 void play_voice(const Fighter* f, int32_t sample, float x, float y) {
-  const int32_t ch = f->voice_channel + 2;
-  snd_play_sample(ch, sample);
-  snd_set_positional(ch, 255, x, y);
+  snd_raise_positional(f->voice_channel + 2, sample, x, y);
 }
 
 void play_power(const Fighter* f, int32_t sample) {
-  snd_play_sample(CH_EFFECT_1, sample);
-  snd_set_positional(CH_EFFECT_1, 255, f->sound_x, f->sound_y);
+  snd_raise_positional(CH_EFFECT_1, sample, f->sound_x, f->sound_y);
 }
 
 void spend_charge(Fighter* f) {
@@ -223,7 +220,7 @@ void fighter_update_death(Fighter* f) {
   f->particles[POINT_RIGHT_ANKLE].pinned = 0;
   f->stun_ticks = 0;
   if (g_net_game) {
-    speech_update_bubble(f);
-    speech_place_label(f);
+    sim_event_speech_bubble(f->slot);
+    sim_event_speech_label(f->slot);
   }
 }

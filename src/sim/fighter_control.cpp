@@ -11,19 +11,19 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "audio/sound.h"
 #include "modes/game.h"
-#include "modes/speech.h"
 #include "render/assets.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
+#include "sim/hooks.h"
 #include "sim/input.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
-#include "ui/panel.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/events.h"
 #include "world/geometry.h"
+#include "world/sound.h"
 
 int32_t g_limb_click_block = 0;
 
@@ -134,8 +134,7 @@ void butterfly_pose(Fighter* f, const FighterControl& c) {
     if (f->power == POWER_NONE) {
       f->power = POWER_LIGHTNING;
       f->charges = POWER_CHARGES;
-      snd_play_sample(CH_EFFECT_1, SAMPLE_LIGHTNING_POSE);
-      snd_set_positional(CH_EFFECT_1, 255, f->sound_x, f->sound_y);
+      snd_raise_positional(CH_EFFECT_1, SAMPLE_LIGHTNING_POSE, f->sound_x, f->sound_y);
     }
     f->butterflies -= 6;
   } else if (pose0 && f->butterflies >= 3) {
@@ -213,8 +212,8 @@ void update_living_humanoid(Fighter* f, const FighterControl& c) {
   if (ent_slot_valid(f->head_ent)) f->sound_y = util_lerp(&g_entities[f->head_ent].screen_y);
 
   f->planted_feet = 0;
-  speech_update_bubble(f);
-  speech_place_label(f);
+  sim_event_speech_bubble(f->slot);
+  sim_event_speech_label(f->slot);
   if (f->health > 1.0f) f->health = 1.0f;
   fighter_emit_power_effects(f);
 
@@ -360,7 +359,7 @@ bool fighter_click_guard(int32_t state, bool menu_hovered, uint8_t left, uint8_t
 void fighter_select_limb(Fighter* f) {
   const FighterControl c = fighter_read_control(f);
   if (f->slot == 0 &&
-      fighter_click_guard(g_game_state, ui_active_menu_hovered(), c.left, c.prev_left, &g_limb_click_block)) {
+      fighter_click_guard(g_game_state, sim_hook_menu_hovered(), c.left, c.prev_left, &g_limb_click_block)) {
     f->selected_limb = LIMB_NONE;
     return;
   }

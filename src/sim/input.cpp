@@ -18,6 +18,7 @@
 #include "render/camera.h"
 #include "render/display.h"
 #include "sim/ai.h"
+#include "sim/hooks.h"
 #include "util/util.h"
 #include "world/entity.h"
 
@@ -119,11 +120,11 @@ void cursor_update_player(int32_t seat, PlayerInput* table) {
   in->prev_left = in->left;
   in->prev_right = in->right;
   const bool live = g_mouse_captured && g_window_active;
-  in->left = live && rawmouse_button(m, 0) ? 1 : 0;
-  in->right = live && rawmouse_button(m, 1) ? 1 : 0;
+  in->left = live && sim_hook_mouse_button(m, 0) ? 1 : 0;
+  in->right = live && sim_hook_mouse_button(m, 1) ? 1 : 0;
   const float s = g_options.mouse_sensitivity;
-  in->x += static_cast<float>(rawmouse_take_dx(m)) * s * 4.0f;
-  in->y += static_cast<float>(rawmouse_take_dy(m)) * s * 4.0f;
+  in->x += static_cast<float>(sim_hook_mouse_take_dx(m)) * s * 4.0f;
+  in->y += static_cast<float>(sim_hook_mouse_take_dy(m)) * s * 4.0f;
   // During the death match's round introduction the cursors may roam off screen.
   if (g_round_intro_timer == 0) cursor_clamp_visible(&in->x, &in->y);
   set_copies(in);
@@ -143,7 +144,7 @@ void cursor_update_net_local() {
 void cursor_send_net_input() {
   cursor_update_net_local();
   if (g_local_seat == NO_SEAT) return;
-  net_send_input(g_net_input.x, g_net_input.y, g_net_input.left, g_net_input.right);
+  sim_hook_send_input(g_net_input.x, g_net_input.y, g_net_input.left, g_net_input.right);
 }
 
 void cursor_init_tracks(PlayerInput* tracks) {

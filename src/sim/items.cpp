@@ -1,8 +1,8 @@
 // Held items and powers. The behaviours are not built yet: seams that change nothing.
 #include "sim/items.h"
 
-#include "audio/sound.h"
 #include "sim/fighter.h"
+#include "world/sound.h"
 
 void fighter_eat(Fighter*) {}
 void fighter_update_puking(Fighter*) {}
@@ -17,6 +17,5 @@ void fighter_start_butterfly_power(Fighter* f, int32_t power) {
   if (f->power != POWER_NONE) return;
   f->power = power;
   f->charges = POWER_CHARGES;
-  snd_play_sample(CH_EFFECT_1, power == POWER_FLAME ? SAMPLE_FLAME : SAMPLE_LIGHTNING);
-  snd_set_positional(CH_EFFECT_1, 255, f->sound_x, f->sound_y);
+  snd_raise_positional(CH_EFFECT_1, power == POWER_FLAME ? SAMPLE_FLAME : SAMPLE_LIGHTNING, f->sound_x, f->sound_y);
 }

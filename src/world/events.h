@@ -8,7 +8,8 @@
 enum SimEventType : uint16_t {
   SIM_EVENT_NONE = 0,
   SIM_EVENT_SOUND_PLAY = 1,         // channel, value = sample
-  SIM_EVENT_SOUND_POSITION = 2,     // channel, value = volume, x, y = world position
+  SIM_EVENT_SOUND_POSITION = 2,     // channel, value = volume, x, y = screen position, under the
+                                    // zoom of the drain (snd_raise_positional fixes the zoom first)
   SIM_EVENT_SOUND_VOLUME = 3,       // channel, value = volume
   SIM_EVENT_SOUND_MIX = 4,          // value = mix preset
   SIM_EVENT_FIGHTER_LOOPS_START = 5,
@@ -19,6 +20,7 @@ enum SimEventType : uint16_t {
   SIM_EVENT_SPEECH_LABEL = 10,      // value = fighter slot
   SIM_EVENT_SECRET = 11,            // value = secret kind
   SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
+  SIM_EVENT_SOUND_PAN = 13,         // channel, value = pan
   SIM_EVENT_TYPE_COUNT
 };
 
@@ -58,3 +60,16 @@ inline void sim_event_sound_position(int32_t channel, int32_t volume, float x, f
 inline void sim_event_damage_flash(int32_t fighter, float amount) {
   sim_event_push(SIM_EVENT_DAMAGE_FLASH, 0, fighter, amount, 0.0f);
 }
+inline void sim_event_sound_volume(int32_t channel, int32_t volume) {
+  sim_event_push(SIM_EVENT_SOUND_VOLUME, channel, volume, 0.0f, 0.0f);
+}
+inline void sim_event_sound_pan(int32_t channel, int32_t pan) {
+  sim_event_push(SIM_EVENT_SOUND_PAN, channel, pan, 0.0f, 0.0f);
+}
+inline void sim_event_speech_bubble(int32_t fighter) {
+  sim_event_push(SIM_EVENT_SPEECH_BUBBLE, 0, fighter, 0.0f, 0.0f);
+}
+inline void sim_event_speech_label(int32_t fighter) {
+  sim_event_push(SIM_EVENT_SPEECH_LABEL, 0, fighter, 0.0f, 0.0f);
+}
+inline void sim_event_secret(int32_t kind) { sim_event_push(SIM_EVENT_SECRET, 0, kind, 0.0f, 0.0f); }

@@ -14,10 +14,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
-#include "audio/sound.h"
-#include "modes/hud.h"
-#include "modes/secrets.h"
 #include "modes/story.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
@@ -25,8 +23,10 @@
 #include "sim/weapon.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/events.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
+#include "world/sound.h"
 
 int32_t g_entity_grid[ENTITY_GRID_CELLS] = {};
 
@@ -80,8 +80,7 @@ float speed(const Entity& e) { return e.velocity.length; }
 bool particle_valid(const Fighter& f, int32_t i) { return i >= 0 && i < BODY_PARTICLES && i < f.particle_count; }
 
 void sound(const Pair& c, int32_t channel, int32_t sample) {
-  snd_play_sample(channel, sample);
-  snd_set_positional(channel, 255, c.sx, c.sy);
+  snd_raise_positional(channel, sample, c.sx, c.sy);
 }
 
 int32_t effect(const Pair& c, int32_t type, uint32_t p0 = 0, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
@@ -168,7 +167,7 @@ void flyer_on_limb(Pair& c) {
     if (f->bleed_ticks < 8) f->bleed_ticks += 2;
     f->health = f->health - f->damage_factor * 0.02f;
     f->bleed_particle = limb_a(c.o);
-    hud_add_damage_flash(f->slot, 0.2f);
+    sim_event_damage_flash(f->slot, 0.2f);
     sound(c, CH_UI, SAMPLE_BODY_IMPACT);
   }
   sound(c, f->voice_channel + 2, SAMPLE_WASP);
@@ -190,7 +189,7 @@ void shot_on_limb(Pair& c) {
   f->bleed_ticks += 2;
   f->bleed_particle = a;
   f->health = f->health - f->damage_factor * 0.01f;
-  hud_add_damage_flash(f->slot, 0.1f);
+  sim_event_damage_flash(f->slot, 0.1f);
   c.q.health = c.q.health - 1.0f;
   if (c.q.type == ENT_SHOT) {
     effect(c, ENT_IMPACT_SPARK);
@@ -212,7 +211,7 @@ void star_on_limb(Pair& c) {
   if (!f || f->body_type != BODY_HUMANOID || f->slot != g_local_fighter) return;
   effect(c, ENT_STAR_BURST, ent_word_i(32), ent_word_i(128));
   sound(c, CH_EFFECT_1, SAMPLE_WELL_DONE);
-  secret_collect(ent_int(c.q.p0));
+  sim_event_secret(ent_int(c.q.p0));
   ent_remove(c.q);
 }
 
@@ -240,7 +239,7 @@ void rock_on_limb(Pair& c) {
   f->bleed_particle = a;
   f->health = f->health - f->damage_factor * 0.15f;
   sound(c, CH_UI, SAMPLE_BODY_IMPACT);
-  hud_add_damage_flash(f->slot, 0.3f);
+  sim_event_damage_flash(f->slot, 0.3f);
 }
 
 // Row 9: one draw per processed order of a fast pair.
@@ -285,7 +284,7 @@ void shuriken_on_limb(Pair& c) {
   f->bleed_ticks += 128;
   f->bleed_particle = limb_a(c.o);
   f->health = f->health - f->damage_factor * 0.3f;
-  hud_add_damage_flash(f->slot, 0.6f);
+  sim_event_damage_flash(f->slot, 0.6f);
   sound(c, CH_UI, SAMPLE_BODY_IMPACT);
   for (float p4 : {16.0f, 24.0f, 10.0f, 10.0f}) {
     const float direction = static_cast<float>(util_random() % 400) * 0.01f;
@@ -306,7 +305,7 @@ void jaw_on_limb(Pair& c) {
   f->health = f->health - f->damage_factor * 0.05f;
   f->bleed_ticks = 32;
   f->bleed_particle = a;
-  hud_add_damage_flash(f->slot, 0.3f);
+  sim_event_damage_flash(f->slot, 0.3f);
   biter->dog_bite_target = f->slot;
   biter->dog_bite_particle = a;
   biter->dog_bite_ticks = 32;

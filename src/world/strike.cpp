@@ -6,9 +6,7 @@
 // parameter word or a contact is range-checked first.
 #include "world/strike.h"
 
-#include "audio/sound.h"
 #include "modes/game.h"
-#include "modes/hud.h"
 #include "modes/soccer.h"
 #include "render/camera.h"
 #include "sim/combat.h"
@@ -18,7 +16,9 @@
 #include "sim/input.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/events.h"
 #include "world/geometry.h"
+#include "world/sound.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ void push(BodyParticle& p, float d, float s) {
 }
 
 void play_at(int32_t channel, int32_t sample, const Entity& e) {
-  snd_play_sample(channel, sample);
-  snd_set_positional(channel, 255, e.proj_x, e.proj_y);
+  snd_raise_positional(channel, sample, e.proj_x, e.proj_y);
 }
 
 int32_t spawn_effect(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint32_t p1 = 0,
@@ -111,7 +110,7 @@ void hatch_dragon(const Entity& e, Fighter& nest) {
   spawn_effect(ENT_DRAGON_WING, x, y, depth + 0.01f, 0, ent_word_i(body), ent_word_f(1.0f));
   spawn_dust(x, y, depth, 128, 255, 255.0f, 255.0f);
   play_at(CH_EFFECT_2, SAMPLE_BREAK_VASE, e);
-  snd_play_sample(CH_EFFECT_3, SAMPLE_DRAGON_HATCH);
+  sim_event_sound(CH_EFFECT_3, SAMPLE_DRAGON_HATCH);
   for (int32_t k = 0; k < 64; ++k) spawn_effect(ENT_POT_SHARD, x, y, depth);
   fighter_reset(&nest);
 }
@@ -134,7 +133,7 @@ bool hit_humanoid(Entity& e, Fighter& striker, Fighter& v, int32_t t, int32_t li
   v.bleed_ticks = 16;
   v.bleed_particle = t;
   v.hurt = v.hurt + 0.3f;
-  hud_add_damage_flash(v.slot, 0.3f);
+  sim_event_damage_flash(v.slot, 0.3f);
   score_hit(e, striker, force);
   if (g_help_topic == 0 && util_curve_target(&g_camera.zoom) > 0.5f) {
     util_curve_start(&g_camera.zoom, util_lerp(&g_cam_zoom) - 0.5f, 0.0f, 0.2f);
@@ -228,7 +227,7 @@ void weapon_hit(Entity& e, Fighter& striker, float s) {
     v->bleed_particle = t;
     v->hurt = v->hurt + 0.3f;
     v->last_attacker = striker.slot;
-    hud_add_damage_flash(v->slot, 0.4f);
+    sim_event_damage_flash(v->slot, 0.4f);
     size = s * 500.0f;
   }
   striker.stun_ticks = 16;

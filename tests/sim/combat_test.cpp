@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "app/sim_link.h"
+#include "modes/hud.h"
 #include "modes/scenario.h"
+#include "modes/soccer.h"
 #include "sim/combat.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "support/sample_probe.h"
 #include "util/util_math.h"
+#include "world/events.h"
 #include "world/entity_types.h"
+#include "world/geometry.h"
+#include "world/snapshot.h"
 #include "world/strike.h"
 
 namespace {
@@ -32,6 +39,7 @@ class CombatTest : public ::testing::Test {
   void SetUp() override {
     scenario_build();
     probe_samples_load();
+    sim_events_reset_state();
     g_in_sim_step = 1;
     f = &g_fighters[0];
     v = &g_fighters[fighter_spawn(BODY_HUMANOID, 1400, 670, -1, 1.0f)];
@@ -117,6 +125,7 @@ TEST_F(CombatTest, StrikeSpeedFromTheLimbsDistance) {
     EXPECT_EQ(ent_float(pointer().p5), 0.25f);
     EXPECT_EQ(pointer().aux_f, 7.0f);
     EXPECT_EQ(f->striking, 1);
+    app_drain_sim_events();
     EXPECT_EQ(snd_channel_sample(f->voice_channel + 2), SAMPLE_STRIKE_SWING);
   }
 }
@@ -167,6 +176,7 @@ TEST_F(CombatTest, FlameAddsAFireballAndSpendsACharge) {
   EXPECT_EQ(ent_float(b.p6), 0.0f);
   EXPECT_EQ(f->charges, 0);
   EXPECT_EQ(f->power, POWER_NONE);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_EFFECT_1), SAMPLE_FIREBALL);
   // An ankle strike throws no fireball.
   SetUp();
@@ -203,6 +213,7 @@ TEST_F(CombatTest, LightningBoltFromTheRightHandAndAnExplosionAtTheCursor) {
   EXPECT_EQ(ent_float(x.p2), 0.0f);
   EXPECT_EQ(f->charges, 1);
   EXPECT_EQ(f->power, POWER_LIGHTNING);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_EFFECT_1), SAMPLE_LIGHTNING);
 }
 
@@ -331,12 +342,14 @@ TEST_F(CombatTest, ChiStrikeDamage) {
     const std::vector<int32_t> popups = slots_of(ENT_SCORE_POPUP);
     ASSERT_EQ(popups.size(), 1u) << c.what;
     EXPECT_EQ(ent_int(g_entities[popups[0]].p1), static_cast<int32_t>(c.force)) << c.what;
+    app_drain_sim_events();
     EXPECT_EQ(snd_channel_sample(CH_UI), SAMPLE_BODY_IMPACT) << c.what;
   }
 }
 
 TEST_F(CombatTest, SecondHitWithinTheComboScoresDouble) {
   ent_update(g_entities[touching_strike(POINT_RIGHT_WRIST, POINT_BELLY, 40.0f)]);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_UI), SAMPLE_CRUNCH_IMPACT);
   const float after_one = util_curve_target(&f->score_curve);
   EXPECT_EQ(after_one, 40.0f);
@@ -360,6 +373,7 @@ TEST_F(CombatTest, ForearmsHandsAndFeetBlock) {
     EXPECT_EQ(v->blocked, 1) << t;
     EXPECT_EQ(v->bleed_ticks, 0) << t;
     EXPECT_EQ(util_curve_target(&f->score_curve), 0.0f) << t;
+    app_drain_sim_events();
     EXPECT_EQ(snd_channel_sample(CH_UI), SAMPLE_BLOCK) << t;
     EXPECT_EQ(g_entities[s].type, ENT_NONE) << t;
     EXPECT_EQ(f->striking, 0) << t;
@@ -457,6 +471,7 @@ TEST_F(WeaponStrike, HitsOncePerCooldownAndWears) {
   EXPECT_EQ(v->last_attacker, 0);
   EXPECT_EQ(f->stun_ticks, 16);
   EXPECT_EQ(util_curve_target(&f->score_curve), 100.0f);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_UI), SAMPLE_CRUNCH_IMPACT);
   for (int32_t k = 0; k < 31; ++k) swing(200.0f, POINT_CHEST);  // cooling down
   EXPECT_NEAR(v->health, 0.4f, 1e-6f);
@@ -503,6 +518,7 @@ TEST_F(WeaponStrike, ParriesStunBothAndCostNothing) {
     EXPECT_EQ(durability(), 1.0f) << c.t;
     EXPECT_EQ(f->stun_ticks, 10) << c.t;
     EXPECT_EQ(v->stun_ticks, 10) << c.t;
+    app_drain_sim_events();
     EXPECT_EQ(snd_channel_sample(CH_UI), c.sample) << c.t;
     EXPECT_EQ(slots_of(ENT_FUSE_SPARK).size(), c.spark ? 1u : 0u) << c.t;
   }
@@ -576,6 +592,7 @@ TEST_F(CombatTest, DeathSequence) {
   const uint32_t seed = g_sim_seed;
   fighter_update_death(f);
   EXPECT_EQ(f->death_ticks, 1);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(f->voice_channel + 2), SAMPLE_DEATH);
   EXPECT_EQ(slots_of(ENT_BLOOD).size(), 3u);
   ASSERT_EQ(slots_of(ENT_SPIRIT).size(), 1u);
@@ -605,7 +622,109 @@ TEST_F(CombatTest, NoDeathSoundBloodOrDrawsInTheDojo) {
   EXPECT_EQ(g_sim_seed, seed);
   EXPECT_TRUE(slots_of(ENT_BLOOD).empty());
   EXPECT_TRUE(slots_of(ENT_SPIRIT).empty());
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(f->voice_channel + 2), SAMPLE_NONE);
+}
+
+// ---------------------------------------------------------------- what a hit raises
+
+struct Raised {
+  uint16_t type;
+  int32_t channel, value;
+  float x;
+};
+
+std::vector<Raised> raised() {
+  std::vector<Raised> out;
+  for (int32_t i = 0; i < g_sim_events.count; ++i) {
+    const SimEvent& e = g_sim_events.events[i];
+    out.push_back({e.type, e.channel, e.value, e.x});
+  }
+  return out;
+}
+
+// One in-game step of the victim and a chi strike on its chest, as the game orders it: the
+// fighters first, then the entity pass. The strike, at the world's origin, sounds off screen.
+// With `sound_at`, where on screen the strike is as it lands.
+void step_with_chi_hit(CombatTest& t, float* sound_at = nullptr) {
+  fighter_update(t.v);
+  Entity& e = g_entities[t.touching_strike(POINT_RIGHT_WRIST, POINT_CHEST, 64.0f)];
+  if (sound_at) world_project(util_lerp(&e.x), util_lerp(&e.y), util_lerp(&e.depth), &sound_at[0], &sound_at[1]);
+  ent_update(e);
+}
+
+TEST_F(CombatTest, AChiHitRaisesItsSpeechFlashAndSoundInOrder) {
+  g_local_fighter = v->slot;  // the victim is played here: its flash shows
+  const float zoom = util_lerp(&g_cam_zoom);
+  float at[2] = {};
+  step_with_chi_hit(*this, at);
+  int32_t volume = 0, pan = 0;
+  snd_positional_rule(255, at[0], at[1], zoom, &volume, &pan);
+  ASSERT_LT(volume, 255);  // the zoom and the distance off screen both count
+  const std::vector<Raised> got = raised();
+  const Raised want[] = {
+      {SIM_EVENT_SPEECH_BUBBLE, 0, v->slot, 0.0f},
+      {SIM_EVENT_SPEECH_LABEL, 0, v->slot, 0.0f},
+      {SIM_EVENT_DAMAGE_FLASH, 0, v->slot, 0.3f},
+      {SIM_EVENT_SOUND_PLAY, CH_UI, SAMPLE_BODY_IMPACT, 0.0f},
+      {SIM_EVENT_SOUND_VOLUME, CH_UI, volume, 0.0f},
+      {SIM_EVENT_SOUND_PAN, CH_UI, pan, 0.0f},
+  };
+  ASSERT_EQ(got.size(), std::size(want));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].type, want[i].type) << i;
+    EXPECT_EQ(got[i].channel, want[i].channel) << i;
+    EXPECT_EQ(got[i].value, want[i].value) << i;
+    EXPECT_EQ(got[i].x, want[i].x) << i;
+  }
+
+  // A camera that moves later in the step does not move the sound: its pair was fixed when raised.
+  g_cam_zoom = {zoom + 3.0f, zoom + 3.0f};
+  g_damage_flash = 0.0f;
+  app_drain_sim_events();
+  EXPECT_EQ(g_sim_events.count, 0);
+  EXPECT_EQ(g_damage_flash, 0.3f);
+  EXPECT_EQ(snd_channel_sample(CH_UI), SAMPLE_BODY_IMPACT);
+  EXPECT_EQ(snd_get_volume(CH_UI), volume);
+  EXPECT_EQ(snd_get_pan(CH_UI), pan);
+  g_damage_flash = 0.0f;
+}
+
+// The simulation's state after the step: everything the full snapshot holds.
+uint32_t world_hash() {
+  std::vector<uint8_t> bytes(SNAPSHOT_BYTES);
+  int32_t n = 0;
+  EXPECT_TRUE(world_serialize(bytes.data(), &n, false, false));
+  return util_hash(bytes.data(), static_cast<uint32_t>(n), 0);
+}
+
+TEST_F(CombatTest, AFullEventListDropsOnlyThePresentation) {
+  const auto run = [this](int32_t already_raised) {
+    SetUp();
+    g_crowd_excitement = 0.0f;  // the hit adds to it, and the scenario leaves it as it was
+    for (int32_t i = 0; i < already_raised; ++i) sim_event_sound(CH_EFFECT_2, i % 100);
+    step_with_chi_hit(*this);
+    return world_hash();
+  };
+  const uint32_t with_room = run(0);
+  EXPECT_EQ(g_sim_events.overflow, 0);
+  EXPECT_EQ(g_sim_events.count, 6);
+
+  const uint32_t full = run(SIM_EVENT_CAPACITY - 2);
+  EXPECT_EQ(full, with_room);
+  EXPECT_EQ(g_sim_events.count, SIM_EVENT_CAPACITY);
+  EXPECT_EQ(g_sim_events.overflow, 4);  // the flash and the sound's three records
+  // The first records stay as raised: the filler, then the victim's speech.
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 3].type, SIM_EVENT_SOUND_PLAY);
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 3].value, (SIM_EVENT_CAPACITY - 3) % 100);
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 2].type, SIM_EVENT_SPEECH_BUBBLE);
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 1].type, SIM_EVENT_SPEECH_LABEL);
+  // The drain plays what was kept and leaves the overflow count for whoever watches it.
+  app_drain_sim_events();
+  EXPECT_EQ(g_sim_events.count, 0);
+  EXPECT_EQ(g_sim_events.overflow, 4);
+  EXPECT_EQ(snd_channel_sample(CH_EFFECT_2), (SIM_EVENT_CAPACITY - 3) % 100);
+  EXPECT_NE(snd_channel_sample(CH_UI), SAMPLE_BODY_IMPACT);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/save.h"
+#include "app/sim_link.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "net/net.h"
@@ -20,6 +21,7 @@
 #include "render/display.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
+#include "sim/hooks.h"
 #include "sim/input.h"
 #include "world/entity.h"
 
@@ -111,8 +113,10 @@ class CursorTest : public ::testing::Test {
     g_mouse_captured = 1;
     g_window_active = 1;
     rawmouse_reset();
+    app_install_sim_hooks();
   }
   void TearDown() override {
+    g_sim_hooks = SimHooks{};
     rawmouse_reset();
     g_rawmouse_list_devices = nullptr;
     g_rawmouse_register_input = nullptr;
@@ -294,6 +298,19 @@ TEST_F(CursorTest, SeatButtonsCountOnlyWhileCapturedAndActive) {
     EXPECT_EQ(g_player_inputs[1].prev_left, 1);
     EXPECT_EQ(g_player_inputs[1].prev_right, 0);
   }
+}
+
+TEST_F(CursorTest, WithoutTheRawMiceServiceASeatNeitherMovesNorTakesTheMotion) {
+  use_two_mice();
+  g_sim_hooks = SimHooks{};
+  g_player_inputs[1] = make_input(1600.0f, -200.0f, 0, 1, 1);
+  move_mouse(40, 7, 3, RAWMOUSE_LEFT_DOWN);
+  cursor_update_player(1, g_player_inputs);
+  EXPECT_EQ(g_player_inputs[1].x, 1600.0f);
+  EXPECT_EQ(g_player_inputs[1].y, -200.0f);
+  EXPECT_EQ(g_player_inputs[1].left, 0);
+  EXPECT_EQ(g_player_inputs[1].prev_left, 1);
+  EXPECT_EQ(rawmouse_take_dx(0), 7);  // still there for whoever reads the mice
 }
 
 TEST_F(CursorTest, SeatWithoutAMouseKeepsAllItsBytes) {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/sim_link.h"
 #include "audio/sound.h"
 #include "entity_fixture.h"
 #include "support/sample_probe.h"
 #include "util/util_math.h"
+#include "world/events.h"
 #include "world/motion.h"
 
 namespace {
@@ -163,6 +165,7 @@ class Collide : public EntityTest {
   void SetUp() override {
     EntityTest::SetUp();
     probe_samples_load();
+    sim_events_reset_state();
     g_in_sim_step = 1;
   }
   void TearDown() override {
@@ -310,6 +313,7 @@ TEST_F(Collide, ARemovedEntityStopsItsOwnWalk) {
   int32_t blasts = 0;
   for (const Entity& e : g_entities) blasts += e.type == ENT_EXPLOSION ? 1 : 0;
   EXPECT_EQ(blasts, 1);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_EFFECT_1), 30);
 }
 
@@ -374,6 +378,7 @@ TEST_F(Jaw, BitesWithoutABounce) {
   EXPECT_EQ(dog_owner->dog_bite_target, 3);
   EXPECT_EQ(dog_owner->dog_bite_particle, POINT_CHEST);
   EXPECT_EQ(dog_owner->dog_bite_ticks, 32);
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(CH_UI), 46);
   EXPECT_FLOAT_EQ(jaw->velocity.length, 4.0f);
   EXPECT_FLOAT_EQ(limb->velocity.length, 4.0f);

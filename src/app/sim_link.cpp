@@ -1,0 +1,83 @@
+// The drain of the simulation's events and the installation of its hooks.
+#include "app/sim_link.h"
+
+#include "audio/sound.h"
+#include "modes/game_over.h"
+#include "modes/hud.h"
+#include "modes/secrets.h"
+#include "modes/speech.h"
+#include "net/net.h"
+#include "platform/rawmouse.h"
+#include "sim/fighter.h"
+#include "sim/hooks.h"
+#include "ui/panel.h"
+#include "world/events.h"
+
+namespace {
+
+// The fighter an event names; null for a slot outside the table.
+Fighter* event_fighter(const SimEvent& e) {
+  return e.value >= 0 && e.value < FIGHTER_COUNT ? &g_fighters[e.value] : nullptr;
+}
+
+void carry_out(const SimEvent& e) {
+  switch (e.type) {
+    case SIM_EVENT_SOUND_PLAY:
+      snd_play_sample(e.channel, e.value);
+      break;
+    case SIM_EVENT_SOUND_POSITION:
+      snd_set_positional(e.channel, e.value, e.x, e.y);
+      break;
+    case SIM_EVENT_SOUND_VOLUME:
+      snd_set_volume(e.channel, e.value);
+      break;
+    case SIM_EVENT_SOUND_PAN:
+      snd_set_pan(e.channel, e.value);
+      break;
+    case SIM_EVENT_SOUND_MIX:
+      snd_apply_mix(e.value);
+      break;
+    case SIM_EVENT_FIGHTER_LOOPS_START:
+      snd_start_fighter_loops();
+      break;
+    case SIM_EVENT_FIGHTER_LOOPS_UPDATE:
+      snd_update_fighter_loops();
+      break;
+    case SIM_EVENT_FIGHTER_LOOPS_STOP:
+      snd_stop_fighter_channels();
+      break;
+    case SIM_EVENT_DAMAGE_FLASH:
+      hud_add_damage_flash(e.value, e.x);
+      break;
+    case SIM_EVENT_SPEECH_BUBBLE:
+      if (Fighter* f = event_fighter(e)) speech_update_bubble(f);
+      break;
+    case SIM_EVENT_SPEECH_LABEL:
+      if (Fighter* f = event_fighter(e)) speech_place_label(f);
+      break;
+    case SIM_EVENT_SECRET:
+      secret_collect(e.value);
+      break;
+    case SIM_EVENT_GAME_OVER:
+      game_build_game_over();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void app_drain_sim_events() {
+  // The count is read on every pass: an event carried out may raise another after it.
+  for (int32_t i = 0; i < g_sim_events.count && i < SIM_EVENT_CAPACITY; ++i) carry_out(g_sim_events.events[i]);
+  sim_events_clear();
+}
+
+void app_install_sim_hooks() {
+  g_sim_hooks.mouse_button = rawmouse_button;
+  g_sim_hooks.mouse_take_dx = rawmouse_take_dx;
+  g_sim_hooks.mouse_take_dy = rawmouse_take_dy;
+  g_sim_hooks.send_input = net_send_input;
+  g_sim_hooks.menu_hovered = ui_active_menu_hovered;
+}

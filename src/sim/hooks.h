@@ -1,0 +1,22 @@
+// What the simulation asks of the floors above it while it steps: the physical mice, the sending
+// of this machine's cursor and whether a menu item is under the cursor. The program installs the
+// record at start-up; a null entry means there is no such service (no raw mice, no network, no menu).
+#pragma once
+#include <cstdint>
+
+struct SimHooks {
+  int32_t (*mouse_button)(int32_t mouse, int32_t button);  // 1 while held; button 0 left, 1 right
+  int32_t (*mouse_take_dx)(int32_t mouse);                 // the motion gathered since the last take
+  int32_t (*mouse_take_dy)(int32_t mouse);
+  void (*send_input)(float x, float y, uint8_t left, uint8_t right);
+  bool (*menu_hovered)();  // the active menu has an item under the cursor
+};
+
+extern SimHooks g_sim_hooks;
+
+// Each call asks the installed hook, or answers as if there were no such service.
+int32_t sim_hook_mouse_button(int32_t mouse, int32_t button);
+int32_t sim_hook_mouse_take_dx(int32_t mouse);
+int32_t sim_hook_mouse_take_dy(int32_t mouse);
+void sim_hook_send_input(float x, float y, uint8_t left, uint8_t right);
+bool sim_hook_menu_hovered();
