@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/loading.h"
+#include "app/mode_events.h"
 #include "app/save.h"
 #include "app/states.h"
 #include "audio/sound.h"
@@ -176,6 +177,8 @@ void app_step() {
   g_in_sim_step = 1;
   g_render_fraction = 1.0f;
   app_dispatch_update(g_game_state);
+  // What the step raised reaches the screen and the speakers before the panels move on.
+  app_drain_mode_events();
   ui_animate_panels();
   probe("ui_animate_panels");
   ent_snap_prev_state_all();

@@ -12,7 +12,6 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "audio/sound.h"
 #include "modes/athletics.h"
 #include "modes/chuchu.h"
 #include "modes/hud.h"
@@ -28,6 +27,7 @@
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "sim/voice.h"
 #include "ui/text.h"
 #include "util/util_math.h"
 #include "world/entity.h"
@@ -163,7 +163,7 @@ void update_running() {
   cam_update();
   if (!g_world_frozen && g_cinema_fade != 255) update_fighters_and_entities();
   hud_step_pulse_phases();
-  snd_update_fighter_loops();
+  voice_update_loops();
   g_pause_ticks += 1;
   request_pause(false);
 }
@@ -181,7 +181,7 @@ void update_paused() {
     if (g_fighters[s].body_type != BODY_NONE) util_curve_advance(&g_fighters[s].score_curve, 0.02f);
   }
   hud_step_pulse_phases();
-  snd_update_fighter_loops();
+  voice_update_loops();
   g_pause_ticks += 1;
   recover_speed();
   if (!g_net_game) {
