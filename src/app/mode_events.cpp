@@ -3,8 +3,27 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "modes/game.h"
 #include "modes/game_over.h"
+#include "modes/ninja.h"
+#include "modes/speech.h"
+#include "net/net.h"
+#include "screens/menu.h"
 #include "world/events.h"
+
+namespace {
+
+// The program's reactions the modes' steps call, in place before main: the step then behaves
+// the same in the program and in every test that links the program.
+void install_mode_hooks() {
+  g_game_send_pause = net_send_pause;
+  g_game_handle_menu_options = menu_handle_options;
+  g_ninja_handle_chat_keys = speech_handle_chat_keys;
+}
+
+[[maybe_unused]] const bool g_mode_hooks_installed = (install_mode_hooks(), true);
+
+}  // namespace
 
 bool app_apply_mode_event(const SimEvent& e) {
   switch (e.type) {

@@ -1,5 +1,6 @@
-// The presentation side of the events the modes' rules raise: the sounds, the fighter loops,
-// the mix presets and the game-over dialog, turned into their calls in the order raised.
+// The presentation side of the modes' rules: the events they raise (sounds, fighter loops, mix
+// presets, the game-over dialog) turned into their calls in the order raised, and the hooks of
+// the program's reactions inside the step (pause message, pause menu options, chat keys).
 #pragma once
 
 struct SimEvent;

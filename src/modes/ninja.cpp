@@ -11,7 +11,6 @@
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/hud.h"
-#include "modes/speech.h"
 #include "modes/stage.h"
 #include "render/camera.h"
 #include "sim/fighter.h"
@@ -24,6 +23,8 @@
 #include "world/scenery.h"
 #include "world/events.h"
 #include "world/spawners.h"
+
+void (*g_ninja_handle_chat_keys)() = nullptr;
 
 namespace {
 
@@ -198,7 +199,7 @@ void ninja_update() {
     ninja_setup_stage();
     g_mode_init_pending = 0;
   }
-  speech_handle_chat_keys();
+  if (g_ninja_handle_chat_keys) g_ninja_handle_chat_keys();
   if (game_fade_step()) step_running();
 }
 
