@@ -177,6 +177,7 @@ void app_step() {
   g_in_sim_step = 1;
   g_render_fraction = 1.0f;
   app_dispatch_update(g_game_state);
+  // What the step raised reaches the screen and the speakers before the panels move on.
   app_drain_sim_events();
   ui_animate_panels();
   probe("ui_animate_panels");

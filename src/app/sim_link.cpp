@@ -2,12 +2,15 @@
 #include "app/sim_link.h"
 
 #include "audio/sound.h"
+#include "modes/game.h"
 #include "modes/game_over.h"
+#include "modes/ninja.h"
 #include "modes/hud.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
 #include "net/net.h"
 #include "platform/rawmouse.h"
+#include "screens/menu.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "ui/panel.h"
@@ -38,7 +41,7 @@ void carry_out(const SimEvent& e) {
       snd_apply_mix(e.value);
       break;
     case SIM_EVENT_FIGHTER_LOOPS_START:
-      snd_start_fighter_loops();
+      snd_start_fighter_loops(static_cast<uint32_t>(e.value));
       break;
     case SIM_EVENT_FIGHTER_LOOPS_UPDATE:
       snd_update_fighter_loops();
@@ -80,4 +83,13 @@ void app_install_sim_hooks() {
   g_sim_hooks.mouse_take_dy = rawmouse_take_dy;
   g_sim_hooks.send_input = net_send_input;
   g_sim_hooks.menu_hovered = ui_active_menu_hovered;
+  g_game_send_pause = net_send_pause;
+  g_game_handle_menu_options = menu_handle_options;
+  g_ninja_handle_chat_keys = speech_handle_chat_keys;
 }
+
+namespace {
+// In place before main: the step then behaves the same in the program and in every test that
+// links the program.
+[[maybe_unused]] const bool g_sim_hooks_installed = (app_install_sim_hooks(), true);
+}  // namespace

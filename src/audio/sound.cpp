@@ -115,12 +115,6 @@ const SampleId kVoiceLoops[16] = {17, 18, 19, 20, 21, 22, 25, 24, 80, 81, 82, 83
 
 int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-float clamp_unit_percent(float v) {
-  if (!(v > 0.0f)) return 0.0f;  // NaN too
-  if (v > 100.0f) v = 100.0f;
-  return v * 0.01f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- library
@@ -272,28 +266,7 @@ void snd_set_positional(int32_t channel, int32_t volume, float x, float y) {
 
 // ---------------------------------------------------------------- fighter loops
 
-void snd_fighter_loop_rule(const SndFighterLoopInput* in, SndFighterLoopOutput* out) {
-  *out = SndFighterLoopOutput{};
-  const float p = clamp_unit_percent(in->pointer_p2);
-  const float m = clamp_unit_percent(in->head_speed * 0.5f);
-  const bool holding = in->selected_limb != 255;
-  int32_t limb = holding ? in->selected_limb : in->last_limb;
-  if (!holding && (limb == 13 || (limb == 16 && in->particle16_pinned))) limb = -1;
-  // No limb yet (255) or one the body does not have: no limb speed.
-  const int32_t count = in->particle_count < 32 ? in->particle_count : 32;
-  const float l = limb >= 0 && limb < count ? clamp_unit_percent(in->particle_speed[limb]) : 0.0f;
-
-  int32_t level = in->voice_level + (holding ? 8 : -8);
-  out->voice_level = clamp_byte(level);
-
-  out->voice_volume = in->bubble_showing ? 255 : util_float_to_int(static_cast<float>(out->voice_level) * p * 2.0f);
-  out->voice_frequency = util_float_to_int((p * 20000.0f + 44000.0f) * in->game_speed);
-  out->wind_volume = util_float_to_int(l * 128.0f + m * 128.0f);
-  out->wind_frequency = util_float_to_int((m * 50000.0f + 44000.0f) * in->game_speed);
-  out->silent = (!(in->health > 0.0f) || in->paused || in->frozen) ? 1 : 0;
-}
-
-void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float x, float y) {
+void snd_apply_fighter_loop(int32_t base, const VoiceLoopOutput* out, float x, float y) {
   if (base < 0 || base > SND_LAST_VOICE_BASE) return;
   if (out->silent) {
     snd_set_volume(base, 0);
@@ -308,71 +281,34 @@ void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float
 
 int32_t snd_assign_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]) {
   for (int32_t ch = 0; ch < SND_FIGHTER_CHANNELS; ++ch) snd_set_volume(ch, 0);
-  int32_t c = 0;
-  int32_t started = 0;
+  const int32_t started = voice_plan_bases(humanoid, base_out);
   for (int32_t slot = 0; slot < 16; ++slot) {
-    base_out[slot] = -1;
-    // Eight fighters fill channels 0-23; a ninth would play on the music channels.
-    if (!humanoid[slot] || c > SND_LAST_VOICE_BASE) continue;
+    const int32_t c = base_out[slot];
+    if (c < 0) continue;
     snd_play_sample(c, SAMPLE_VOICE_DEFAULT);
     snd_play_sample(c + 1, SAMPLE_WIND);
     snd_play_sample(c, voice_sample[slot]);
     // Both loops start silent; the first update gives them their levels.
     snd_set_volume(c, 0);
     snd_set_volume(c + 1, 0);
-    base_out[slot] = c;
-    c += 3;
-    started += 1;
   }
   return started;
 }
 
-void snd_start_fighter_loops() {
+void snd_start_fighter_loops(uint32_t humanoid_mask) {
   uint8_t humanoid[FIGHTER_SLOTS];
   SampleId voice[FIGHTER_SLOTS];
   int32_t base[FIGHTER_SLOTS];
   for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
-    humanoid[slot] = g_fighters[slot].body_type == BODY_HUMANOID ? 1 : 0;
+    humanoid[slot] = (humanoid_mask >> slot) & 1u;
     voice[slot] = snd_roster_voice_sample(g_fighters[slot].character);
   }
   snd_assign_fighter_loops(humanoid, voice, base);
-  for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
-    if (humanoid[slot]) g_fighters[slot].voice_channel = base[slot] >= 0 ? base[slot] : SND_NO_VOICE_BASE;
-  }
 }
-
-namespace {
-
-float particle_speed(const BodyParticle& p) {
-  const float dx = p.x - p.prev_x;
-  const float dy = p.y - p.prev_y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-uint8_t limb_byte(int32_t limb) { return limb >= 0 && limb < LIMB_NONE ? static_cast<uint8_t>(limb) : LIMB_NONE; }
-
-}  // namespace
 
 void snd_update_fighter_loops() {
-  for (int32_t slot = 0; slot < FIGHTER_SLOTS; ++slot) {
-    Fighter& f = g_fighters[slot];
-    if (f.body_type != BODY_HUMANOID) continue;
-    SndFighterLoopInput in = {};
-    in.pointer_p2 = ent_pointer_speed(slot);
-    in.head_speed = particle_speed(f.particles[POINT_HEAD]);
-    in.particle_count = f.particle_count < BODY_PARTICLES ? f.particle_count : BODY_PARTICLES;
-    for (int32_t i = 0; i < in.particle_count; ++i) in.particle_speed[i] = particle_speed(f.particles[i]);
-    in.selected_limb = limb_byte(f.selected_limb);
-    in.last_limb = limb_byte(f.last_limb);
-    in.particle16_pinned = f.particles[16].pinned;
-    in.bubble_showing = f.speech_timer > 0 ? 1 : 0;
-    in.health = f.health;
-    in.game_speed = g_game_speed;
-    in.voice_level = f.sound_state;
-    SndFighterLoopOutput out;
-    snd_fighter_loop_rule(&in, &out);
-    f.sound_state = out.voice_level;
-    snd_apply_fighter_loop(f.voice_channel, &out, f.sound_x, f.sound_y);
+  for (const VoiceLoopLevels& levels : g_voice_loop_levels) {
+    if (levels.live) snd_apply_fighter_loop(levels.base, &levels.out, levels.x, levels.y);
   }
 }
 

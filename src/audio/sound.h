@@ -8,7 +8,11 @@
 #include "audio/decode.h"
 #include "audio/music.h"
 #include "audio/stream.h"
+#include "sim/voice.h"
 #include "world/sound.h"
+
+static_assert(VOICE_NO_BASE == SND_CHANNELS, "the no-voice base lies past every channel");
+static_assert(VOICE_LAST_BASE == SND_LAST_VOICE_BASE, "the voice plan and the channel plan agree");
 
 using SndStream = MixerStream;
 
@@ -86,45 +90,20 @@ SampleId snd_roster_voice_sample(int32_t character);
 void snd_set_positional(int32_t channel, int32_t volume, float x, float y);
 
 // ---- the fighters' loops
-// One humanoid fighter's reads for its voice and wind loops this step.
-struct SndFighterLoopInput {
-  float pointer_p2;          // third parameter of the fighter's pointer entity
-  float head_speed;          // length of the head particle's velocity
-  float particle_speed[32];  // length of each particle's velocity
-  int32_t particle_count;
-  uint8_t selected_limb;     // the limb held now; 255 (LIMB_NONE) for none
-  uint8_t last_limb;         // the limb last used; 255 for none
-  uint8_t particle16_pinned;
-  uint8_t bubble_showing;    // the speech bubble timer is above 0
-  float health;
-  uint8_t paused;            // the game is paused
-  uint8_t frozen;            // g_world_frozen
-  uint8_t pad[2];
-  float game_speed;
-  int32_t voice_level;       // 0-255, before this step
-};
-struct SndFighterLoopOutput {
-  int32_t voice_level;  // after this step
-  int32_t voice_volume;
-  int32_t voice_frequency;
-  int32_t wind_volume;
-  int32_t wind_frequency;
-  uint8_t silent;  // both channels get volume 0
-  uint8_t pad[3];
-};
-void snd_fighter_loop_rule(const SndFighterLoopInput* in, SndFighterLoopOutput* out);
+// The levels come from the simulation (sim/voice.h); these apply them to the channels.
 // Applies a rule's output to the fighter's channels base and base + 1 at its sound position.
-void snd_apply_fighter_loop(int32_t base, const SndFighterLoopOutput* out, float x, float y);
+void snd_apply_fighter_loop(int32_t base, const VoiceLoopOutput* out, float x, float y);
 // Gives each humanoid slot (in slot order) a voice channel base 0, 3, ..., 21 and starts its
 // voice (voice_sample[slot]) and wind loops silent; later humanoids and the rest get -1.
 // Returns how many fighters got loops.
 int32_t snd_assign_fighter_loops(const uint8_t humanoid[16], const SampleId voice_sample[16], int32_t base_out[16]);
 // A fighter without loops (a ninth humanoid) gets this voice_channel: its channels, the two
 // above and its spare, are outside the plan, so its sounds do nothing.
-constexpr int32_t SND_NO_VOICE_BASE = SND_CHANNELS;
-// The same over g_fighters: each humanoid's voice_channel, its roster voice.
-void snd_start_fighter_loops();
-// Once per in-game step: every humanoid's voice and wind loop from its body and pointer.
-// g_paused and g_world_frozen are not in the tree yet and count as clear.
+constexpr int32_t SND_NO_VOICE_BASE = VOICE_NO_BASE;
+// The loops of the humanoid slots in the mask (bit = slot) with their roster voices: the
+// drain of SIM_EVENT_FIGHTER_LOOPS_START, after the step gave them their voice_channel.
+void snd_start_fighter_loops(uint32_t humanoid_mask);
+// Every live entry of g_voice_loop_levels on its channels: the drain of
+// SIM_EVENT_FIGHTER_LOOPS_UPDATE. g_paused and g_world_frozen count as clear.
 void snd_update_fighter_loops();
 void snd_stop_fighter_channels();

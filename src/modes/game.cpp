@@ -12,7 +12,6 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "audio/sound.h"
 #include "modes/athletics.h"
 #include "modes/chuchu.h"
 #include "modes/hud.h"
@@ -24,10 +23,10 @@
 #include "net/net.h"
 #include "platform/input.h"
 #include "render/camera.h"
-#include "screens/menu.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "sim/voice.h"
 #include "ui/text.h"
 #include "util/util_math.h"
 #include "world/entity.h"
@@ -69,11 +68,18 @@ int32_t g_egg_nest_slot = 0;
 int32_t g_followed_entity = 0;
 float g_status_bar_levels[16] = {};
 float g_pulse_phases[8] = {};
+float g_pulse_sines[8] = {};
 GameMenu g_pause_menu = {};
 GameMenu g_dojo_pause_menu = {};
+void (*g_game_send_pause)(uint8_t paused) = nullptr;
+void (*g_game_handle_menu_options)() = nullptr;
 namespace {
 
 constexpr int32_t PAUSE_GAP = 40;  // steps since the last change before Escape acts again
+
+void send_pause(uint8_t paused) {
+  if (g_game_send_pause) g_game_send_pause(paused);
+}
 
 bool dojo_movie_maker() { return g_mode_dojo && g_party_game == 0; }
 
@@ -141,7 +147,7 @@ void request_pause(bool skip_request) {
     if (g_net_game) {
       if (g_session_running && g_turn_step == 0 && esc && g_pause_ticks > PAUSE_GAP && g_cinema_fade == 0 &&
           g_fade_alpha == 0 && g_local_seat == 0) {
-        net_send_pause(1);
+        send_pause(1);
       }
     } else if (!dojo_movie_maker() && esc && g_pause_ticks > PAUSE_GAP && g_cinema_fade == 0 &&
                util_lerp(&g_cam_zoom) > -0.7f && g_fade_alpha == 0) {
@@ -162,8 +168,8 @@ void update_running() {
   step_day();
   cam_update();
   if (!g_world_frozen && g_cinema_fade != 255) update_fighters_and_entities();
-  hud_step_pulse_phases();
-  snd_update_fighter_loops();
+  game_step_pulse_phases();
+  voice_update_loops();
   g_pause_ticks += 1;
   request_pause(false);
 }
@@ -180,8 +186,8 @@ void update_paused() {
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
     if (g_fighters[s].body_type != BODY_NONE) util_curve_advance(&g_fighters[s].score_curve, 0.02f);
   }
-  hud_step_pulse_phases();
-  snd_update_fighter_loops();
+  game_step_pulse_phases();
+  voice_update_loops();
   g_pause_ticks += 1;
   recover_speed();
   if (!g_net_game) {
@@ -206,11 +212,11 @@ void update_paused() {
     cursor_update(0, g_player_inputs);
     pointer_passes(0);
   }
-  menu_handle_options();
+  if (g_game_handle_menu_options) g_game_handle_menu_options();
   if (party_is_continue_click()) {
     if (g_net_game) {
       // Every machine sees the click; only the host speaks for it.
-      if (g_dojo_pause_menu.hovered == DOJO_PAUSE_ITEM_RESUME && g_local_seat == 0) net_send_pause(0);
+      if (g_dojo_pause_menu.hovered == DOJO_PAUSE_ITEM_RESUME && g_local_seat == 0) send_pause(0);
     } else if (g_pause_menu.hovered == PAUSE_ITEM_RESUME) {
       g_paused = 0;
     }
@@ -222,7 +228,7 @@ void update_paused() {
       g_pause_ticks = 0;
       resumed = true;
     } else if (g_local_seat == 0) {
-      net_send_pause(0);
+      send_pause(0);
       resumed = true;
     }
   }
@@ -329,6 +335,15 @@ void game_start_session() {
   g_dojo_pause_menu.slider_value[2] = (g_options.game_speed - 0.25f) * 1.3333334f;
   g_dojo_pause_menu.slider_value[3] =
       (static_cast<float>(g_options.mouse_update_speed) - 1.0f + 0.5f) * 0.14285715f;
+}
+
+void game_step_pulse_phases() {
+  for (int32_t i = 0; i < 8; ++i) {
+    float p = g_pulse_phases[i] + 0.05f;
+    if (p > UTIL_TWO_PI) p -= UTIL_TWO_PI;
+    g_pulse_phases[i] = p;
+    g_pulse_sines[i] = util_sinf(p);
+  }
 }
 
 void game_reset_scores() {

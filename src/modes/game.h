@@ -50,6 +50,8 @@ extern int32_t g_followed_entity;   // the butterfly endings and the camera foll
 
 extern float g_status_bar_levels[16];
 extern float g_pulse_phases[8];
+// |sine| of each pulse phase drives the menu labels' colour (ui/panel.h's PULSE_COUNT of them).
+extern float g_pulse_sines[8];
 
 constexpr int32_t GAME_MENU_ITEMS = 18;
 enum GameMenuItemKind : int32_t { GAME_ITEM_LABEL = 0, GAME_ITEM_BUTTON = 1, GAME_ITEM_HEADING = 2 };
@@ -83,3 +85,10 @@ void game_pick_followed_butterfly();
 void game_count_entity(const Entity& e);
 // Sets every per-type count to 0 (before the entity passes).
 void game_clear_counts();
+// Each pulse phase += 0.05 (wrapping at 2 pi) and its sine refreshed; the in-game and menu steps.
+void game_step_pulse_phases();
+
+// The program's reactions inside the step, installed at start-up and null in a headless run:
+// the host's pause message of a network game and the pause menu's option handling.
+extern void (*g_game_send_pause)(uint8_t paused);
+extern void (*g_game_handle_menu_options)();

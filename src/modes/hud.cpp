@@ -449,15 +449,6 @@ void hud_add_damage_flash(int32_t fighter, float amount) {
   if (local) g_damage_flash += amount;
 }
 
-void hud_step_pulse_phases() {
-  for (int32_t i = 0; i < PULSE_COUNT; ++i) {
-    float p = g_pulse_phases[i] + 0.05f;
-    if (p > UTIL_TWO_PI) p -= UTIL_TWO_PI;
-    g_pulse_phases[i] = p;
-    g_pulse_sines[i] = util_sinf(p);
-  }
-}
-
 // ---------------------------------------------------------------- frame
 
 void hud_draw_damage_flash() {

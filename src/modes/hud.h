@@ -1,6 +1,6 @@
 // The HUD and overlays: everything drawn flat on the 800 x 600 screen over the world (damage
 // flash, fade, letterbox, score and record lines, speech bubbles, status bars, cursors, sun glow,
-// film grain) and the two small fixed-step operations (flash decay, pulse phases). Drawing reads
+// film grain) and the damage flash's fixed-step decay. Drawing reads
 // the world and writes only the HUD's own globals; its random numbers come from the view stream.
 #pragma once
 #include <cstdint>
@@ -21,8 +21,6 @@ extern float g_grain_scroll;  // 0..1
 void hud_fade_damage_flash();
 // Adds to the damage flash when the hurt fighter is the one played at this machine.
 void hud_add_damage_flash(int32_t fighter, float amount);
-// Each pulse phase += 0.05 (wrapping at 2 pi) and its sine refreshed.
-void hud_step_pulse_phases();
 
 // ---- per frame
 void hud_draw_damage_flash();

@@ -11,17 +11,20 @@
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/hud.h"
-#include "modes/speech.h"
 #include "modes/stage.h"
 #include "render/camera.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
+#include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
+#include "world/events.h"
 #include "world/spawners.h"
+
+void (*g_ninja_handle_chat_keys)() = nullptr;
 
 namespace {
 
@@ -76,7 +79,7 @@ void camera_to_player(bool snap) {
 
 void setup_reset_form() {
   g_cam_tracking = 0;
-  snd_set_volume(CH_CINEMA, 255);
+  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
   ent_remove_all();
   fighter_reset_all();
   g_fade_alpha = 0;
@@ -128,7 +131,7 @@ void setup_build_form() {
   g_local_fighter = 0;
   for (int32_t i = 0; i < count; ++i) spawn_ninja(i, s);
 
-  snd_start_fighter_loops();
+  voice_start_loops();
   ent_spawn_butterflies(20);
 
   camera_to_player(true);
@@ -136,7 +139,7 @@ void setup_build_form() {
   int32_t follow[CAM_FOLLOW_SLOTS] = {};
   for (int32_t i = 0; i < count && i + 1 < CAM_FOLLOW_SLOTS; ++i) follow[i + 1] = NINJA_FIRST_SLOT + i;
   cam_set_follow_list(follow);
-  snd_apply_mix(MIX_PRESET);
+  sim_event_push(SIM_EVENT_SOUND_MIX, 0, MIX_PRESET, 0.0f, 0.0f);
 
   g_time_bonus = NINJA_BONUS_PER_NINJA * count;
   g_stage_spare = STAGE_SPARE_WORD;
@@ -152,14 +155,14 @@ void step_running() {
   cursor_update(0, g_player_inputs);
   for (int32_t i = 0; i < count; ++i) cursor_update(NINJA_FIRST_SLOT + i, g_player_inputs);
 
-  snd_update_fighter_loops();
+  voice_update_loops();
   ent_spawn_mushrooms_maybe();
   ent_spawn_pot_maybe();
   ent_spawn_boulder_maybe();
 
   if (ninja_stage_won()) {
     const bool next = stage_step_clear();
-    snd_apply_mix(MIX_PRESET);
+    sim_event_push(SIM_EVENT_SOUND_MIX, 0, MIX_PRESET, 0.0f, 0.0f);
     camera_to_player(false);
     g_cam_tracking = 0;
     if (next && g_opponent_count < STAGE_MAX_OPPONENTS) g_opponent_count = stage_opponents() + 1;
@@ -180,7 +183,7 @@ void ninja_start_game() {
 
 void ninja_setup_stage() {
   g_hiscore_back_state = STATE_SINGLE_PLAYER_MENU;
-  snd_stop_fighter_channels();
+  voice_stop_channels();
   g_world_frozen = 0;
   g_paused = 0;
   g_hiscore_table = NINJA_HISCORE_TABLE;
@@ -196,7 +199,7 @@ void ninja_update() {
     ninja_setup_stage();
     g_mode_init_pending = 0;
   }
-  speech_handle_chat_keys();
+  if (g_ninja_handle_chat_keys) g_ninja_handle_chat_keys();
   if (game_fade_step()) step_running();
 }
 

@@ -12,6 +12,8 @@ constexpr int32_t NINJA_NO_MAP = -1;
 // The one entry: the session start, the ninja flag alone, one ninja, STATE_PLAYING.
 void ninja_start_game();
 void ninja_update();
+// The local player's chat and taunt keys, run by the step; installed at start-up, null headless.
+extern void (*g_ninja_handle_chat_keys)();
 // Both set-up forms: the reset form in fade phase 0, the build form in phase 1.
 void ninja_setup_stage();
 

@@ -4,9 +4,9 @@
 #include "app/app.h"
 #include "audio/sound.h"
 #include "modes/game.h"
-#include "modes/game_over.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
+#include "world/events.h"
 
 int32_t g_stage_number = 0;
 int32_t g_opponent_count = 0;
@@ -25,7 +25,7 @@ constexpr int32_t CLEAR_FANFARE_AT = 1;
 constexpr int32_t CLEAR_BONUS_AT = 100;
 constexpr int32_t CLEAR_NEXT_AFTER = 200;
 
-void play_sample(int32_t channel, int32_t sample) { snd_play_sample(channel, sample); }
+void play_sample(int32_t channel, int32_t sample) { sim_event_sound(channel, sample); }
 }  // namespace
 
 void (*g_game_play_sample)(int32_t channel, int32_t sample) = play_sample;
@@ -79,6 +79,6 @@ bool stage_step_clear() {
 }
 
 void stage_end_game() {
-  game_build_game_over();
+  sim_event_push(SIM_EVENT_GAME_OVER, 0, 0, 0.0f, 0.0f);
   g_game_state = STATE_GAME_OVER;
 }

@@ -21,7 +21,7 @@ constexpr int32_t STAGE_INTRO_STEPS = 200;
 constexpr int32_t STAGE_MAX_OPPONENTS = 7;
 constexpr int32_t STAGE_FADE_STEP = 8;
 
-// The sample player the modes use; tests install a recorder. Defaults to snd_play_sample.
+// The sample player the modes use; tests install a recorder. Defaults to raising the sound event.
 extern void (*g_game_play_sample)(int32_t channel, int32_t sample);
 
 // g_opponent_count held to 0..7: the count may come from a host's snapshot.
@@ -41,5 +41,6 @@ void stage_step_clock(bool keep_bonus_positive);
 // adds its own growth.
 bool stage_step_clear();
 
-// The end of a single-player game: the game-over screen is built and the state goes there.
+// The end of a single-player game: the game-over screen is to be built (an event) and the state
+// goes there.
 void stage_end_game();

@@ -304,7 +304,7 @@ void hiscore_update() {
     ent_spawn(ENT_TWINKLE, in.x_copy, in.y_copy, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
     ent_run_passes_one_at_a_time();
     menu_loop_backdrop_film();
-    hud_step_pulse_phases();
+    game_step_pulse_phases();
   }
 
   if (g_hiscore_state == HISCORE_VIEWING) {

@@ -215,7 +215,7 @@ void menu_update_options() {
   }
   g_options_menu.update();
   menu_handle_options();
-  hud_step_pulse_phases();
+  game_step_pulse_phases();
 }
 
 void menu_draw_options() {

@@ -92,7 +92,7 @@ void menu_enter_single_player() {
 void menu_update_single_player() {
   g_game_speed += 0.02f;
   if (g_game_speed > 1.0f) g_game_speed = 1.0f;
-  hud_step_pulse_phases();
+  game_step_pulse_phases();
   cursor_update(0, g_player_inputs);
   ent_run_passes_one_at_a_time();
   menu_loop_backdrop_film();

@@ -59,8 +59,8 @@ TEST_F(PositionalTest, VoiceMapAndCustomVoices) {
   EXPECT_EQ(snd_voice_sample(7, 7, true), 24);  // not a user character
 }
 
-SndFighterLoopInput base_input() {
-  SndFighterLoopInput in = {};
+VoiceLoopInput base_input() {
+  VoiceLoopInput in = {};
   in.pointer_p2 = 50.0f;
   in.head_speed = 100.0f;
   in.particle_count = 19;
@@ -74,9 +74,9 @@ SndFighterLoopInput base_input() {
 }
 
 TEST(FighterLoops, VoiceAndWindFollowTheRule) {
-  SndFighterLoopInput in = base_input();
-  SndFighterLoopOutput out;
-  snd_fighter_loop_rule(&in, &out);
+  VoiceLoopInput in = base_input();
+  VoiceLoopOutput out;
+  voice_loop_rule(&in, &out);
   EXPECT_EQ(out.voice_level, 108);
   EXPECT_EQ(out.voice_volume, 108);  // (int)(108 x 0.5 x 2)
   EXPECT_EQ(out.voice_frequency, 54000);
@@ -88,7 +88,7 @@ TEST(FighterLoops, VoiceAndWindFollowTheRule) {
   in.game_speed = 0.5f;
   in.pointer_p2 = 500.0f;  // limited to 100
   in.head_speed = -3.0f;   // limited to 0
-  snd_fighter_loop_rule(&in, &out);
+  voice_loop_rule(&in, &out);
   EXPECT_EQ(out.voice_volume, 255);
   EXPECT_EQ(out.voice_frequency, 32000);
   EXPECT_EQ(out.wind_volume, 38);
@@ -103,11 +103,11 @@ TEST(FighterLoops, VoiceLevelMovesByEightWithinAByte) {
   };
   const Case cases[] = {{100, 5, 108}, {250, 5, 255}, {100, 255, 92}, {5, 255, 0}, {0, 255, 0}, {255, 3, 255}};
   for (const Case& c : cases) {
-    SndFighterLoopInput in = base_input();
+    VoiceLoopInput in = base_input();
     in.voice_level = c.level;
     in.selected_limb = c.selected;
-    SndFighterLoopOutput out;
-    snd_fighter_loop_rule(&in, &out);
+    VoiceLoopOutput out;
+    voice_loop_rule(&in, &out);
     EXPECT_EQ(out.voice_level, c.want) << c.level << " " << int(c.selected);
   }
 }
@@ -128,27 +128,27 @@ TEST(FighterLoops, LimbSpeedComesFromTheHeldOrLastLimb) {
       {25, 255, 0, 0},
   };
   for (const Case& c : cases) {
-    SndFighterLoopInput in = base_input();
+    VoiceLoopInput in = base_input();
     in.head_speed = 0.0f;
     for (float& s : in.particle_speed) s = 70.0f;
     in.selected_limb = c.selected;
     in.last_limb = c.last;
     in.particle16_pinned = c.pinned16;
-    SndFighterLoopOutput out;
-    snd_fighter_loop_rule(&in, &out);
+    VoiceLoopOutput out;
+    voice_loop_rule(&in, &out);
     EXPECT_EQ(out.wind_volume, c.want_wind) << int(c.selected) << " " << int(c.last);
   }
 }
 
 TEST(FighterLoops, DeadPausedOrFrozenFightersAreSilent) {
   for (int32_t which = 0; which < 4; ++which) {
-    SndFighterLoopInput in = base_input();
+    VoiceLoopInput in = base_input();
     if (which == 0) in.health = 0.0f;
     if (which == 1) in.health = -5.0f;
     if (which == 2) in.paused = 1;
     if (which == 3) in.frozen = 1;
-    SndFighterLoopOutput out;
-    snd_fighter_loop_rule(&in, &out);
+    VoiceLoopOutput out;
+    voice_loop_rule(&in, &out);
     EXPECT_TRUE(out.silent) << which;
   }
 }
@@ -159,7 +159,7 @@ TEST_F(PositionalTest, ApplyingTheRuleSetsBothChannels) {
   snd_play_sample(4, 1);
   const InterpPair saved = g_cam_zoom;
   g_cam_zoom = InterpPair{0.0f, 0.0f};
-  SndFighterLoopOutput out = {};
+  VoiceLoopOutput out = {};
   out.voice_volume = 300;
   out.voice_frequency = 54000;
   out.wind_volume = 102;
@@ -225,8 +225,10 @@ TEST_F(PositionalTest, NoMoreThanEightFightersGetLoops) {
 
 #include <cstring>
 
+#include "app/sim_link.h"
 #include "app/save.h"
 #include "sim/fighter.h"
+#include "sim/voice.h"
 
 namespace {
 
@@ -265,7 +267,8 @@ TEST_F(FighterWalkTest, StartGivesRosterVoicesAndUpdateDrivesTheChannels) {
   make_humanoid(0, 0, 0);
   make_humanoid(8, 1, 7);
   make_humanoid(9, 9, 9);
-  snd_start_fighter_loops();
+  voice_start_loops();
+  app_drain_sim_events();
   EXPECT_EQ(g_fighters[0].voice_channel, 0);
   EXPECT_EQ(g_fighters[8].voice_channel, 3);
   EXPECT_EQ(g_fighters[9].voice_channel, 6);
@@ -281,7 +284,8 @@ TEST_F(FighterWalkTest, StartGivesRosterVoicesAndUpdateDrivesTheChannels) {
   g_fighters[8].health = 0.0f;
   snd_set_volume(3, 200);
   snd_set_volume(4, 200);
-  snd_update_fighter_loops();
+  voice_update_loops();
+  app_drain_sim_events();
   EXPECT_EQ(f.sound_state, 108);
   EXPECT_EQ(snd_get_volume(1), 64);  // (int)(0.5 x 128)
   EXPECT_EQ(snd_get_frequency(1), 44000);
@@ -294,11 +298,13 @@ TEST_F(FighterWalkTest, NinthHumanoidGetsNoChannels) {
   for (int32_t slot = 0; slot < 9; ++slot) make_humanoid(slot, slot, slot);
   put_ramp(1, 100, 44100, true);
   snd_play_sample(24, 1);
-  snd_start_fighter_loops();
+  voice_start_loops();
+  app_drain_sim_events();
   EXPECT_EQ(g_fighters[7].voice_channel, 21);
   EXPECT_EQ(g_fighters[8].voice_channel, SND_NO_VOICE_BASE);
   g_fighters[8].selected_limb = 3;
-  snd_update_fighter_loops();
+  voice_update_loops();
+  app_drain_sim_events();
   EXPECT_EQ(snd_channel_sample(24), 1);
   EXPECT_EQ(snd_get_volume(24), 255);
 }

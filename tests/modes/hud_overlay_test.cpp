@@ -118,7 +118,7 @@ TEST_F(HudOverlay, LetterboxBarsShrinkWithTheScreenShape) {
 TEST_F(HudOverlay, PulsePhasesAdvanceWrapAndRefreshTheirSines) {
   for (int32_t i = 0; i < 8; ++i) g_pulse_phases[i] = static_cast<float>(i) * 0.4f;
   g_pulse_phases[7] = 6.25f;
-  hud_step_pulse_phases();
+  game_step_pulse_phases();
   for (int32_t i = 0; i < 7; ++i) {
     const float p = static_cast<float>(i) * 0.4f + 0.05f;
     EXPECT_EQ(g_pulse_phases[i], p) << i;
@@ -127,7 +127,7 @@ TEST_F(HudOverlay, PulsePhasesAdvanceWrapAndRefreshTheirSines) {
   EXPECT_EQ(g_pulse_phases[7], (6.25f + 0.05f) - UTIL_TWO_PI) << "past 2 pi it loses 2 pi";
   EXPECT_NEAR(g_pulse_sines[7], 0.0168f, 1e-3f);
   // A whole turn's worth of steps brings each phase back near its start.
-  for (int32_t n = 1; n < 126; ++n) hud_step_pulse_phases();
+  for (int32_t n = 1; n < 126; ++n) game_step_pulse_phases();
   EXPECT_NEAR(g_pulse_phases[2], 0.8f + 126 * 0.05f - UTIL_TWO_PI, 1e-3f);
 }
 

@@ -10,8 +10,10 @@
 #include "ninja_fixture.h"
 #include "modes/ninja_draw.h"
 #include "world/snapshot.h"
+#include "world/events.h"
 #include "world/world.h"
 #include "modes/soccer.h"
+#include "audio/sound.h"
 #include "render/camera.h"
 
 namespace {
@@ -631,3 +633,40 @@ TEST(NinjaGame, ARestoredSnapshotRunsOnAlike) {
 }
 
 }  // namespace
+
+// The sound of a stage set-up travels as events in the order the set-up runs: the fighter
+// channels fall silent first; the reset form opens the cinema channel, the build form starts
+// the new fighters' loops (their slots as a mask, channels already given) and then the mix.
+TEST_F(Ninja, TheSetUpRaisesItsSoundEventsInOrder) {
+  start_to_running_step_1();
+  struct Case {
+    int32_t fade_phase;
+    std::vector<SimEvent> expected;
+  } cases[] = {
+      {0, {{SIM_EVENT_FIGHTER_LOOPS_STOP, 0, 0, 0.0f, 0.0f}, {SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f}}},
+      {1,
+       {{SIM_EVENT_FIGHTER_LOOPS_STOP, 0, 0, 0.0f, 0.0f},
+        {SIM_EVENT_FIGHTER_LOOPS_START, 0, (1 << 0) | (1 << 8) | (1 << 9), 0.0f, 0.0f},
+        {SIM_EVENT_SOUND_MIX, 0, 18, 0.0f, 0.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fade_phase);
+    g_stage_number = 2;
+    g_opponent_count = 2;
+    g_mode_fade_phase = c.fade_phase;
+    sim_events_reset_state();
+    ninja_setup_stage();
+    ASSERT_EQ(g_sim_events.count, static_cast<int32_t>(c.expected.size()));
+    for (int32_t i = 0; i < g_sim_events.count; ++i) {
+      const SimEvent& got = g_sim_events.events[i];
+      EXPECT_EQ(got.type, c.expected[i].type) << i;
+      EXPECT_EQ(got.channel, c.expected[i].channel) << i;
+      EXPECT_EQ(got.value, c.expected[i].value) << i;
+    }
+    if (c.fade_phase == 1) {
+      EXPECT_EQ(g_fighters[8].voice_channel, 3) << "the step gives the channels, not the drain";
+      EXPECT_EQ(g_fighters[9].voice_channel, 6);
+    }
+  }
+  sim_events_reset_state();
+}
