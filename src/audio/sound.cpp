@@ -113,7 +113,6 @@ const TableEntry kSampleTable[SND_TABLE_ENTRIES] = {
 // Roster voice index -> voice loop.
 const SampleId kVoiceLoops[16] = {17, 18, 19, 20, 21, 22, 25, 24, 80, 81, 82, 83, 84, 85, 86, 87};
 
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 float clamp_unit_percent(float v) {
   if (!(v > 0.0f)) return 0.0f;  // NaN too
@@ -264,7 +263,7 @@ SampleId snd_roster_voice_sample(int32_t character) {
 // ---------------------------------------------------------------- positional sound
 
 void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* out_volume, int32_t* out_pan) {
-  *out_pan = clamp_byte(util_float_to_int(x - 400.0f) / 8 + 128);
+  *out_pan = util_clamp_byte(util_float_to_int(x - 400.0f) / 8 + 128);
   int32_t v = volume;
   if (x < 0.0f) v = util_float_to_int(static_cast<float>(v) + (x - 8.0f * zoom) * 0.125f);
   if (x > 800.0f) v = util_float_to_int(static_cast<float>(v) - ((x - 800.0f) + 8.0f * zoom) * 0.125f);
@@ -274,7 +273,7 @@ void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* 
   if (!(z > 0.0f)) z = 0.0f;
   if (z > 7.8f) z = 7.8f;
   v = util_float_to_int(static_cast<float>(v) - 16.0f * z);
-  *out_volume = clamp_byte(v);
+  *out_volume = util_clamp_byte(v);
 }
 
 void snd_set_positional(int32_t channel, int32_t volume, float x, float y) {
@@ -298,7 +297,7 @@ void snd_fighter_loop_rule(const SndFighterLoopInput* in, SndFighterLoopOutput* 
   const float l = limb >= 0 && limb < count ? clamp_unit_percent(in->particle_speed[limb]) : 0.0f;
 
   int32_t level = in->voice_level + (holding ? 8 : -8);
-  out->voice_level = clamp_byte(level);
+  out->voice_level = util_clamp_byte(level);
 
   out->voice_volume = in->bubble_showing ? 255 : util_float_to_int(static_cast<float>(out->voice_level) * p * 2.0f);
   out->voice_frequency = util_float_to_int((p * 20000.0f + 44000.0f) * in->game_speed);

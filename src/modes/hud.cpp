@@ -73,10 +73,9 @@ int32_t to_byte(float v) {
   return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
 
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 uint32_t argb(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
-  return gfx_pack_colour(clamp_byte(red), clamp_byte(green), clamp_byte(blue), clamp_byte(alpha));
+  return gfx_pack_colour(util_clamp_byte(red), util_clamp_byte(green), util_clamp_byte(blue), util_clamp_byte(alpha));
 }
 
 // A HUD sprite: the plain sprite with the HUD's mip-bias word of 0.
@@ -90,7 +89,7 @@ void set_colour(SpriteQuad& q, Rgb c, int32_t alpha) {
   q.red = c.red;
   q.green = c.green;
   q.blue = c.blue;
-  q.alpha = clamp_byte(alpha);
+  q.alpha = util_clamp_byte(alpha);
 }
 
 // The texture slot of a sprite set's entry; -1 for an entry outside the table or a slot number
@@ -98,7 +97,7 @@ void set_colour(SpriteQuad& q, Rgb c, int32_t alpha) {
 int32_t set_slot(int32_t set, int32_t entry) {
   if (set < 0 || set >= SPRITE_SET_COUNT || entry < 0 || entry >= SPRITE_SET_LENGTH) return -1;
   const int32_t slot = g_sprite_sets[set][entry];
-  return slot >= 0 && slot < TEXTURE_SLOT_COUNT ? slot : -1;
+  return gfx_texture_slot_valid(slot) ? slot : -1;
 }
 
 // The entry a float frame names; -1 (nothing) for NaN or a frame outside the row.
@@ -112,11 +111,10 @@ void draw(int32_t slot, const SpriteQuad& q) {
   gfx_draw_lit_sprite(slot, q);
 }
 
-const Entity* entity_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
 
 // The interpolated colour of an entity slot (a seat's pointer colour for seats 0-7).
 Rgb entity_colour(int32_t slot) {
-  const Entity* e = entity_at(slot);
+  const Entity* e = ent_at(slot);
   if (!e) return {255, 255, 255};
   return {to_byte(util_lerp(&e->red)), to_byte(util_lerp(&e->green)), to_byte(util_lerp(&e->blue))};
 }
@@ -135,7 +133,7 @@ int32_t text_width(const char* text) {
 void text(float x, float y, uint32_t colour, const char* s) { gfx_draw_text(g_font_small, x, y, colour, s); }
 
 // Texts fade against the cinema overlay.
-int32_t fade_dimmed_alpha() { return clamp_byte(255 - g_cinema_fade / 2); }
+int32_t fade_dimmed_alpha() { return util_clamp_byte(255 - g_cinema_fade / 2); }
 
 void full_screen(int32_t slot, int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t blend) {
   SpriteQuad q = hud_sprite(400.0f, 300.0f, 800.0f, 600.0f);
@@ -227,7 +225,7 @@ void draw_bubble(int32_t k, const Bubble& b) {
   q.blend = BLEND_ADD;
   draw(set_slot(SET_BUBBLE, 0), q);
 
-  const Entity* head = entity_at(g_fighters[k].head_ent);
+  const Entity* head = ent_at(g_fighters[k].head_ent);
   if (!head) return;
   const float hx = head->proj_x;
   const float hy = head->proj_y;
@@ -287,7 +285,7 @@ float fill(float part) {
 
 // The objective hand the story points with, over the fighter.
 void draw_objective_hand(const Fighter& f, Rgb colour, int32_t a) {
-  const Entity* e = entity_at(f.hand_ent);
+  const Entity* e = ent_at(f.hand_ent);
   if (!e || e->type != ENT_OBJECTIVE_HAND || ent_int(e->p1) != 1 || !(e->health > 0.0f)) return;
   SpriteQuad q = hud_sprite(static_cast<float>(util_float_to_int(f.sound_x)),
                             e->health * 200.0f + static_cast<float>(a - 96), 48.0f, 48.0f);
@@ -401,13 +399,13 @@ void draw_fighter_bars(int32_t k, int32_t column, float t, int32_t a) {
   const float base = static_cast<float>(a);
   draw_objective_hand(f, colour, a);
 
-  const Entity* head = entity_at(f.head_ent);
+  const Entity* head = ent_at(f.head_ent);
   const float head_y = head ? head->proj_y : -1.0f;  // no head: off screen
   const float level = step_bar_level(f, head_y, column);
   if (f.health > 0.0f && head) draw_offscreen_arrow(f.sound_x - 400.0f, head_y - 300.0f, colour);
 
   float chi = 0.0f;
-  const Entity* pointer = entity_at(f.controller);
+  const Entity* pointer = ent_at(f.controller);
   if (pointer && pointer->type == ENT_POINTER) chi = ent_float(pointer->p4);
   SpriteQuad q = hud_sprite(t, base - 65.0f, fill(chi) * BAR_LENGTH, 12.0f);
   set_colour(q, colour, to_byte(level / 2.0f));
@@ -549,7 +547,7 @@ void hud_draw_status_bars(int32_t a) {
 
 void hud_draw_sun_glow() {
   // The sun's slot is kept by the backdrop; a stale or unset one shows no glow.
-  const Entity* sun = entity_at(g_sun_entity);
+  const Entity* sun = ent_at(g_sun_entity);
   if (!sun || sun->type != ENT_SUN) return;
   SpriteQuad q = hud_sprite(sun->proj_x, sun->proj_y, 512.0f, 512.0f);
   q.angle = sun->proj_x * 0.01f;

@@ -33,21 +33,17 @@ constexpr float ITEM_RANGE = 400.0f;
 
 int32_t draw() { return util_random() % 1000; }
 
-int32_t to_int(float v) { return util_float_to_int(v); }
 
 // The steered fighter; a seat outside 0-15 reads the spare record, which holds no body.
 Fighter& fighter_of(const AiController& ai) {
   return (ai.controller >= 0 && ai.controller < FIGHTER_SLOTS) ? g_fighters[ai.controller] : g_fighters[FIGHTER_NO_SLOT];
 }
 
-const Entity* entity_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
 
 bool is_ball(const Fighter& f) { return f.body_type == BODY_SOCCER_BALL || f.body_type == BODY_RUGBY_BALL; }
 
 // The enemy as last found; null when the slot is not a fighter slot (a bad restore).
-Fighter* enemy_of(const AiController& ai) {
-  return (ai.enemy >= 0 && ai.enemy < FIGHTER_SLOTS) ? &g_fighters[ai.enemy] : nullptr;
-}
+Fighter* enemy_of(const AiController& ai) { return fighter_live_at(ai.enemy); }
 
 bool enemy_is_ball(const AiController& ai) {
   const Fighter* e = enemy_of(ai);
@@ -56,7 +52,7 @@ bool enemy_is_ball(const AiController& ai) {
 
 // The position of the fighter's head sprite; false without one.
 bool head_sprite(const Fighter& f, float* x, float* y) {
-  const Entity* head = entity_at(f.head_ent);
+  const Entity* head = ent_at(f.head_ent);
   if (!head) return false;
   *x = util_lerp(&head->x);
   *y = util_lerp(&head->y);
@@ -114,7 +110,6 @@ bool wrong_side_of(const AiController& ai, const Fighter& f, const Fighter& ball
   return ai.team_zero ? fx > bx : fx < bx;
 }
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Walks the chain of one grid cell; `match` returns true to stop at a slot.
 template <typename Match>
@@ -148,12 +143,12 @@ bool is_loose_item(int32_t type) {
 }
 
 int32_t held_type(const Fighter& f) {
-  const Entity* e = entity_at(f.held_ent);
+  const Entity* e = ent_at(f.held_ent);
   return e ? e->type : ENT_NONE;
 }
 
 int32_t attack_line_alpha(const Fighter& f) {
-  const Entity* line = entity_at(f.attack_line_ent);
+  const Entity* line = ent_at(f.attack_line_ent);
   return line ? util_lerp_int(&line->alpha) : 0;
 }
 
@@ -337,7 +332,7 @@ void dispatch(AiController& ai, Fighter& f) {
     if (ai_find_nearest_enemy(ai) && ai.enemy_dist < 500.0f && (e = enemy_of(ai)) != nullptr) {
       ai.aim_time = s;
       const float ex = head_x(*e);
-      ai.target_x = to_int(head_x(f) > ex ? ex + 500.0f : ex - 500.0f);
+      ai.target_x = util_float_to_int(head_x(f) > ex ? ex + 500.0f : ex - 500.0f);
       end_if(ai, ai_walk_to(ai));
     } else {
       ai.action = AI_IDLE;
@@ -348,7 +343,7 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_catch_butterfly(ai));
   }
   if (ai.action == AI_SWING_WEAPON) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_swing_weapon(ai));
   }
   if (ai.action == AI_USE_HEAD_ITEM) {
@@ -360,11 +355,11 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_kick_pot(ai));
   }
   if (ai.action == AI_EAT_HELD_ITEM) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_eat_held_item(ai));
   }
   if (ai.action == AI_FETCH_ITEM) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_fetch_item(ai));
   }
   if (ai.action == AI_FLY_AT_ENEMY) {
@@ -376,14 +371,14 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_fly_at_enemy(ai));
   }
   if (ai.action == AI_LEAP) {
-    ai.aim_time = clamp(s * 0.5f, 0.2f, 0.4f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.2f, 0.4f);
     end_if(ai, ai_leap(ai));
   }
   if (ai.action == AI_CLOSE_IN) {
     ai.aim_time = s;
     if (const Fighter* e = enemy_of(ai)) {
       const float ex = head_x(*e);
-      ai.target_x = to_int(is_ball(*e) ? (ai.team_zero ? ex - 500.0f : ex + 500.0f) : ex);
+      ai.target_x = util_float_to_int(is_ball(*e) ? (ai.team_zero ? ex - 500.0f : ex + 500.0f) : ex);
       end_if(ai, ai_walk_to(ai));
     } else {
       ai.action = AI_IDLE;
@@ -443,7 +438,7 @@ bool pose_wrist_stage(AiController& ai, Fighter& f, int32_t wrist, int32_t hold_
   const BodyParticle& chest = f.particles[POINT_CHEST];
   const float ax = chest.x + static_cast<float>(dx);
   const float ay = chest.y + static_cast<float>(dy);
-  const bool near = ai_is_particle_near(ai, wrist, to_int(ax), to_int(ay), 16);
+  const bool near = ai_is_particle_near(ai, wrist, util_float_to_int(ax), util_float_to_int(ay), 16);
   if (near && hold_ticks != 0) {
     // Already resting at its spot (left by an earlier pose): nothing to move.
     ai.left_button = 0;
@@ -492,12 +487,13 @@ void ai_think(AiController& ai) {
 }
 
 bool ai_controller_valid(const AiController& ai) {
-  auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-  return in(ai.controller, 0, AI_CONTROLLERS - 1) && in(ai.enemy, 0, FIGHTER_SLOTS - 1) &&
-         in(ai.ball, -1, FIGHTER_SLOTS - 1) && in(ai.item_ent, 0, MAX_ENTITIES - 1) &&
-         in(ai.pot_ent, 0, MAX_ENTITIES - 1) && in(ai.target_particle, 0, BODY_PARTICLES - 1) &&
-         in(ai.attack_limb, 0, BODY_PARTICLES - 1) && std::isfinite(ai.aim_x) && std::isfinite(ai.aim_y) &&
-         std::isfinite(ai.aim_time) && curve_finite(ai.aim_curve_x) && curve_finite(ai.aim_curve_y);
+  return util_in_range(ai.controller, 0, AI_CONTROLLERS - 1) && util_in_range(ai.enemy, 0, FIGHTER_SLOTS - 1) &&
+         util_in_range(ai.ball, -1, FIGHTER_SLOTS - 1) && util_in_range(ai.item_ent, 0, MAX_ENTITIES - 1) &&
+         util_in_range(ai.pot_ent, 0, MAX_ENTITIES - 1) &&
+         util_in_range(ai.target_particle, 0, BODY_PARTICLES - 1) &&
+         util_in_range(ai.attack_limb, 0, BODY_PARTICLES - 1) && std::isfinite(ai.aim_x) &&
+         std::isfinite(ai.aim_y) && std::isfinite(ai.aim_time) && curve_finite(ai.aim_curve_x) &&
+         curve_finite(ai.aim_curve_y);
 }
 
 // ---------------------------------------------------------------- searches
@@ -551,7 +547,7 @@ bool ai_find_item(AiController& ai) {
   const Fighter& f = fighter_of(ai);
   const float px = static_cast<float>(f.body_x);
   const float py = f.particles[POINT_PELVIS].y;
-  const int32_t slot = search_grid(f.body_x, to_int(py), [&](const Entity& e) {
+  const int32_t slot = search_grid(f.body_x, util_float_to_int(py), [&](const Entity& e) {
     if (!is_loose_item(e.type)) return false;
     float x, y;
     entity_pos(e, &x, &y);
@@ -568,7 +564,7 @@ bool ai_find_pot(AiController& ai) {
   const BodyParticle& pelvis = f.particles[POINT_PELVIS];
   const float bx = static_cast<float>(f.body_x);
   const float neck_y = f.particles[POINT_NECK].y;
-  const int32_t slot = search_grid(to_int(pelvis.x), to_int(pelvis.y), [&](const Entity& e) {
+  const int32_t slot = search_grid(util_float_to_int(pelvis.x), util_float_to_int(pelvis.y), [&](const Entity& e) {
     if (e.type != ENT_POT) return false;
     float x, y;
     entity_pos(e, &x, &y);
@@ -675,7 +671,7 @@ bool ai_attack(AiController& ai) {
     if (ai_select_strike_limb(ai, ai.attack_limb)) {
       if (ball) {
         // The nearer the ball, the higher the aim: it is struck from below.
-        int32_t v = to_int(600.0f - ai.enemy_dist);
+        int32_t v = util_float_to_int(600.0f - ai.enemy_dist);
         if (v < 0) v = 0;
         const float x1 = particle_of(*e, POINT_NECK).x;
         ai.aim_x = ai.team_zero ? x1 + 400.0f : x1 - 400.0f;
@@ -858,7 +854,7 @@ bool ai_swing_weapon(AiController& ai) {
 
 bool ai_kick_pot(AiController& ai) {
   Fighter& f = fighter_of(ai);
-  const Entity* pot = entity_at(ai.pot_ent);
+  const Entity* pot = ent_at(ai.pot_ent);
   if (!pot) return true;
   float x, y;
   entity_pos(*pot, &x, &y);
@@ -885,7 +881,7 @@ bool ai_catch_butterfly(AiController& ai) {
 
 bool ai_fetch_item(AiController& ai) {
   Fighter& f = fighter_of(ai);
-  const Entity* item = entity_at(ai.item_ent);
+  const Entity* item = ent_at(ai.item_ent);
   float x = 0.0f, y = 0.0f;
   if (item) entity_pos(*item, &x, &y);
   if (!item || item->type != ai.item_type ||

@@ -184,6 +184,10 @@ inline float ent_float(uint32_t w) { return std::bit_cast<float>(w); }
 bool ent_is_recyclable(int32_t type);
 // True when `slot` lies in the pool.
 inline bool ent_slot_valid(int32_t slot) { return slot >= 0 && slot < MAX_ENTITIES; }
+// The entity in `slot`, whatever its type (ENT_NONE included); null outside the pool.
+inline Entity* ent_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
+// True for a slot reference that may be -1 ("none") but otherwise lies in the pool.
+inline bool ent_slot_or_none(int32_t slot) { return slot >= -1 && slot < MAX_ENTITIES; }
 
 // All fields zero, free_link -1, grid_link -1.
 void ent_construct(Entity& e);
