@@ -240,8 +240,8 @@ void ent_scale_velocity(Entity& e, float factor);
 
 // Draw-order comparator of two slots: deeper (larger interpolated depth) first, then the lower
 // slot; a NaN depth counts as the deepest. Negative when a draws before b, 0 only for a == b.
-int32_t hud_compare_entity_depth(int32_t a, int32_t b);
-// Sorts g_entity_draw_order in place with hud_compare_entity_depth.
+int32_t ent_compare_draw_depth(int32_t a, int32_t b);
+// Sorts g_entity_draw_order in place with ent_compare_draw_depth.
 void ent_sort_draw_order();
 // Draws one entity through the world-sprite call (render/world_sprite.h).
 void ent_draw(const Entity& e);
