@@ -37,6 +37,7 @@
 #include "render/gfx.h"
 #include "render/texture.h"
 #include "screens/menu.h"
+#include "screens/options.h"
 #include "sim/input.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"

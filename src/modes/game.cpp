@@ -32,7 +32,7 @@
 #include "render/camera.h"
 #include "render/display.h"
 #include "render/sprite.h"
-#include "screens/menu.h"
+#include "screens/options.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
