@@ -177,13 +177,20 @@ bool curve_finite(const MotionCurve& c) {
 
 // ---------------------------------------------------------------- the decision
 
-void decide(AiController& ai, Fighter& f) {
-  const int32_t s3 = f.stats[3].i;
-  // D0
+// Each rule below leaves the action alone unless it is still AI_IDLE and the rule's tests pass;
+// the tests run left to right and stop at the first that fails, so a draw written after a test
+// is only taken when that test passed.
+
+// Every decision starts afresh: no action ticks, the fighter's aim time, the aim on its own head.
+void start_decision(AiController& ai, const Fighter& f) {
   ai.action_ticks = 0;
   ai.aim_time = f.stats[2].f;
   aim_at_particle(ai, f, POINT_HEAD);
-  // D1
+}
+
+// A held mushroom is eaten and a held rock, shuriken or bomb thrown; with empty hands the left
+// button is let go. The right button is always let go.
+void use_held_item(AiController& ai, const Fighter& f) {
   if (f.held_ent != 0) {
     const int32_t t = held_type(f);
     if (t == ENT_MUSHROOM) {
@@ -196,7 +203,10 @@ void decide(AiController& ai, Fighter& f) {
     ai.left_button = 0;
   }
   ai.right_button = 0;
-  // D2: hurt, it leaps away to a random point.
+}
+
+// Hurt, with an enemy within 600, it leaps away to a random point.
+void leap_away_when_hurt(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && f.hurt > 0.3f && ai_find_nearest_enemy(ai) && ai.enemy_dist < 600.0f) {
     const int32_t w = g_level_width > 0 ? g_level_width : 1;
     ai.aim_x = static_cast<float>(util_random() % w);
@@ -204,50 +214,75 @@ void decide(AiController& ai, Fighter& f) {
     ai.leap_ready = 0;
     ai.action = AI_LEAP;
   }
-  // D3
+}
+
+// Outside soccer, an enemy within 300 is run past.
+void run_past_close_enemy(AiController& ai) {
   if (ai.action == AI_IDLE && !soccer_game() && ai_find_nearest_enemy(ai) && ai.enemy_dist < 300.0f) {
     ai.action = AI_RUN_PAST;
   }
-  // D4
-  if (ai.action == AI_IDLE && f.weapon >= WEAPON_BENDY_POLE && f.weapon <= WEAPON_SHORT_SWORD && draw() > s3 &&
-      ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
+}
+
+// A pole or a sword is swung at an enemy within 1000, as often as the fighter's stat 3 allows.
+void swing_weapon(AiController& ai, const Fighter& f) {
+  if (ai.action == AI_IDLE && f.weapon >= WEAPON_BENDY_POLE && f.weapon <= WEAPON_SHORT_SWORD &&
+      draw() > f.stats[3].i && ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
     ai.action = AI_SWING_WEAPON;
   }
-  // D5: a ball at hand leaves no time for items and butterflies.
-  const bool ball_near = ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f && enemy_is_ball(ai);
-  if (!ball_near) {
-    // D6
-    if (ai.action == AI_IDLE && ai_find_item(ai)) {
-      switch (ai.item_type) {
-        case ENT_MUSHROOM:
-          if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
-          break;
-        case ENT_WEAPON_PICKUP:
-        case ENT_BOMB:
-          ai.action = AI_FETCH_ITEM;
-          break;
-        case ENT_ROCK:
-        case ENT_SHURIKEN:
-          if (draw() > s3) ai.action = AI_FETCH_ITEM;
-          break;
-        default:
-          break;
-      }
-    }
-    // D7
-    if (ai.action == AI_IDLE && draw() > 900 && ai_is_butterfly_near(ai)) ai.action = AI_CATCH_BUTTERFLY;
+}
+
+// The nearest enemy is a ball within 1000: no time for items and butterflies.
+bool ball_at_hand(AiController& ai) {
+  return ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f && enemy_is_ball(ai);
+}
+
+// A loose item in reach is fetched: weapons and bombs always, rocks and shurikens as often as
+// stat 3 allows, mushrooms by stat 6 while the fighter has had few, or rarely at any time.
+void fetch_item(AiController& ai, const Fighter& f) {
+  if (ai.action != AI_IDLE || !ai_find_item(ai)) return;
+  switch (ai.item_type) {
+    case ENT_MUSHROOM:
+      if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
+      break;
+    case ENT_WEAPON_PICKUP:
+    case ENT_BOMB:
+      ai.action = AI_FETCH_ITEM;
+      break;
+    case ENT_ROCK:
+    case ENT_SHURIKEN:
+      if (draw() > f.stats[3].i) ai.action = AI_FETCH_ITEM;
+      break;
+    default:
+      break;
   }
-  // D8
+}
+
+// Now and then a butterfly nearby is chased.
+void catch_butterfly(AiController& ai) {
+  if (ai.action == AI_IDLE && draw() > 900 && ai_is_butterfly_near(ai)) ai.action = AI_CATCH_BUTTERFLY;
+}
+
+// Rarely, a head item (the cannon) is used.
+void use_head_item(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && draw() > 980 && f.cannon_ent > 0) ai.action = AI_USE_HEAD_ITEM;
-  // D9
+}
+
+// Now and then a pot nearby is kicked.
+void kick_pot(AiController& ai) {
   if (ai.action == AI_IDLE && draw() > 800 && ai_find_pot(ai)) ai.action = AI_KICK_POT;
-  // D10
-  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > s3 &&
+}
+
+// Three butterflies and no power yet, away from the level's ends: the pose that takes a power.
+void take_butterfly_pose(AiController& ai, const Fighter& f) {
+  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > f.stats[3].i &&
       f.butterflies >= 3 && f.power == POWER_NONE) {
     ai.action = AI_BUTTERFLY_POSE;
     ai.stage = 0;
   }
-  // D11
+}
+
+// An enemy further than 1000, with lift left: a leap toward a point 500 above its neck.
+void leap_at_far_enemy(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && draw() > f.stats[4].i && ai_find_nearest_enemy(ai) && ai.enemy_dist > 1000.0f &&
       f.lift_energy > 0) {
     if (const Fighter* e = enemy_of(ai)) {
@@ -257,7 +292,12 @@ void decide(AiController& ai, Fighter& f) {
     ai.leap_ready = 0;
     ai.action = AI_LEAP;
   }
-  // D12
+}
+
+// A strike: at a ball within 900 from the fighter's own side of it (a foot or the head, stat 5),
+// else at an enemy within 500 (any of five limbs, stat 3) or, with a power, from any distance
+// with the left wrist.
+void strike(AiController& ai, const Fighter& f) {
   const bool found = ai_find_nearest_enemy(ai);
   if (found && enemy_is_ball(ai)) {
     if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[5].i &&
@@ -268,7 +308,7 @@ void decide(AiController& ai, Fighter& f) {
       ai.target_particle = util_random() % 8;
       if (ai.target_particle == 5) ai.target_particle = 4;
     }
-  } else if (ai.action == AI_IDLE && draw() > s3 && ai_find_nearest_enemy(ai)) {
+  } else if (ai.action == AI_IDLE && draw() > f.stats[3].i && ai_find_nearest_enemy(ai)) {
     if (ai.enemy_dist < 500.0f) {
       ai.lob_placed = 0;
       ai.attack_limb = ai_pick_strike_limb(ai, 5);
@@ -283,16 +323,44 @@ void decide(AiController& ai, Fighter& f) {
       ai.action = AI_ATTACK;
     }
   }
-  // D13
+}
+
+// After a mushroom, an enemy further than 400 whose neck is more than 300 above the fighter's is
+// flown at.
+void fly_at_enemy_above(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && ai_find_nearest_enemy(ai) && ai.enemy_dist > 400.0f && f.mushroom > 0) {
     const Fighter* e = enemy_of(ai);
     if (e && f.particles[POINT_NECK].y - 300.0f > particle_of(*e, POINT_NECK).y) ai.action = AI_FLY_AT_ENEMY;
   }
-  // D14
+}
+
+// Now and then the fighter closes in on an enemy further than 600 (50 for a ball).
+void close_in(AiController& ai) {
   if (ai.action == AI_IDLE) {
     const float t = enemy_is_ball(ai) ? 50.0f : 600.0f;
     if (draw() > 900 && ai_find_nearest_enemy(ai) && ai.enemy_dist > t) ai.action = AI_CLOSE_IN;
   }
+}
+
+// The decision table, in its fixed order: the first rule that sets an action wins; every later
+// rule checks the action before it draws.
+void decide(AiController& ai, Fighter& f) {
+  start_decision(ai, f);
+  use_held_item(ai, f);
+  leap_away_when_hurt(ai, f);
+  run_past_close_enemy(ai);
+  swing_weapon(ai, f);
+  if (!ball_at_hand(ai)) {
+    fetch_item(ai, f);
+    catch_butterfly(ai);
+  }
+  use_head_item(ai, f);
+  kick_pot(ai);
+  take_butterfly_pose(ai, f);
+  leap_at_far_enemy(ai, f);
+  strike(ai, f);
+  fly_at_enemy_above(ai, f);
+  close_in(ai);
 }
 
 void take_request(AiController& ai) {
