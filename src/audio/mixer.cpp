@@ -31,7 +31,6 @@ void channel_start(MixerChannel* ch, const MixerSample* sample, MixerRing* ring,
   ch->active = 1;
 }
 
-
 // Runs f on the channel under the lock when something plays there; idle channels ignore calls.
 template <typename F>
 void with_active(Mixer* mixer, int32_t channel, F f) {

@@ -156,7 +156,6 @@ void clamp_layers() {
   }
 }
 
-
 }  // namespace
 
 void snd_gather_mixer_input(SndMixerInput* in) {

@@ -113,7 +113,6 @@ const TableEntry kSampleTable[SND_TABLE_ENTRIES] = {
 // Roster voice index -> voice loop.
 const SampleId kVoiceLoops[16] = {17, 18, 19, 20, 21, 22, 25, 24, 80, 81, 82, 83, 84, 85, 86, 87};
 
-
 float clamp_unit_percent(float v) {
   if (!(v > 0.0f)) return 0.0f;  // NaN too
   if (v > 100.0f) v = 100.0f;

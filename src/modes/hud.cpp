@@ -66,13 +66,10 @@ struct Rgb {
   int32_t red, green, blue;
 };
 
-int32_t view_random() { return util_rng_next(&g_view_seed); }
-
 int32_t to_byte(float v) {
   const int32_t i = util_float_to_int(v);
   return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
-
 
 uint32_t argb(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
   return gfx_pack_colour(util_clamp_byte(red), util_clamp_byte(green), util_clamp_byte(blue), util_clamp_byte(alpha));
@@ -110,7 +107,6 @@ void draw(int32_t slot, const SpriteQuad& q) {
   if (slot < 0) return;
   gfx_draw_lit_sprite(slot, q);
 }
-
 
 // The interpolated colour of an entity slot (a seat's pointer colour for seats 0-7).
 Rgb entity_colour(int32_t slot) {
@@ -362,13 +358,13 @@ void draw_three_bars(const Fighter& f, float t, float base, Rgb colour, int32_t 
     // Three butterflies and more flash red, more than five yellow and blue.
     Rgb flash = colour;
     if (f.butterflies > 5) {
-      flash.red = view_random() % 255;
-      flash.green = view_random() % 255;
+      flash.red = util_view_random() % 255;
+      flash.green = util_view_random() % 255;
       flash.blue = 255;
     } else if (f.butterflies >= 3) {
       flash.red = 255;
-      flash.green = view_random() % 128;
-      flash.blue = view_random() % 128;
+      flash.green = util_view_random() % 128;
+      flash.blue = util_view_random() % 128;
     }
     bar_piece(SET_BAR_FRAMES, 2, t, base - 28.0f, 64.0f, 16.0f, flash, alpha, true);
     bar_piece(SET_BAR, 0, t, base - 25.0f, fill(static_cast<float>(f.butterflies) / 6.0f) * BAR_LENGTH, 3.0f,
@@ -561,12 +557,12 @@ void hud_draw_film_grain(int32_t leftover_panels) {
     full_screen(SLOT_FLAT, 132, 77, 6, 96, BLEND_ADD_COLOUR);  // a warm tint in place of the grain
     return;
   }
-  const int32_t c = view_random() % 4;
+  const int32_t c = util_view_random() % 4;
   for (MotionCurve& curve : g_grain_curves) {
     util_curve_advance(&curve, 0.02f);
     if (curve.elapsed == curve.duration) {
-      const float target = static_cast<float>(view_random() % 1000) * 0.001f;
-      util_curve_start(&curve, target, 0.0f, static_cast<float>(2 + view_random() % 4));
+      const float target = static_cast<float>(util_view_random() % 1000) * 0.001f;
+      util_curve_start(&curve, target, 0.0f, static_cast<float>(2 + util_view_random() % 4));
     }
   }
   g_grain_scroll -= 0.1f;

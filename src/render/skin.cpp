@@ -41,7 +41,6 @@ void put_u32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-
 uint8_t* copy_bytes(const uint8_t* src, int32_t size) {
   uint8_t* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (p) std::memcpy(p, src, static_cast<size_t>(size));

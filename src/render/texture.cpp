@@ -45,7 +45,6 @@ struct PendingUpload {
 std::vector<PendingUpload> g_pending;  // under g_texture_lock
 std::atomic<int64_t> g_pending_bytes{0};
 
-
 int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();

@@ -33,12 +33,10 @@ constexpr float ITEM_RANGE = 400.0f;
 
 int32_t draw() { return util_random() % 1000; }
 
-
 // The steered fighter; a seat outside 0-15 reads the spare record, which holds no body.
 Fighter& fighter_of(const AiController& ai) {
   return (ai.controller >= 0 && ai.controller < FIGHTER_SLOTS) ? g_fighters[ai.controller] : g_fighters[FIGHTER_NO_SLOT];
 }
-
 
 bool is_ball(const Fighter& f) { return f.body_type == BODY_SOCCER_BALL || f.body_type == BODY_RUGBY_BALL; }
 
@@ -109,7 +107,6 @@ bool wrong_side_of(const AiController& ai, const Fighter& f, const Fighter& ball
   const float bx = head_x(ball);
   return ai.team_zero ? fx > bx : fx < bx;
 }
-
 
 // Walks the chain of one grid cell; `match` returns true to stop at a slot.
 template <typename Match>

@@ -29,8 +29,6 @@ constexpr int32_t REARM_STEPS = 8;
 constexpr int32_t RIGHT_HAND_SPRITE = 12;  // limb_ents entry of the right hand
 constexpr float BLOOD_SPEEDS[5] = {16.0f, 24.0f, 10.0f, 10.0f, 10.0f};
 
-
-
 bool cannon_mounted(const Fighter* f) { return f->cannon_ent >= 1; }
 
 float dist2(const BodyParticle& p, float x, float y) {

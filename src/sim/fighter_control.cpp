@@ -33,11 +33,9 @@ constexpr float DT = 0.02f;
 constexpr float DEFAULT_P7 = 1.3f;
 constexpr int32_t ANKLES[2] = {POINT_LEFT_ANKLE, POINT_RIGHT_ANKLE};
 
-
 BodyParticle& part(Fighter* f, int32_t i) { return f->particles[i]; }
 
 bool is_ankle(int32_t limb) { return limb == POINT_LEFT_ANKLE || limb == POINT_RIGHT_ANKLE; }
-
 
 float dist2(float ax, float ay, float bx, float by) {
   const float dx = ax - bx;

@@ -141,6 +141,8 @@ int32_t util_rng_next(uint32_t* seed) {
 
 int32_t util_random() { return util_rng_next(g_in_sim_step ? &g_sim_seed : &g_view_seed); }
 
+int32_t util_view_random() { return util_rng_next(&g_view_seed); }
+
 namespace {
 
 inline void hash_mix(uint32_t& a, uint32_t& b, uint32_t& c) {

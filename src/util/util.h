@@ -67,6 +67,8 @@ bool util_in_range(int32_t v, int32_t lo, int32_t hi);
 
 int32_t util_rng_next(uint32_t* seed);
 int32_t util_random();
+// A draw from the view stream even inside a step: drawing must never move the simulation's stream.
+int32_t util_view_random();
 
 // Jenkins' lookup2 block hash.
 uint32_t util_hash(const void* data, uint32_t length, uint32_t initial);

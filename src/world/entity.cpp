@@ -88,7 +88,6 @@ bool is_cursor_type(int32_t type) {
   return type == ENT_POINTER || type == ENT_ATTACK_LINE || type == ENT_LIMB_HIGHLIGHT;
 }
 
-
 }  // namespace
 
 bool ent_is_recyclable(int32_t type) {

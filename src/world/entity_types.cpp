@@ -62,7 +62,6 @@ constexpr Rect POINTER_RECTS[4] = {{0, 0.75f, 0.125f, 0.875f},
 constexpr float SECTOR_LIMITS[8] = {0.3926991f, 1.1780972f, 1.9634955f, 2.7488937f,
                                     3.5342917f, 4.31969f,   5.105088f,  5.8904862f};
 
-
 void set_rect(Entity& e, const Rect& r) {
   e.tex_u0 = r.u0;
   e.tex_v0 = r.v0;
@@ -71,9 +70,6 @@ void set_rect(Entity& e, const Rect& r) {
 }
 
 void set_both(InterpPair& p, float v) { p.prev = p.cur = v; }
-
-
-
 
 // The pointer of the fighter's controller: the ENT_POINTER in the entity slot it names.
 const Entity* pointer_of(const Fighter& f) {
@@ -88,8 +84,6 @@ void copy_colour(Entity& e, const Entity& from) {
   e.green = from.green;
   e.blue = from.blue;
 }
-
-int32_t view_draw() { return util_rng_next(&g_view_seed); }
 
 float away_from_zero(float v, float by) { return v >= 0.0f ? v + by : v - by; }
 
@@ -315,34 +309,34 @@ void update_face(Entity& e, const Fighter& f) {
   if (timer <= 0.0f) {
     timer = 0.0f;
     set_rect(e, FACE_NEUTRAL);
-    if (view_draw() % 100 == 99) {
+    if (util_view_random() % 100 == 99) {
       set_rect(e, FACE_EYES_CLOSED);
       timer = 8.0f;
     }
-    if (view_draw() % 1000 >= 996) {
-      set_rect(e, view_draw() % 100 < 51 ? FACE_LOOK_RIGHT : FACE_LOOK_LEFT);
-      timer = static_cast<float>(32 + view_draw() % 64);
+    if (util_view_random() % 1000 >= 996) {
+      set_rect(e, util_view_random() % 100 < 51 ? FACE_LOOK_RIGHT : FACE_LOOK_LEFT);
+      timer = static_cast<float>(32 + util_view_random() % 64);
     }
-    if (view_draw() % 1000 >= 801 && f.strike_limb != LIMB_NONE) {
+    if (util_view_random() % 1000 >= 801 && f.strike_limb != LIMB_NONE) {
       const Entity* pointer = pointer_of(f);
       const float head_x = f.particles[POINT_HEAD].x;
       if (pointer && pointer->x.cur > head_x) {
         set_rect(e, FACE_LOOK_RIGHT);
-        timer = static_cast<float>(32 + view_draw() % 32);
+        timer = static_cast<float>(32 + util_view_random() % 32);
       } else if (pointer && pointer->x.cur < head_x) {
         set_rect(e, FACE_LOOK_LEFT);
-        timer = static_cast<float>(32 + view_draw() % 32);
+        timer = static_cast<float>(32 + util_view_random() % 32);
       }
     }
-    if (f.speech_timer >= 1 && view_draw() % 10 >= 4) {
+    if (f.speech_timer >= 1 && util_view_random() % 10 >= 4) {
       set_rect(e, FACE_MOUTH_OPEN);
-      timer = static_cast<float>(4 + view_draw() % 8);
+      timer = static_cast<float>(4 + util_view_random() % 8);
     }
   }
   if (f.striking || f.stun_ticks > 0) set_rect(e, FACE_MOUTH_OPEN);
   if (f.meditating || f.posing) set_rect(e, FACE_EYES_CLOSED);
   if (f.bleed_ticks >= 1 || f.puking) set_rect(e, FACE_PAINED);
-  if (f.mouth_timer >= 1 && view_draw() % 10 >= 6) {
+  if (f.mouth_timer >= 1 && util_view_random() % 10 >= 6) {
     set_rect(e, FACE_MOUTH_OPEN);
     timer = 4.0f;
   }

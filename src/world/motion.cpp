@@ -42,7 +42,6 @@ constexpr int32_t SAMPLE_DOG_BITE = 46;
 constexpr int32_t SAMPLE_WASP = 51;
 constexpr int32_t SAMPLE_ROCK_CLACK = 52;
 
-
 int32_t cell_of(const Entity& e) {
   const int32_t c = ent_grid_cell_x(util_float_to_int(util_lerp(&e.x)));
   const int32_t r = ent_grid_cell_y(util_float_to_int(util_lerp(&e.y)));
@@ -62,7 +61,6 @@ struct Pair {
   float sx, sy;
 };
 
-
 // The fighter whose limb sprite o is.
 Fighter* limb_fighter(const Entity& o) { return fighter_at(util_float_to_int(ent_float(o.p6))); }
 
@@ -74,7 +72,6 @@ bool body_hit(const Entity& o) { return limb_a(o) <= LAST_BODY_PARTICLE || limb_
 bool other_team(const Pair& c) { return c.q.team != c.o.team; }
 
 float speed(const Entity& e) { return e.velocity.length; }
-
 
 void sound(const Pair& c, int32_t channel, int32_t sample) {
   snd_play_sample(channel, sample);

@@ -34,8 +34,6 @@ constexpr int32_t SAMPLE_WEAPON_CLANK = 48;
 constexpr int32_t SAMPLE_CHAIN_CLANK = 49;
 constexpr int32_t SAMPLE_DRAGON_HATCH = 93;
 
-
-
 const Entity* pointer_of(const Fighter& f) {
   if (!ent_slot_valid(f.controller)) return nullptr;
   const Entity& p = g_entities[f.controller];

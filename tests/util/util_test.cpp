@@ -51,6 +51,20 @@ TEST(Random, StreamFollowsSimStepFlag) {
   }
 }
 
+// The view stream's own draw leaves the simulation's stream alone even inside a step.
+TEST(Random, ViewDrawIgnoresSimStepFlag) {
+  g_sim_seed = 1234;
+  g_view_seed = 1234;
+  for (uint8_t in_step : {1, 0}) {
+    g_in_sim_step = in_step;
+    g_view_seed = 1234;
+    EXPECT_EQ(util_view_random(), 3558);
+    EXPECT_EQ(g_view_seed, 233191843u);
+    EXPECT_EQ(g_sim_seed, 1234u);
+  }
+  g_in_sim_step = 0;
+}
+
 TEST(WrapAngle, OneStepOnly) {
   struct Case { float in, out; } cases[] = {
       {3.1415927f, -3.1415927f},
