@@ -38,6 +38,7 @@
 #include "render/gfx.h"
 #include "render/texture.h"
 #include "screens/menu.h"
+#include "screens/options.h"
 #include "sim/input.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"

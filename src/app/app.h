@@ -53,7 +53,8 @@ extern int32_t g_quit_confirm_ticks;
 extern int32_t g_click_timer;
 extern uint8_t g_double_click;
 
-// The original's critical sections are re-entrant, and the game takes these re-entrantly.
+// Re-entrant: a caller that holds one of these calls routines that take it themselves, which
+// with a plain mutex would deadlock the thread on itself.
 extern std::recursive_mutex g_game_lock;
 extern std::recursive_mutex g_texture_lock;
 

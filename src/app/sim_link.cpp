@@ -10,7 +10,7 @@
 #include "modes/speech.h"
 #include "net/net.h"
 #include "platform/rawmouse.h"
-#include "screens/menu.h"
+#include "screens/options.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "ui/panel.h"

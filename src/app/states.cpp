@@ -12,7 +12,11 @@
 #include "screens/chared.h"
 #include "screens/editor.h"
 #include "screens/hiscore.h"
+#include "screens/language.h"
 #include "screens/menu.h"
+#include "screens/options.h"
+#include "screens/scene_select.h"
+#include "screens/single.h"
 
 namespace {
 void back_to_menu() { g_game_state = STATE_MAIN_MENU; }

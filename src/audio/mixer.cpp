@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/util.h"
 #include "util/util_math.h"
 
 namespace {
@@ -29,8 +30,6 @@ void channel_start(MixerChannel* ch, const MixerSample* sample, MixerRing* ring,
   ch->pan = 128;
   ch->active = 1;
 }
-
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // Runs f on the channel under the lock when something plays there; idle channels ignore calls.
 template <typename F>
@@ -264,11 +263,11 @@ void mixer_stop(Mixer* mixer, int32_t channel) {
 }
 
 void mixer_set_volume(Mixer* mixer, int32_t channel, int32_t volume) {
-  with_active(mixer, channel, [&](MixerChannel* ch) { ch->volume = clamp_byte(volume); });
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->volume = util_clamp_byte(volume); });
 }
 
 void mixer_set_pan(Mixer* mixer, int32_t channel, int32_t pan) {
-  with_active(mixer, channel, [&](MixerChannel* ch) { ch->pan = clamp_byte(pan); });
+  with_active(mixer, channel, [&](MixerChannel* ch) { ch->pan = util_clamp_byte(pan); });
 }
 
 void mixer_set_frequency(Mixer* mixer, int32_t channel, int32_t hz) {

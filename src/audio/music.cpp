@@ -156,8 +156,6 @@ void clamp_layers() {
   }
 }
 
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 }  // namespace
 
 void snd_gather_mixer_input(SndMixerInput* in) {
@@ -230,8 +228,8 @@ void snd_mixer_step(const SndMixerInput* in) {
   }
   // 5, 6.
   clamp_layers();
-  g_ambience_day_level = clamp_byte(g_ambience_day_level);
-  g_ambience_night_level = clamp_byte(g_ambience_night_level);
+  g_ambience_day_level = util_clamp_byte(g_ambience_day_level);
+  g_ambience_night_level = util_clamp_byte(g_ambience_night_level);
   // 7. With the music off the layers keep moving, unheard.
   for (int32_t i = 0; i < SND_MUSIC_LAYERS; ++i) {
     const int32_t v = in->music_on == 1 ? util_float_to_int(g_music_layers[i].value) : 0;

@@ -113,8 +113,6 @@ const TableEntry kSampleTable[SND_TABLE_ENTRIES] = {
 // Roster voice index -> voice loop.
 const SampleId kVoiceLoops[16] = {17, 18, 19, 20, 21, 22, 25, 24, 80, 81, 82, 83, 84, 85, 86, 87};
 
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- library

@@ -66,17 +66,13 @@ struct Rgb {
   int32_t red, green, blue;
 };
 
-int32_t view_random() { return util_rng_next(&g_view_seed); }
-
 int32_t to_byte(float v) {
   const int32_t i = util_float_to_int(v);
   return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
 
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 uint32_t argb(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
-  return gfx_pack_colour(clamp_byte(red), clamp_byte(green), clamp_byte(blue), clamp_byte(alpha));
+  return gfx_pack_colour(util_clamp_byte(red), util_clamp_byte(green), util_clamp_byte(blue), util_clamp_byte(alpha));
 }
 
 // A HUD sprite: the plain sprite with the HUD's mip-bias word of 0.
@@ -90,7 +86,7 @@ void set_colour(SpriteQuad& q, Rgb c, int32_t alpha) {
   q.red = c.red;
   q.green = c.green;
   q.blue = c.blue;
-  q.alpha = clamp_byte(alpha);
+  q.alpha = util_clamp_byte(alpha);
 }
 
 // The texture slot of a sprite set's entry; -1 for an entry outside the table or a slot number
@@ -98,7 +94,7 @@ void set_colour(SpriteQuad& q, Rgb c, int32_t alpha) {
 int32_t set_slot(int32_t set, int32_t entry) {
   if (set < 0 || set >= SPRITE_SET_COUNT || entry < 0 || entry >= SPRITE_SET_LENGTH) return -1;
   const int32_t slot = g_sprite_sets[set][entry];
-  return slot >= 0 && slot < TEXTURE_SLOT_COUNT ? slot : -1;
+  return gfx_texture_slot_valid(slot) ? slot : -1;
 }
 
 // The entry a float frame names; -1 (nothing) for NaN or a frame outside the row.
@@ -112,11 +108,9 @@ void draw(int32_t slot, const SpriteQuad& q) {
   gfx_draw_lit_sprite(slot, q);
 }
 
-const Entity* entity_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
-
 // The interpolated colour of an entity slot (a seat's pointer colour for seats 0-7).
 Rgb entity_colour(int32_t slot) {
-  const Entity* e = entity_at(slot);
+  const Entity* e = ent_at(slot);
   if (!e) return {255, 255, 255};
   return {to_byte(util_lerp(&e->red)), to_byte(util_lerp(&e->green)), to_byte(util_lerp(&e->blue))};
 }
@@ -135,7 +129,7 @@ int32_t text_width(const char* text) {
 void text(float x, float y, uint32_t colour, const char* s) { gfx_draw_text(g_font_small, x, y, colour, s); }
 
 // Texts fade against the cinema overlay.
-int32_t fade_dimmed_alpha() { return clamp_byte(255 - g_cinema_fade / 2); }
+int32_t fade_dimmed_alpha() { return util_clamp_byte(255 - g_cinema_fade / 2); }
 
 void full_screen(int32_t slot, int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t blend) {
   SpriteQuad q = hud_sprite(400.0f, 300.0f, 800.0f, 600.0f);
@@ -227,7 +221,7 @@ void draw_bubble(int32_t k, const Bubble& b) {
   q.blend = BLEND_ADD;
   draw(set_slot(SET_BUBBLE, 0), q);
 
-  const Entity* head = entity_at(g_fighters[k].head_ent);
+  const Entity* head = ent_at(g_fighters[k].head_ent);
   if (!head) return;
   const float hx = head->proj_x;
   const float hy = head->proj_y;
@@ -287,7 +281,7 @@ float fill(float part) {
 
 // The objective hand the story points with, over the fighter.
 void draw_objective_hand(const Fighter& f, Rgb colour, int32_t a) {
-  const Entity* e = entity_at(f.hand_ent);
+  const Entity* e = ent_at(f.hand_ent);
   if (!e || e->type != ENT_OBJECTIVE_HAND || ent_int(e->p1) != 1 || !(e->health > 0.0f)) return;
   SpriteQuad q = hud_sprite(static_cast<float>(util_float_to_int(f.sound_x)),
                             e->health * 200.0f + static_cast<float>(a - 96), 48.0f, 48.0f);
@@ -364,13 +358,13 @@ void draw_three_bars(const Fighter& f, float t, float base, Rgb colour, int32_t 
     // Three butterflies and more flash red, more than five yellow and blue.
     Rgb flash = colour;
     if (f.butterflies > 5) {
-      flash.red = view_random() % 255;
-      flash.green = view_random() % 255;
+      flash.red = util_view_random() % 255;
+      flash.green = util_view_random() % 255;
       flash.blue = 255;
     } else if (f.butterflies >= 3) {
       flash.red = 255;
-      flash.green = view_random() % 128;
-      flash.blue = view_random() % 128;
+      flash.green = util_view_random() % 128;
+      flash.blue = util_view_random() % 128;
     }
     bar_piece(SET_BAR_FRAMES, 2, t, base - 28.0f, 64.0f, 16.0f, flash, alpha, true);
     bar_piece(SET_BAR, 0, t, base - 25.0f, fill(static_cast<float>(f.butterflies) / 6.0f) * BAR_LENGTH, 3.0f,
@@ -401,13 +395,13 @@ void draw_fighter_bars(int32_t k, int32_t column, float t, int32_t a) {
   const float base = static_cast<float>(a);
   draw_objective_hand(f, colour, a);
 
-  const Entity* head = entity_at(f.head_ent);
+  const Entity* head = ent_at(f.head_ent);
   const float head_y = head ? head->proj_y : -1.0f;  // no head: off screen
   const float level = step_bar_level(f, head_y, column);
   if (f.health > 0.0f && head) draw_offscreen_arrow(f.sound_x - 400.0f, head_y - 300.0f, colour);
 
   float chi = 0.0f;
-  const Entity* pointer = entity_at(f.controller);
+  const Entity* pointer = ent_at(f.controller);
   if (pointer && pointer->type == ENT_POINTER) chi = ent_float(pointer->p4);
   SpriteQuad q = hud_sprite(t, base - 65.0f, fill(chi) * BAR_LENGTH, 12.0f);
   set_colour(q, colour, to_byte(level / 2.0f));
@@ -540,7 +534,7 @@ void hud_draw_status_bars(int32_t a) {
 
 void hud_draw_sun_glow() {
   // The sun's slot is kept by the backdrop; a stale or unset one shows no glow.
-  const Entity* sun = entity_at(g_sun_entity);
+  const Entity* sun = ent_at(g_sun_entity);
   if (!sun || sun->type != ENT_SUN) return;
   SpriteQuad q = hud_sprite(sun->proj_x, sun->proj_y, 512.0f, 512.0f);
   q.angle = sun->proj_x * 0.01f;
@@ -554,12 +548,12 @@ void hud_draw_film_grain(int32_t leftover_panels) {
     full_screen(SLOT_FLAT, 132, 77, 6, 96, BLEND_ADD_COLOUR);  // a warm tint in place of the grain
     return;
   }
-  const int32_t c = view_random() % 4;
+  const int32_t c = util_view_random() % 4;
   for (MotionCurve& curve : g_grain_curves) {
     util_curve_advance(&curve, 0.02f);
     if (curve.elapsed == curve.duration) {
-      const float target = static_cast<float>(view_random() % 1000) * 0.001f;
-      util_curve_start(&curve, target, 0.0f, static_cast<float>(2 + view_random() % 4));
+      const float target = static_cast<float>(util_view_random() % 1000) * 0.001f;
+      util_curve_start(&curve, target, 0.0f, static_cast<float>(2 + util_view_random() % 4));
     }
   }
   g_grain_scroll -= 0.1f;

@@ -165,7 +165,7 @@ void cam_update() {
 
   Framing fr = frame_followed();
   if (manual_local()) {
-    const Fighter* f = fighter_at(g_local_fighter);
+    const Fighter* f = fighter_live_at(g_local_fighter);
     if (f) {
       const Entity& p = g_entities[0];
       fr.cx = fighter_x(*f) + (util_lerp(&p.screen_x) - 400.0f) * 0.25f;
@@ -174,7 +174,7 @@ void cam_update() {
       fr.valid = true;
     }
   } else if (manual_net()) {
-    const Fighter* f = fighter_at(g_local_seat);
+    const Fighter* f = fighter_live_at(g_local_seat);
     if (f) {
       fr.cx = fighter_x(*f);
       fr.cy = head_sprite_y(*f);

@@ -35,8 +35,6 @@ bool is_cursor_type(int32_t type) {
   return type == ENT_POINTER || type == ENT_ATTACK_LINE || type == ENT_LIMB_HIGHLIGHT;
 }
 
-int32_t to_int(float v) { return util_float_to_int(v); }
-
 }  // namespace
 
 void ent_draw(const Entity& e) {
@@ -89,7 +87,7 @@ void ent_draw(const Entity& e) {
 
   // A frame or row outside the sprite sets names no texture: the entity is not drawn.
   if (!(e.frame >= 0.0f && e.frame < 32.0f) || e.sprite_set < 0 || e.sprite_set >= SPRITE_SET_COUNT) return;
-  const int32_t frame = to_int(e.frame);
+  const int32_t frame = util_float_to_int(e.frame);
   const int32_t texture = g_sprite_sets[e.sprite_set][frame] + e.frame_offset;
 
   const float red = util_lerp(&e.red);
@@ -101,17 +99,17 @@ void ent_draw(const Entity& e) {
   const bool flip_y = e.flip_y != 0;
 
   if (e.reflect) {
-    const float r4 = static_cast<float>(to_int(red) / 4);
-    const float g4 = static_cast<float>(to_int(green) / 4);
-    const float b2 = static_cast<float>(to_int(blue) / 2);
+    const float r4 = static_cast<float>(util_float_to_int(red) / 4);
+    const float g4 = static_cast<float>(util_float_to_int(green) / 4);
+    const float b2 = static_cast<float>(util_float_to_int(blue) / 2);
     gfx_submit_world_sprite(own_x, 1700.0f - own_y, depth, width, own_length, scale, -own_angle,
-                            to_int(r4 * bright * k_r), to_int(g4 * bright * k_g),
-                            to_int(b2 * bright * k_b), a, texture, flip_x, !flip_y, e.tex_u0,
+                            util_float_to_int(r4 * bright * k_r), util_float_to_int(g4 * bright * k_g),
+                            util_float_to_int(b2 * bright * k_b), a, texture, flip_x, !flip_y, e.tex_u0,
                             e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0, e.wrap != 0, 2.0f,
                             e.blend, e.flat != 0);
   }
-  gfx_submit_world_sprite(x, y, depth, width, length, scale, angle, to_int(red * bright * k_r),
-                          to_int(green * bright * k_g), to_int(blue * bright * k_b), a, texture,
+  gfx_submit_world_sprite(x, y, depth, width, length, scale, angle, util_float_to_int(red * bright * k_r),
+                          util_float_to_int(green * bright * k_g), util_float_to_int(blue * bright * k_b), a, texture,
                           flip_x, flip_y, e.tex_u0, e.tex_v0, e.tex_u1, e.tex_v1, e.no_mip != 0,
                           e.wrap != 0, e.mip_bias, e.blend, e.flat != 0);
 }

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "platform/file.h"
+#include "render/texture.h"
 #include "util/util.h"
 
 const uint32_t SKIN_INNER_KEY[4] = {0x3C6EF372u, 0xA54FF53Au, 0x510E527Fu, 0x9B05688Cu};
@@ -39,8 +40,6 @@ void put_u32(uint8_t* p, uint32_t v) {
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
 }
-
-bool slot_ok(int32_t slot) { return slot >= 0 && slot < TEXTURE_SLOT_COUNT; }
 
 uint8_t* copy_bytes(const uint8_t* src, int32_t size) {
   uint8_t* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
@@ -192,7 +191,7 @@ bool gfx_pack_image(const GfxImage* image, bool thumbnail, SkinBlob* out) {
 
 bool gfx_pack_texture(int32_t slot, bool thumbnail, SkinBlob* out) {
   *out = SkinBlob{};
-  if (!slot_ok(slot)) return false;
+  if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   return gfx_pack_image(&g_texture_images[slot].image, thumbnail, out);
 }
@@ -250,7 +249,7 @@ bool gfx_parse_blob(const uint8_t* blob, int32_t size, GfxImage* out) {
 
 bool gfx_unpack_texture(int32_t slot, int32_t thumbnail, const uint8_t* blob, int32_t size, SkinHash hash,
                         bool write_cache) {
-  if (!slot_ok(slot)) return false;
+  if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   // The slot is empty, hash and flag too, whatever follows.
   gfx_clear_slot(slot);
@@ -345,7 +344,7 @@ bool gfx_has_cached_skin(SkinHash hash, char* path_out) {
 }
 
 bool gfx_load_cached_skin(int32_t slot, SkinHash hash, bool allow_thumbnail) {
-  if (!slot_ok(slot) || skin_hash_none(hash)) return false;
+  if (!gfx_texture_slot_valid(slot) || skin_hash_none(hash)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   if (g_texture_images[slot].image.bgra && g_texture_hashes[slot] == hash &&
       (allow_thumbnail || g_texture_hash_flags[slot] == 0)) {

@@ -45,8 +45,6 @@ struct PendingUpload {
 std::vector<PendingUpload> g_pending;  // under g_texture_lock
 std::atomic<int64_t> g_pending_bytes{0};
 
-bool slot_ok(int32_t slot) { return slot >= 0 && slot < TEXTURE_SLOT_COUNT; }
-
 int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -292,7 +290,7 @@ bool gfx_check_cheat_skin(GfxImage* image) {
 
 bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_test) {
   if (!image || !image->bgra) return false;
-  if (!slot_ok(slot)) {
+  if (!gfx_texture_slot_valid(slot)) {
     gfx_image_free(image);
     return false;
   }
@@ -326,7 +324,7 @@ bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_tes
 }
 
 void gfx_clear_slot(int32_t slot) {
-  if (!slot_ok(slot)) return;
+  if (!gfx_texture_slot_valid(slot)) return;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   release_cpu(slot);
   g_texture_hashes[slot] = SkinHash{};
@@ -360,13 +358,13 @@ int32_t gfx_find_slot_by_hash(SkinHash hash, int32_t thumbnail) {
 }
 
 SkinHash gfx_get_slot_hash(int32_t slot) {
-  if (!slot_ok(slot)) return SkinHash{};
+  if (!gfx_texture_slot_valid(slot)) return SkinHash{};
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   return g_texture_hashes[slot];
 }
 
 bool gfx_slot_has_texture(int32_t slot) {
-  if (!slot_ok(slot)) return false;
+  if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   return g_texture_images[slot].image.bgra != nullptr;
 }
@@ -398,7 +396,7 @@ bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wra
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   g_texture_load_stats.loads += 1;
   bool loaded = false;
-  if (name && slot_ok(slot)) {
+  if (name && gfx_texture_slot_valid(slot)) {
     const char* path = gfx_find_texture_file(name);
     uint8_t* bytes = nullptr;
     int32_t size = 0;

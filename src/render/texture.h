@@ -37,6 +37,8 @@ struct SkinHash {
 };
 inline bool operator==(SkinHash a, SkinHash b) { return a.low == b.low && a.high == b.high; }
 inline bool skin_hash_none(SkinHash h) { return h.low == 0 && h.high == 0; }
+// True when `slot` names one of the 1000 texture slots; slot numbers come from data files.
+inline bool gfx_texture_slot_valid(int32_t slot) { return slot >= 0 && slot < TEXTURE_SLOT_COUNT; }
 
 // The CPU side of a slot.
 struct TextureImage {

@@ -1,6 +1,7 @@
 // The video-options dialog's window, drawn with Dear ImGui over SDL2 and OpenGL 3. The
-// controls sit where the original dialog placed them, in dialog units scaled to pixels; every
-// change goes through gfx_video_dialog_event, so the window only draws and forwards.
+// controls sit at fixed places in dialog units scaled to pixels, so the layout keeps its shape
+// whatever the font; every change goes through gfx_video_dialog_event, so the window only draws
+// and forwards.
 #include "render/video_dialog.h"
 
 #include <SDL.h>
@@ -29,7 +30,7 @@ SDL_GLContext g_dialog_context = nullptr;
 
 ImVec2 at(float x, float y) { return ImVec2(x * DLU_X, y * DLU_Y); }
 
-// A label right-aligned to the end of its box, as the original's labels sit against their fields.
+// A label right-aligned to the end of its box, so that it sits against the field it names.
 void label_right(const char* text, float x, float y, float w) {
   const float width = ImGui::CalcTextSize(text).x;
   float px = (x + w) * DLU_X - width;

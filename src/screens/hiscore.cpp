@@ -21,6 +21,8 @@
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/menu.h"
+#include "screens/scene_select.h"
+#include "screens/single.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "ui/panel.h"
@@ -258,7 +260,7 @@ void hiscore_enter() {
     rest_curve_on(&g_hiscore_slide, 0.0f, 0.1f);
     g_cinema_fade = 128;  // the backdrop film at half strength
     ent_remove_all();
-    ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+    menu_spawn_pointer();
     rest_curve_on(&g_camera.zoom, 0.65f, 1.0f);
     rest_curve_on(&g_camera.x, static_cast<float>(g_level_width / 2), 1.0f);
     rest_curve_on(&g_camera.y, -500.0f, 1.0f);

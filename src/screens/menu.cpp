@@ -32,6 +32,10 @@
 #include "render/sprite.h"
 #include "screens/chared.h"
 #include "screens/hiscore.h"
+#include "screens/language.h"
+#include "screens/options.h"
+#include "screens/scene_select.h"
+#include "screens/single.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "ui/panel.h"
@@ -178,6 +182,10 @@ void draw_music_bars() {
 }
 
 }  // namespace
+
+void menu_spawn_pointer() {
+  ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+}
 
 void menu_loop_backdrop_film() {
   if (g_film_frame > FILM_LOOP_LAST) g_film_frame = FILM_LOOP_FIRST;

@@ -6,6 +6,8 @@
 //
 // The pause menus are item lists of the in-game frame (GameMenu), the options screen's menu a
 // widget-kit panel; the handler reads the same fields of either, so one set of rules serves both.
+#include "screens/options.h"
+
 #include <cstdio>
 
 #include "app/app.h"
@@ -17,6 +19,8 @@
 #include "net/net.h"
 #include "platform/input.h"
 #include "screens/menu.h"
+#include "screens/scene_select.h"
+#include "screens/single.h"
 #include "sim/input.h"
 #include "ui/panel.h"
 #include "world/entity.h"
@@ -188,7 +192,7 @@ void handle_network(GameMenu* menu) {
 
 void menu_enter_options() {
   ent_remove_all();
-  ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+  menu_spawn_pointer();
   ui_setup_menu(&g_options_menu, 400, 300, 5, 4,
                 {{MENU_ITEM_HEADING, "OPTIONS"},
                  {MENU_ITEM_BUTTON, ""},

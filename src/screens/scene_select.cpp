@@ -1,8 +1,8 @@
-// The scene select (STATE_SCENE_SELECT) and the language screen (STATE_LANGUAGE). The scene
-// select starts the story at one of its eleven entry states; scenes past the furthest one
-// reached stay locked, scenes that still hide a secret flash, and the scene under the resting
-// pointer previews its stretch of the story film behind the menu. The language screen loads the
-// chosen language file; a missing file leaves the current language in place.
+// The scene select (STATE_SCENE_SELECT) starts the story at one of its eleven entry states;
+// scenes past the furthest one reached stay locked, scenes that still hide a secret flash, and
+// the scene under the resting pointer previews its stretch of the story film behind the menu.
+#include "screens/scene_select.h"
+
 #include <cstdio>
 
 #include "app/app.h"
@@ -12,14 +12,12 @@
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/story.h"
-#include "platform/file.h"
 #include "platform/input.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/menu.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
-#include "ui/msglog.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "util/util.h"
@@ -29,8 +27,6 @@
 
 MenuPanel g_title_menu(SLIDE_PLAIN, nullptr);
 MenuPanel g_scene_menu(SLIDE_PLAIN, nullptr);
-MenuPanel g_language_title_menu(SLIDE_PLAIN, nullptr);
-MenuPanel g_language_menu(SLIDE_PLAIN, nullptr);
 
 int32_t g_scene_choice = SCENE_NONE;
 int32_t g_scene_preview = SCENE_BACK;
@@ -68,25 +64,6 @@ constexpr int32_t SECRET_SOCCER = 1;
 constexpr int32_t SECRET_ATHLETICS = 5;
 constexpr int32_t SECRET_CUT_SCENES = 6;
 constexpr int32_t SECRET_MOVIE_MAKER = 7;
-
-struct LanguageRow {
-  const char* key;
-  const char* file;
-};
-
-// The Portuguese row loads the Portuguese file, as every other row loads its own language.
-constexpr LanguageRow LANGUAGES[] = {
-    {"ENGLISH", "gametext_english.txt"},   {"FRENCH", "gametext_french.txt"},
-    {"GERMAN", "gametext_german.txt"},     {"SPANISH", "gametext_spanish.txt"},
-    {"ITALIAN", "gametext_italian.txt"},   {"DUTCH", "gametext_dutch.txt"},
-    {"PORTUGUESE", "gametext_portuguese.txt"}, {"NORWEGIAN", "gametext_norwegian.txt"},
-};
-constexpr int32_t LANGUAGE_COUNT = 8;
-constexpr int32_t LANGUAGE_BACK = 8;
-
-void spawn_menu_pointer() {
-  ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
-}
 
 // The furthest scene reached, 0-11 (11: all), whatever the record holds.
 int32_t furthest_scene() {
@@ -151,23 +128,7 @@ void step_chosen() {
   g_fade_alpha = 255;
 }
 
-void load_language(int32_t item) {
-  const char* file = LANGUAGES[item].file;
-  if (!file_exists(file, true)) {
-    // text_load would empty the table before finding the file missing.
-    char message[256];
-    std::snprintf(message, sizeof message, "%s %s - %s", text_lookup("language file not found:"), file,
-                  text_lookup("language not changed"));
-    msglog_post(message, 150, 0);
-    app_debug_print("%s\n", message);
-    return;
-  }
-  text_load(file);
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- scene select
 
 void menu_enter_scene_select() {
   g_bonus_shown = 0;
@@ -177,7 +138,7 @@ void menu_enter_scene_select() {
   g_fade_alpha = 0;
   ent_remove_all();
   g_time_bonus = 0;
-  spawn_menu_pointer();
+  menu_spawn_pointer();
 
   ui_setup_menu(&g_title_menu, 400, 80, 9, 0, {{MENU_ITEM_HEADING, "SELECT SCENE TO PLAY"}});
   MenuItemSpec items[SCENE_ITEMS];
@@ -234,43 +195,4 @@ void menu_draw_scene_select() {
   hud_draw_film_grain(1);
   hud_draw_cursors();
   hud_draw_fade();
-}
-
-// ---------------------------------------------------------------- language
-
-void menu_enter_language() {
-  ent_remove_all();
-  fighter_reset_all();
-  spawn_menu_pointer();
-  ui_setup_menu(&g_language_title_menu, 400, 80, 9, 0, {{MENU_ITEM_HEADING, "SELECT LANGUAGE"}});
-  MenuItemSpec items[LANGUAGE_COUNT + 1];
-  for (int32_t i = 0; i < LANGUAGE_COUNT; ++i) items[i] = {MENU_ITEM_BUTTON, LANGUAGES[i].key};
-  items[LANGUAGE_BACK] = {MENU_ITEM_BUTTON, "BACK TO MAIN MENU"};
-  ui_setup_menu(&g_language_menu, 400, 350, 3, 4, LANGUAGE_COUNT + 1, items);
-  g_local_fighter = 0;
-}
-
-void menu_update_language() {
-  menu_loop_backdrop_film();
-  if (g_cinema_fade > 32) g_cinema_fade -= 1;
-  if (g_cinema_fade < 64) g_cinema_fade = 64;
-  cursor_update(0, g_player_inputs);
-  ent_run_passes_one_at_a_time();
-  g_language_menu.update();
-  if (!cursor_fresh_left_click(0)) return;
-  const int32_t h = g_language_menu.hovered;
-  if (h >= 0 && h < LANGUAGE_COUNT) {
-    load_language(h);
-  } else if (h == LANGUAGE_BACK) {
-    menu_enter_main();
-    g_game_state = STATE_MAIN_MENU;
-  }
-}
-
-void menu_draw_language() {
-  game_draw_scene();
-  g_language_title_menu.draw();
-  g_language_menu.draw();
-  hud_draw_film_grain(1);
-  hud_draw_cursors();
 }

@@ -1,7 +1,7 @@
 // The single-player games menu: ninja onslaught, soccer, the falling-objects game and the five
 // athletics events, each locked until its secret is found. A chosen game starts through its own
 // entry operation, which sets the mode flags and stage globals and goes to STATE_PLAYING.
-#include "screens/menu.h"
+#include "screens/single.h"
 
 #include <cstdio>
 
@@ -18,6 +18,7 @@
 #include "modes/soccer.h"
 #include "modes/story.h"
 #include "platform/input.h"
+#include "screens/menu.h"
 #include "sim/input.h"
 #include "ui/panel.h"
 #include "ui/text.h"
@@ -85,7 +86,7 @@ void menu_enter_single_player() {
   ent_remove_all();
   g_time_bonus = 0;
   snd_set_volume(CH_CROWD, 0);
-  ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+  menu_spawn_pointer();
   setup_panels();
 }
 

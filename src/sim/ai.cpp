@@ -33,21 +33,15 @@ constexpr float ITEM_RANGE = 400.0f;
 
 int32_t draw() { return util_random() % 1000; }
 
-int32_t to_int(float v) { return util_float_to_int(v); }
-
 // The steered fighter; a seat outside 0-15 reads the spare record, which holds no body.
 Fighter& fighter_of(const AiController& ai) {
   return (ai.controller >= 0 && ai.controller < FIGHTER_SLOTS) ? g_fighters[ai.controller] : g_fighters[FIGHTER_NO_SLOT];
 }
 
-const Entity* entity_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
-
 bool is_ball(const Fighter& f) { return f.body_type == BODY_SOCCER_BALL || f.body_type == BODY_RUGBY_BALL; }
 
 // The enemy as last found; null when the slot is not a fighter slot (a bad restore).
-Fighter* enemy_of(const AiController& ai) {
-  return (ai.enemy >= 0 && ai.enemy < FIGHTER_SLOTS) ? &g_fighters[ai.enemy] : nullptr;
-}
+Fighter* enemy_of(const AiController& ai) { return fighter_live_at(ai.enemy); }
 
 bool enemy_is_ball(const AiController& ai) {
   const Fighter* e = enemy_of(ai);
@@ -56,7 +50,7 @@ bool enemy_is_ball(const AiController& ai) {
 
 // The position of the fighter's head sprite; false without one.
 bool head_sprite(const Fighter& f, float* x, float* y) {
-  const Entity* head = entity_at(f.head_ent);
+  const Entity* head = ent_at(f.head_ent);
   if (!head) return false;
   *x = util_lerp(&head->x);
   *y = util_lerp(&head->y);
@@ -114,8 +108,6 @@ bool wrong_side_of(const AiController& ai, const Fighter& f, const Fighter& ball
   return ai.team_zero ? fx > bx : fx < bx;
 }
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Walks the chain of one grid cell; `match` returns true to stop at a slot.
 template <typename Match>
 int32_t walk_cell(int32_t column, int32_t row, Match match) {
@@ -148,12 +140,12 @@ bool is_loose_item(int32_t type) {
 }
 
 int32_t held_type(const Fighter& f) {
-  const Entity* e = entity_at(f.held_ent);
+  const Entity* e = ent_at(f.held_ent);
   return e ? e->type : ENT_NONE;
 }
 
 int32_t attack_line_alpha(const Fighter& f) {
-  const Entity* line = entity_at(f.attack_line_ent);
+  const Entity* line = ent_at(f.attack_line_ent);
   return line ? util_lerp_int(&line->alpha) : 0;
 }
 
@@ -182,13 +174,20 @@ bool curve_finite(const MotionCurve& c) {
 
 // ---------------------------------------------------------------- the decision
 
-void decide(AiController& ai, Fighter& f) {
-  const int32_t s3 = f.stats[3].i;
-  // D0
+// Each rule below leaves the action alone unless it is still AI_IDLE and the rule's tests pass;
+// the tests run left to right and stop at the first that fails, so a draw written after a test
+// is only taken when that test passed.
+
+// Every decision starts afresh: no action ticks, the fighter's aim time, the aim on its own head.
+void start_decision(AiController& ai, const Fighter& f) {
   ai.action_ticks = 0;
   ai.aim_time = f.stats[2].f;
   aim_at_particle(ai, f, POINT_HEAD);
-  // D1
+}
+
+// A held mushroom is eaten and a held rock, shuriken or bomb thrown; with empty hands the left
+// button is let go. The right button is always let go.
+void use_held_item(AiController& ai, const Fighter& f) {
   if (f.held_ent != 0) {
     const int32_t t = held_type(f);
     if (t == ENT_MUSHROOM) {
@@ -201,7 +200,10 @@ void decide(AiController& ai, Fighter& f) {
     ai.left_button = 0;
   }
   ai.right_button = 0;
-  // D2: hurt, it leaps away to a random point.
+}
+
+// Hurt, with an enemy within 600, it leaps away to a random point.
+void leap_away_when_hurt(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && f.hurt > 0.3f && ai_find_nearest_enemy(ai) && ai.enemy_dist < 600.0f) {
     const int32_t w = g_level_width > 0 ? g_level_width : 1;
     ai.aim_x = static_cast<float>(util_random() % w);
@@ -209,50 +211,75 @@ void decide(AiController& ai, Fighter& f) {
     ai.leap_ready = 0;
     ai.action = AI_LEAP;
   }
-  // D3
+}
+
+// Outside soccer, an enemy within 300 is run past.
+void run_past_close_enemy(AiController& ai) {
   if (ai.action == AI_IDLE && !soccer_game() && ai_find_nearest_enemy(ai) && ai.enemy_dist < 300.0f) {
     ai.action = AI_RUN_PAST;
   }
-  // D4
-  if (ai.action == AI_IDLE && f.weapon >= WEAPON_BENDY_POLE && f.weapon <= WEAPON_SHORT_SWORD && draw() > s3 &&
-      ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
+}
+
+// A pole or a sword is swung at an enemy within 1000, as often as the fighter's stat 3 allows.
+void swing_weapon(AiController& ai, const Fighter& f) {
+  if (ai.action == AI_IDLE && f.weapon >= WEAPON_BENDY_POLE && f.weapon <= WEAPON_SHORT_SWORD &&
+      draw() > f.stats[3].i && ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
     ai.action = AI_SWING_WEAPON;
   }
-  // D5: a ball at hand leaves no time for items and butterflies.
-  const bool ball_near = ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f && enemy_is_ball(ai);
-  if (!ball_near) {
-    // D6
-    if (ai.action == AI_IDLE && ai_find_item(ai)) {
-      switch (ai.item_type) {
-        case ENT_MUSHROOM:
-          if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
-          break;
-        case ENT_WEAPON_PICKUP:
-        case ENT_BOMB:
-          ai.action = AI_FETCH_ITEM;
-          break;
-        case ENT_ROCK:
-        case ENT_SHURIKEN:
-          if (draw() > s3) ai.action = AI_FETCH_ITEM;
-          break;
-        default:
-          break;
-      }
-    }
-    // D7
-    if (ai.action == AI_IDLE && draw() > 900 && ai_is_butterfly_near(ai)) ai.action = AI_CATCH_BUTTERFLY;
+}
+
+// The nearest enemy is a ball within 1000: no time for items and butterflies.
+bool ball_at_hand(AiController& ai) {
+  return ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f && enemy_is_ball(ai);
+}
+
+// A loose item in reach is fetched: weapons and bombs always, rocks and shurikens as often as
+// stat 3 allows, mushrooms by stat 6 while the fighter has had few, or rarely at any time.
+void fetch_item(AiController& ai, const Fighter& f) {
+  if (ai.action != AI_IDLE || !ai_find_item(ai)) return;
+  switch (ai.item_type) {
+    case ENT_MUSHROOM:
+      if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
+      break;
+    case ENT_WEAPON_PICKUP:
+    case ENT_BOMB:
+      ai.action = AI_FETCH_ITEM;
+      break;
+    case ENT_ROCK:
+    case ENT_SHURIKEN:
+      if (draw() > f.stats[3].i) ai.action = AI_FETCH_ITEM;
+      break;
+    default:
+      break;
   }
-  // D8
+}
+
+// Now and then a butterfly nearby is chased.
+void catch_butterfly(AiController& ai) {
+  if (ai.action == AI_IDLE && draw() > 900 && ai_is_butterfly_near(ai)) ai.action = AI_CATCH_BUTTERFLY;
+}
+
+// Rarely, a head item (the cannon) is used.
+void use_head_item(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && draw() > 980 && f.cannon_ent > 0) ai.action = AI_USE_HEAD_ITEM;
-  // D9
+}
+
+// Now and then a pot nearby is kicked.
+void kick_pot(AiController& ai) {
   if (ai.action == AI_IDLE && draw() > 800 && ai_find_pot(ai)) ai.action = AI_KICK_POT;
-  // D10
-  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > s3 &&
+}
+
+// Three butterflies and no power yet, away from the level's ends: the pose that takes a power.
+void take_butterfly_pose(AiController& ai, const Fighter& f) {
+  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > f.stats[3].i &&
       f.butterflies >= 3 && f.power == POWER_NONE) {
     ai.action = AI_BUTTERFLY_POSE;
     ai.stage = 0;
   }
-  // D11
+}
+
+// An enemy further than 1000, with lift left: a leap toward a point 500 above its neck.
+void leap_at_far_enemy(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && draw() > f.stats[4].i && ai_find_nearest_enemy(ai) && ai.enemy_dist > 1000.0f &&
       f.lift_energy > 0) {
     if (const Fighter* e = enemy_of(ai)) {
@@ -262,7 +289,12 @@ void decide(AiController& ai, Fighter& f) {
     ai.leap_ready = 0;
     ai.action = AI_LEAP;
   }
-  // D12
+}
+
+// A strike: at a ball within 900 from the fighter's own side of it (a foot or the head, stat 5),
+// else at an enemy within 500 (any of five limbs, stat 3) or, with a power, from any distance
+// with the left wrist.
+void strike(AiController& ai, const Fighter& f) {
   const bool found = ai_find_nearest_enemy(ai);
   if (found && enemy_is_ball(ai)) {
     if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[5].i &&
@@ -273,7 +305,7 @@ void decide(AiController& ai, Fighter& f) {
       ai.target_particle = util_random() % 8;
       if (ai.target_particle == 5) ai.target_particle = 4;
     }
-  } else if (ai.action == AI_IDLE && draw() > s3 && ai_find_nearest_enemy(ai)) {
+  } else if (ai.action == AI_IDLE && draw() > f.stats[3].i && ai_find_nearest_enemy(ai)) {
     if (ai.enemy_dist < 500.0f) {
       ai.lob_placed = 0;
       ai.attack_limb = ai_pick_strike_limb(ai, 5);
@@ -288,16 +320,44 @@ void decide(AiController& ai, Fighter& f) {
       ai.action = AI_ATTACK;
     }
   }
-  // D13
+}
+
+// After a mushroom, an enemy further than 400 whose neck is more than 300 above the fighter's is
+// flown at.
+void fly_at_enemy_above(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && ai_find_nearest_enemy(ai) && ai.enemy_dist > 400.0f && f.mushroom > 0) {
     const Fighter* e = enemy_of(ai);
     if (e && f.particles[POINT_NECK].y - 300.0f > particle_of(*e, POINT_NECK).y) ai.action = AI_FLY_AT_ENEMY;
   }
-  // D14
+}
+
+// Now and then the fighter closes in on an enemy further than 600 (50 for a ball).
+void close_in(AiController& ai) {
   if (ai.action == AI_IDLE) {
     const float t = enemy_is_ball(ai) ? 50.0f : 600.0f;
     if (draw() > 900 && ai_find_nearest_enemy(ai) && ai.enemy_dist > t) ai.action = AI_CLOSE_IN;
   }
+}
+
+// The decision table, in its fixed order: the first rule that sets an action wins; every later
+// rule checks the action before it draws.
+void decide(AiController& ai, Fighter& f) {
+  start_decision(ai, f);
+  use_held_item(ai, f);
+  leap_away_when_hurt(ai, f);
+  run_past_close_enemy(ai);
+  swing_weapon(ai, f);
+  if (!ball_at_hand(ai)) {
+    fetch_item(ai, f);
+    catch_butterfly(ai);
+  }
+  use_head_item(ai, f);
+  kick_pot(ai);
+  take_butterfly_pose(ai, f);
+  leap_at_far_enemy(ai, f);
+  strike(ai, f);
+  fly_at_enemy_above(ai, f);
+  close_in(ai);
 }
 
 void take_request(AiController& ai) {
@@ -337,7 +397,7 @@ void dispatch(AiController& ai, Fighter& f) {
     if (ai_find_nearest_enemy(ai) && ai.enemy_dist < 500.0f && (e = enemy_of(ai)) != nullptr) {
       ai.aim_time = s;
       const float ex = head_x(*e);
-      ai.target_x = to_int(head_x(f) > ex ? ex + 500.0f : ex - 500.0f);
+      ai.target_x = util_float_to_int(head_x(f) > ex ? ex + 500.0f : ex - 500.0f);
       end_if(ai, ai_walk_to(ai));
     } else {
       ai.action = AI_IDLE;
@@ -348,7 +408,7 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_catch_butterfly(ai));
   }
   if (ai.action == AI_SWING_WEAPON) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_swing_weapon(ai));
   }
   if (ai.action == AI_USE_HEAD_ITEM) {
@@ -360,11 +420,11 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_kick_pot(ai));
   }
   if (ai.action == AI_EAT_HELD_ITEM) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_eat_held_item(ai));
   }
   if (ai.action == AI_FETCH_ITEM) {
-    ai.aim_time = clamp(s * 0.5f, 0.1f, 0.3f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.1f, 0.3f);
     end_if(ai, ai_fetch_item(ai));
   }
   if (ai.action == AI_FLY_AT_ENEMY) {
@@ -376,14 +436,14 @@ void dispatch(AiController& ai, Fighter& f) {
     end_if(ai, ai_fly_at_enemy(ai));
   }
   if (ai.action == AI_LEAP) {
-    ai.aim_time = clamp(s * 0.5f, 0.2f, 0.4f);
+    ai.aim_time = util_clampf(s * 0.5f, 0.2f, 0.4f);
     end_if(ai, ai_leap(ai));
   }
   if (ai.action == AI_CLOSE_IN) {
     ai.aim_time = s;
     if (const Fighter* e = enemy_of(ai)) {
       const float ex = head_x(*e);
-      ai.target_x = to_int(is_ball(*e) ? (ai.team_zero ? ex - 500.0f : ex + 500.0f) : ex);
+      ai.target_x = util_float_to_int(is_ball(*e) ? (ai.team_zero ? ex - 500.0f : ex + 500.0f) : ex);
       end_if(ai, ai_walk_to(ai));
     } else {
       ai.action = AI_IDLE;
@@ -443,7 +503,7 @@ bool pose_wrist_stage(AiController& ai, Fighter& f, int32_t wrist, int32_t hold_
   const BodyParticle& chest = f.particles[POINT_CHEST];
   const float ax = chest.x + static_cast<float>(dx);
   const float ay = chest.y + static_cast<float>(dy);
-  const bool near = ai_is_particle_near(ai, wrist, to_int(ax), to_int(ay), 16);
+  const bool near = ai_is_particle_near(ai, wrist, util_float_to_int(ax), util_float_to_int(ay), 16);
   if (near && hold_ticks != 0) {
     // Already resting at its spot (left by an earlier pose): nothing to move.
     ai.left_button = 0;
@@ -492,12 +552,13 @@ void ai_think(AiController& ai) {
 }
 
 bool ai_controller_valid(const AiController& ai) {
-  auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-  return in(ai.controller, 0, AI_CONTROLLERS - 1) && in(ai.enemy, 0, FIGHTER_SLOTS - 1) &&
-         in(ai.ball, -1, FIGHTER_SLOTS - 1) && in(ai.item_ent, 0, MAX_ENTITIES - 1) &&
-         in(ai.pot_ent, 0, MAX_ENTITIES - 1) && in(ai.target_particle, 0, BODY_PARTICLES - 1) &&
-         in(ai.attack_limb, 0, BODY_PARTICLES - 1) && std::isfinite(ai.aim_x) && std::isfinite(ai.aim_y) &&
-         std::isfinite(ai.aim_time) && curve_finite(ai.aim_curve_x) && curve_finite(ai.aim_curve_y);
+  return util_in_range(ai.controller, 0, AI_CONTROLLERS - 1) && util_in_range(ai.enemy, 0, FIGHTER_SLOTS - 1) &&
+         util_in_range(ai.ball, -1, FIGHTER_SLOTS - 1) && util_in_range(ai.item_ent, 0, MAX_ENTITIES - 1) &&
+         util_in_range(ai.pot_ent, 0, MAX_ENTITIES - 1) &&
+         util_in_range(ai.target_particle, 0, BODY_PARTICLES - 1) &&
+         util_in_range(ai.attack_limb, 0, BODY_PARTICLES - 1) && std::isfinite(ai.aim_x) &&
+         std::isfinite(ai.aim_y) && std::isfinite(ai.aim_time) && curve_finite(ai.aim_curve_x) &&
+         curve_finite(ai.aim_curve_y);
 }
 
 // ---------------------------------------------------------------- searches
@@ -551,7 +612,7 @@ bool ai_find_item(AiController& ai) {
   const Fighter& f = fighter_of(ai);
   const float px = static_cast<float>(f.body_x);
   const float py = f.particles[POINT_PELVIS].y;
-  const int32_t slot = search_grid(f.body_x, to_int(py), [&](const Entity& e) {
+  const int32_t slot = search_grid(f.body_x, util_float_to_int(py), [&](const Entity& e) {
     if (!is_loose_item(e.type)) return false;
     float x, y;
     entity_pos(e, &x, &y);
@@ -568,7 +629,7 @@ bool ai_find_pot(AiController& ai) {
   const BodyParticle& pelvis = f.particles[POINT_PELVIS];
   const float bx = static_cast<float>(f.body_x);
   const float neck_y = f.particles[POINT_NECK].y;
-  const int32_t slot = search_grid(to_int(pelvis.x), to_int(pelvis.y), [&](const Entity& e) {
+  const int32_t slot = search_grid(util_float_to_int(pelvis.x), util_float_to_int(pelvis.y), [&](const Entity& e) {
     if (e.type != ENT_POT) return false;
     float x, y;
     entity_pos(e, &x, &y);
@@ -675,7 +736,7 @@ bool ai_attack(AiController& ai) {
     if (ai_select_strike_limb(ai, ai.attack_limb)) {
       if (ball) {
         // The nearer the ball, the higher the aim: it is struck from below.
-        int32_t v = to_int(600.0f - ai.enemy_dist);
+        int32_t v = util_float_to_int(600.0f - ai.enemy_dist);
         if (v < 0) v = 0;
         const float x1 = particle_of(*e, POINT_NECK).x;
         ai.aim_x = ai.team_zero ? x1 + 400.0f : x1 - 400.0f;
@@ -858,7 +919,7 @@ bool ai_swing_weapon(AiController& ai) {
 
 bool ai_kick_pot(AiController& ai) {
   Fighter& f = fighter_of(ai);
-  const Entity* pot = entity_at(ai.pot_ent);
+  const Entity* pot = ent_at(ai.pot_ent);
   if (!pot) return true;
   float x, y;
   entity_pos(*pot, &x, &y);
@@ -885,7 +946,7 @@ bool ai_catch_butterfly(AiController& ai) {
 
 bool ai_fetch_item(AiController& ai) {
   Fighter& f = fighter_of(ai);
-  const Entity* item = entity_at(ai.item_ent);
+  const Entity* item = ent_at(ai.item_ent);
   float x = 0.0f, y = 0.0f;
   if (item) entity_pos(*item, &x, &y);
   if (!item || item->type != ai.item_type ||

@@ -29,17 +29,6 @@ constexpr int32_t REARM_STEPS = 8;
 constexpr int32_t RIGHT_HAND_SPRITE = 12;  // limb_ents entry of the right hand
 constexpr float BLOOD_SPEEDS[5] = {16.0f, 24.0f, 10.0f, 10.0f, 10.0f};
 
-bool is_wrist(int32_t limb) { return limb == POINT_LEFT_WRIST || limb == POINT_RIGHT_WRIST; }
-
-bool particle_valid(const Fighter* f, int32_t i) {
-  return i >= 0 && i < BODY_PARTICLES && i < f->particle_count;
-}
-
-const PlayerInput* input_of(const Fighter* f) {
-  if (f->controller < 0 || f->controller >= INPUT_CONTROLLERS) return nullptr;
-  return &g_player_inputs[f->controller];
-}
-
 bool cannon_mounted(const Fighter* f) { return f->cannon_ent >= 1; }
 
 float dist2(const BodyParticle& p, float x, float y) {
@@ -74,7 +63,7 @@ void spawn_blood(float x, float y, float speed) {
 }
 
 void throw_powers(Fighter* f, const BodyParticle& p, const FighterControl& c, float angle, float speed, float chi) {
-  if (!is_wrist(f->strike_limb) || f->charges <= 0) return;
+  if (!fighter_is_wrist(f->strike_limb) || f->charges <= 0) return;
   if (f->power == POWER_FLAME) {
     ent_spawn(ENT_FIREBALL, p.x, p.y, STRIKE_DEPTH, 0, 0, ent_word_f(angle), ent_word_f(speed / 3.0f),
               ent_word_f(chi * 200.0f), ent_word_f(static_cast<float>(f->team)),
@@ -86,7 +75,7 @@ void throw_powers(Fighter* f, const BodyParticle& p, const FighterControl& c, fl
     // The bolt always leaves from the right hand's sprite, whichever wrist strikes.
     ent_spawn(ENT_LIGHTNING_BOLT, p.x, p.y, STRIKE_DEPTH, ent_word_i(f->limb_ents[RIGHT_HAND_SPRITE]),
               ent_word_i(util_float_to_int(c.x)), ent_word_f(c.y), 0, 0, 0, 0, ent_word_f(DEFAULT_P7), -1);
-    const PlayerInput* in = input_of(f);
+    const PlayerInput* in = cursor_input_at(f->controller);
     const float ex = in ? in->x_copy : c.x;
     const float ey = in ? in->y_copy : c.y;
     ent_spawn(ENT_EXPLOSION, ex, ey, 1.0f, ent_word_i(1), ent_word_i(f->team),
@@ -109,7 +98,7 @@ void fighter_add_score(Fighter* f, float points, float duration) {
 }
 
 void fighter_select_strike_limb(Fighter* f) {
-  const PlayerInput* in = input_of(f);
+  const PlayerInput* in = cursor_input_at(f->controller);
   const bool right = in && in->right;
   const bool prev_right = in && in->prev_right;
   const FighterControl c = fighter_read_control(f);
@@ -148,7 +137,7 @@ void fighter_select_strike_limb(Fighter* f) {
 
 void fighter_strike(Fighter* f) {
   const int32_t limb = f->strike_limb;
-  if (limb == LIMB_NONE || !particle_valid(f, limb)) return;
+  if (limb == LIMB_NONE || !fighter_particle_valid(*f, limb)) return;
   const FighterControl c = fighter_read_control(f);
   BodyParticle& p = f->particles[limb];
   const float dx = p.x - c.x;
@@ -159,7 +148,7 @@ void fighter_strike(Fighter* f) {
   if (!(speed >= MIN_STRIKE_SPEED)) return;
   if (speed > MAX_STRIKE_SPEED) speed = MAX_STRIKE_SPEED;
 
-  const PlayerInput* in = input_of(f);
+  const PlayerInput* in = cursor_input_at(f->controller);
   if (!in || in->right) return;
   if (p.hit_state != 0) return;
   if (!ent_slot_valid(f->attack_line_ent) || g_entities[f->attack_line_ent].type != ENT_ATTACK_LINE ||
@@ -182,7 +171,7 @@ void fighter_strike(Fighter* f) {
 
 void fighter_bleed(Fighter* f) {
   if (!(f->bleed_ticks > 0 || f->health <= 0.0f)) return;
-  const int32_t i = particle_valid(f, f->bleed_particle) ? f->bleed_particle : POINT_HEAD;
+  const int32_t i = fighter_particle_valid(*f, f->bleed_particle) ? f->bleed_particle : POINT_HEAD;
   const BodyParticle& p = f->particles[i];
   for (float speed : BLOOD_SPEEDS) spawn_blood(p.x, p.y, speed);
   f->bleed_ticks -= 1;

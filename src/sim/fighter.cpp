@@ -76,25 +76,23 @@ void fighter_find_ball() {
 
 namespace {
 
-bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-bool particle_or(int32_t v, int32_t none) { return v == none || in_range(v, 0, BODY_PARTICLES - 1); }
-bool entity_ref(int32_t v) { return in_range(v, -1, MAX_ENTITIES - 1); }
-bool slot_or(int32_t v, int32_t none) { return v == none || in_range(v, 0, FIGHTER_COUNT - 1); }
+bool particle_or(int32_t v, int32_t none) { return v == none || util_in_range(v, 0, BODY_PARTICLES - 1); }
+bool slot_or(int32_t v, int32_t none) { return v == none || util_in_range(v, 0, FIGHTER_COUNT - 1); }
 
 bool check_body(const Fighter* f) {
-  if (!in_range(f->particle_count, 0, BODY_PARTICLES)) return false;
-  if (!in_range(f->stick_count, 0, BODY_STICKS)) return false;
+  if (!util_in_range(f->particle_count, 0, BODY_PARTICLES)) return false;
+  if (!util_in_range(f->stick_count, 0, BODY_STICKS)) return false;
   const int32_t last = f->particle_count - 1;
   for (int32_t s = 0; s < BODY_STICKS; ++s) {
     const BodyStick& k = f->sticks[s];
     const int32_t top = s < f->stick_count ? last : BODY_PARTICLES - 1;
-    if (!in_range(k.a, 0, top) || !in_range(k.b, 0, top)) return false;
+    if (!util_in_range(k.a, 0, top) || !util_in_range(k.b, 0, top)) return false;
   }
   for (int32_t j = 0; j < BODY_JOINTS; ++j) {
     const AngleJoint& a = f->joints[j];
     // Solved joints must name live particles; the rest only stay inside the array.
     const int32_t top = (j < BODY_SOLVED_JOINTS && a.a != a.b) ? last : BODY_PARTICLES - 1;
-    if (!in_range(a.a, 0, top) || !in_range(a.b, 0, top) || !in_range(a.c, 0, top)) return false;
+    if (!util_in_range(a.a, 0, top) || !util_in_range(a.b, 0, top) || !util_in_range(a.c, 0, top)) return false;
   }
   for (int32_t i = 0; i < BODY_PARTICLES; ++i) {
     const BodyParticle& p = f->particles[i];
@@ -115,11 +113,11 @@ bool fighter_check_record(Fighter* f) {
   f->speech_prev[sizeof(f->speech_prev) - 1] = 0;
   f->display_name[sizeof(f->display_name) - 1] = 0;
   if (!check_body(f)) return false;
-  if (!in_range(f->body_type, 0, BODY_TYPE_COUNT - 1)) return false;
-  if (!in_range(f->slot, 0, FIGHTER_COUNT - 1)) return false;
+  if (!util_in_range(f->body_type, 0, BODY_TYPE_COUNT - 1)) return false;
+  if (!util_in_range(f->slot, 0, FIGHTER_COUNT - 1)) return false;
   if (!slot_or(f->controller, -1) || f->controller >= FIGHTER_SLOTS) return false;
-  if (f->character != CHARACTER_NONE && !in_range(f->character, 0, CHARACTER_ROWS - 1)) return false;
-  if (!in_range(f->floor_platform, -1, PLATFORM_ENTRIES - 1)) return false;
+  if (f->character != CHARACTER_NONE && !util_in_range(f->character, 0, CHARACTER_ROWS - 1)) return false;
+  if (!util_in_range(f->floor_platform, -1, PLATFORM_ENTRIES - 1)) return false;
   if (!particle_or(f->lowest_particle, -1)) return false;
   const int32_t limbs[] = {f->last_strike_limb, f->last_limb, f->selected_limb, f->strike_limb,
                            f->hover_limb};
@@ -137,10 +135,10 @@ bool fighter_check_record(Fighter* f) {
                           f->dog_head_ent, f->dog_tail_shadow_ent, f->dog_leg_ents[0],
                           f->dog_leg_ents[1], f->held_ent};
   for (int32_t e : ents) {
-    if (!entity_ref(e)) return false;
+    if (!ent_slot_or_none(e)) return false;
   }
   for (int32_t e : f->limb_ents) {
-    if (!entity_ref(e)) return false;
+    if (!ent_slot_or_none(e)) return false;
   }
   return true;
 }

@@ -138,6 +138,22 @@ static_assert(sizeof(Fighter) == 7676, "Fighter is a 7676-byte record");
 extern Fighter g_fighters[FIGHTER_COUNT];
 extern int32_t g_nest_count;  // wasps' nests built; read and reset by the modes
 
+// The record in `slot`, spare slots 16-17 included; null outside 0-17. For slots read from
+// entity words and particles, which may hold anything after a bad restore.
+inline Fighter* fighter_at(int32_t slot) {
+  return (slot >= 0 && slot < FIGHTER_COUNT) ? &g_fighters[slot] : nullptr;
+}
+// The record of a live slot 0-15; null for the spare slots and outside, where no player sits.
+inline Fighter* fighter_live_at(int32_t slot) {
+  return (slot >= 0 && slot < FIGHTER_SLOTS) ? &g_fighters[slot] : nullptr;
+}
+// True when particle `i` exists in this body: inside the array and below its particle count.
+inline bool fighter_particle_valid(const Fighter& f, int32_t i) {
+  return i >= 0 && i < BODY_PARTICLES && i < f.particle_count;
+}
+// True for either wrist, the points that hold weapons and strike with the fist.
+inline bool fighter_is_wrist(int32_t point) { return point == POINT_LEFT_WRIST || point == POINT_RIGHT_WRIST; }
+
 // Takes the controller's own slot (0-7) or the first free of 8-15 and builds the body there.
 // Returns the slot, or FIGHTER_NO_SLOT.
 int32_t fighter_spawn(int32_t type, int32_t x, int32_t y, int32_t controller, float depth);

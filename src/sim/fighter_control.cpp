@@ -33,16 +33,9 @@ constexpr float DT = 0.02f;
 constexpr float DEFAULT_P7 = 1.3f;
 constexpr int32_t ANKLES[2] = {POINT_LEFT_ANKLE, POINT_RIGHT_ANKLE};
 
-int32_t to_int(float v) { return util_float_to_int(v); }
-
 BodyParticle& part(Fighter* f, int32_t i) { return f->particles[i]; }
 
-bool is_wrist(int32_t limb) { return limb == POINT_LEFT_WRIST || limb == POINT_RIGHT_WRIST; }
 bool is_ankle(int32_t limb) { return limb == POINT_LEFT_ANKLE || limb == POINT_RIGHT_ANKLE; }
-
-bool limb_valid(const Fighter* f, int32_t limb) {
-  return limb >= 0 && limb < BODY_PARTICLES && limb < f->particle_count;
-}
 
 float dist2(float ax, float ay, float bx, float by) {
   const float dx = ax - bx;
@@ -68,12 +61,12 @@ int32_t spawn_effect(int32_t type, float x, float y, float depth, uint32_t p0 = 
 }
 
 Entity* pointer_entity(const FighterControl& c) {
-  return ent_slot_valid(c.pointer) ? &g_entities[c.pointer] : nullptr;
+  return ent_at(c.pointer);
 }
 
 // The selected particle is free to move: something is selected and no strike holds it.
 bool selected_free(const Fighter* f) {
-  return limb_valid(f, f->selected_limb) && f->particles[f->selected_limb].hit_state == 0;
+  return fighter_particle_valid(*f, f->selected_limb) && f->particles[f->selected_limb].hit_state == 0;
 }
 
 // The nearest candidate to the cursor: the head first, then wrists, ankles and, while the
@@ -83,7 +76,7 @@ int32_t nearest_limb(const Fighter* f, const FighterControl& c) {
   float best_d = dist2_to(f, POINT_HEAD, c.x, c.y);
   const int32_t n = f->particle_count < BODY_PARTICLES ? f->particle_count : BODY_PARTICLES;
   for (int32_t i = 1; i < n; ++i) {
-    const bool candidate = is_wrist(i) || is_ankle(i) || (i == POINT_PELVIS && c.speed < 1.0f);
+    const bool candidate = fighter_is_wrist(i) || is_ankle(i) || (i == POINT_PELVIS && c.speed < 1.0f);
     if (!candidate) continue;
     const float d = dist2_to(f, i, c.x, c.y);
     if (d < best_d) {
@@ -110,7 +103,7 @@ bool lift_line(const Fighter* f, float m, float* line) {
     *line = pelvis.y - 245.0f - m;
   } else if (s == POINT_PELVIS) {
     *line = pelvis.y - 32.0f - m;
-  } else if (is_wrist(s)) {
+  } else if (fighter_is_wrist(s)) {
     *line = pelvis.y - 320.0f - m;
   } else if (is_ankle(s)) {
     const float floor = world_ground_height(pelvis.prev_x, pelvis.prev_y, 32.0f, WORLD_TOP_Y, -1, nullptr);
@@ -123,7 +116,7 @@ bool lift_line(const Fighter* f, float m, float* line) {
 
 float margin(const Fighter* f) {
   float m = f->held_ent != 0 ? 500.0f : 0.0f;
-  if (is_wrist(f->selected_limb) && f->weapon != WEAPON_NONE) m = 450.0f;
+  if (fighter_is_wrist(f->selected_limb) && f->weapon != WEAPON_NONE) m = 450.0f;
   return m;
 }
 
@@ -151,7 +144,7 @@ void butterfly_pose(Fighter* f, const FighterControl& c) {
 
 void lift_and_fly(Fighter* f, const FighterControl& c) {
   Entity* pointer = pointer_entity(c);
-  const bool steerable = limb_valid(f, f->selected_limb) && f->planted_feet == 0 &&
+  const bool steerable = fighter_particle_valid(*f, f->selected_limb) && f->planted_feet == 0 &&
                          f->stun_ticks == 0 && c.left && selected_free(f);
   if (steerable && f->lift_energy >= 1) {
     move_toward(part(f, f->selected_limb), c.x, c.y, 4.0f, 32.0f);
@@ -161,7 +154,7 @@ void lift_and_fly(Fighter* f, const FighterControl& c) {
   }
   if (f->particles[POINT_LEFT_ANKLE].pinned || f->particles[POINT_RIGHT_ANKLE].pinned) {
     if (c.y > f->particles[POINT_PELVIS].y - 320.0f || !c.left) {
-      f->lift_energy = c.chi < 0.3f ? 8 : to_int(c.chi * 32.0f);
+      f->lift_energy = c.chi < 0.3f ? 8 : util_float_to_int(c.chi * 32.0f);
     }
   }
   if (steerable && f->lift_energy == 0 && f->mushroom >= 1) {
@@ -184,7 +177,7 @@ void update_wasps_nest(Fighter* f) {
     hy = util_lerp(&g_entities[f->head_ent].y);
   }
   ent_spawn(ENT_AFTERIMAGE, hx, hy, f->depth + 0.01f, ent_word_i(f->head_ent),
-            ent_word_i(to_int(f->nest_meter * 100.0f)), ent_word_f(16.0f),
+            ent_word_i(util_float_to_int(f->nest_meter * 100.0f)), ent_word_f(16.0f),
             ent_word_f(f->nest_meter * 0.2f), 0, 0, 0, ent_word_f(DEFAULT_P7), -1);
   // The slot is kept after the last nest goes: only a nest that is still there counts.
   const int32_t nest = g_egg_nest_slot;
@@ -206,7 +199,7 @@ void update_living_humanoid(Fighter* f, const FighterControl& c) {
   BodyParticle& la = part(f, POINT_LEFT_ANKLE);
   BodyParticle& ra = part(f, POINT_RIGHT_ANKLE);
   f->death_ticks = 0;
-  f->body_x = to_int((la.x + ra.x) * 0.5f);
+  f->body_x = util_float_to_int((la.x + ra.x) * 0.5f);
   float sy = 0.0f;
   world_project(static_cast<float>(f->body_x), 0.0f, 1.0f, &f->sound_x, &sy);
   if (ent_slot_valid(f->head_ent)) f->sound_y = util_lerp(&g_entities[f->head_ent].screen_y);
@@ -294,7 +287,7 @@ FighterControl fighter_read_control(const Fighter* f) {
 void fighter_update(Fighter* f) {
   if (!f || f->body_type == BODY_NONE) return;
   const FighterControl c = fighter_read_control(f);
-  if (ent_slot_valid(f->head_ent)) f->body_x = to_int(util_lerp(&g_entities[f->head_ent].x));
+  if (ent_slot_valid(f->head_ent)) f->body_x = util_float_to_int(util_lerp(&g_entities[f->head_ent].x));
   util_curve_advance(&f->score_curve, DT);
   util_curve_advance(&f->label_curve, DT);
   util_curve_advance(&f->bubble_curve, DT);
@@ -307,7 +300,7 @@ void fighter_update(Fighter* f) {
   f->last_attacker = SLOT_NONE;
   f->blocked = 0;
   if (f->linked && f->link_fighter >= 0 && f->link_fighter < FIGHTER_COUNT &&
-      limb_valid(f, f->link_own_particle) && f->link_particle >= 0 && f->link_particle < BODY_PARTICLES) {
+      fighter_particle_valid(*f, f->link_own_particle) && f->link_particle >= 0 && f->link_particle < BODY_PARTICLES) {
     const BodyParticle& at = g_fighters[f->link_fighter].particles[f->link_particle];
     f->particles[f->link_own_particle].x = at.x;
     f->particles[f->link_own_particle].y = at.y;
@@ -317,7 +310,7 @@ void fighter_update(Fighter* f) {
   if (f->smoke > 0.3f && f->particle_count > 0) {
     const int32_t n = f->particle_count < BODY_PARTICLES ? f->particle_count : BODY_PARTICLES;
     const BodyParticle& p = f->particles[util_random() % n];
-    ent_spawn(ENT_DUST_PUFF, p.x, p.y, f->depth + 0.1f, ent_word_i(to_int(f->smoke * 200.0f)), 0, 0, 0,
+    ent_spawn(ENT_DUST_PUFF, p.x, p.y, f->depth + 0.1f, ent_word_i(util_float_to_int(f->smoke * 200.0f)), 0, 0, 0,
               ent_word_f(4.0f), 0, 0, ent_word_f(DEFAULT_P7), -1);
   }
   f->flying = f->meditating = f->posing = f->puking = 0;
@@ -413,7 +406,7 @@ void fighter_sense_ground(Fighter* f) {
 }
 
 int32_t fighter_pelvis_height(float ankle_gap) {
-  const int32_t h = to_int(215.0f - ankle_gap * 0.5f);
+  const int32_t h = util_float_to_int(215.0f - ankle_gap * 0.5f);
   return h < 20 ? 20 : h;
 }
 
@@ -443,7 +436,7 @@ void fighter_steer_body(Fighter* f) {
     const int32_t h = fighter_pelvis_height(std::fabs(la.x - ra.x));
     move_toward(pelvis, static_cast<float>(f->body_x), f->floor_pelvis - static_cast<float>(h), 8.0f, 64.0f);
   }
-  if (limb_valid(f, s) && f->planted_feet > 0 && c.left && selected_free(f)) {
+  if (fighter_particle_valid(*f, s) && f->planted_feet > 0 && c.left && selected_free(f)) {
     move_toward(part(f, s), c.x, c.y, 2.0f, 128.0f);
   }
 
@@ -467,7 +460,7 @@ void fighter_steer_body(Fighter* f) {
     }
   }
 
-  const bool steps_with = s == POINT_HEAD || s == POINT_PELVIS || is_wrist(s);
+  const bool steps_with = s == POINT_HEAD || s == POINT_PELVIS || fighter_is_wrist(s);
   if (f->planted_feet == 2 && steps_with && std::fabs(c.x - static_cast<float>(f->body_x)) > m + 300.0f) {
     const bool right_leads = (ra.x > la.x && c.x > ra.x) || (ra.x < la.x && c.x < ra.x);
     BodyParticle& trailing = right_leads ? la : ra;
@@ -511,12 +504,12 @@ void fighter_update_hand_holds(Fighter* f) {
   const BodyParticle& chest = f->particles[POINT_CHEST];
   const int32_t s = f->selected_limb;
   if (!c.left && s == POINT_LEFT_WRIST) {
-    f->hold_left_x = to_int(f->particles[s].x - chest.x);
-    f->hold_left_y = to_int(f->particles[s].y - chest.y);
+    f->hold_left_x = util_float_to_int(f->particles[s].x - chest.x);
+    f->hold_left_y = util_float_to_int(f->particles[s].y - chest.y);
     f->hold_ticks_left = HOLD_TICKS;
   } else if (!c.left && s == POINT_RIGHT_WRIST) {
-    f->hold_right_x = to_int(f->particles[s].x - chest.x);
-    f->hold_right_y = to_int(f->particles[s].y - chest.y);
+    f->hold_right_x = util_float_to_int(f->particles[s].x - chest.x);
+    f->hold_right_y = util_float_to_int(f->particles[s].y - chest.y);
     f->hold_ticks_right = HOLD_TICKS;
   } else if (c.left && s == POINT_LEFT_WRIST) {
     f->hold_ticks_left = 0;

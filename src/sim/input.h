@@ -27,6 +27,10 @@ struct PlayerInput {
 static_assert(sizeof(PlayerInput) == 24, "PlayerInput is a 24-byte record");
 
 extern PlayerInput g_player_inputs[INPUT_CONTROLLERS];
+// The input record of `seat`; null outside 0-15 (-1 marks a body nobody steers).
+inline PlayerInput* cursor_input_at(int32_t seat) {
+  return (seat >= 0 && seat < INPUT_CONTROLLERS) ? &g_player_inputs[seat] : nullptr;
+}
 extern PlayerInput g_net_input;  // this machine's cursor in a network game
 extern int32_t g_local_fighter;  // the seat the system mouse steers in local play
 

@@ -17,8 +17,6 @@ static_assert(VOICE_SLOTS == FIGHTER_SLOTS, "one loop entry per fighter slot");
 
 namespace {
 
-int32_t clamp_level(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 float clamp_unit_percent(float v) {
   if (!(v > 0.0f)) return 0.0f;  // NaN too
   if (v > 100.0f) v = 100.0f;
@@ -47,7 +45,7 @@ void voice_loop_rule(const VoiceLoopInput* in, VoiceLoopOutput* out) {
   const float l = limb >= 0 && limb < count ? clamp_unit_percent(in->particle_speed[limb]) : 0.0f;
 
   int32_t level = in->voice_level + (holding ? 8 : -8);
-  out->voice_level = clamp_level(level);
+  out->voice_level = util_clamp_byte(level);
 
   out->voice_volume = in->bubble_showing ? 255 : util_float_to_int(static_cast<float>(out->voice_level) * p * 2.0f);
   out->voice_frequency = util_float_to_int((p * 20000.0f + 44000.0f) * in->game_speed);

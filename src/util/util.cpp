@@ -124,6 +124,12 @@ int32_t util_float_to_int(float v) {
   return static_cast<int32_t>(v);
 }
 
+int32_t util_clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+float util_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+bool util_in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
 int32_t util_lerp_int(const InterpPair* pair) { return util_float_to_int(util_lerp(pair)); }
 
 int32_t util_rng_next(uint32_t* seed) {
@@ -134,6 +140,8 @@ int32_t util_rng_next(uint32_t* seed) {
 }
 
 int32_t util_random() { return util_rng_next(g_in_sim_step ? &g_sim_seed : &g_view_seed); }
+
+int32_t util_view_random() { return util_rng_next(&g_view_seed); }
 
 namespace {
 

@@ -58,9 +58,17 @@ float util_lerp_fraction(const InterpPair* pair, float fraction);
 int32_t util_lerp_int(const InterpPair* pair);
 // Truncates toward zero; NaN gives 0 and values out of range saturate.
 int32_t util_float_to_int(float v);
+// v limited to 0-255, the range of a colour channel, a volume or a pan.
+int32_t util_clamp_byte(int32_t v);
+// v limited to lo-hi; NaN compares false both ways and comes back unchanged.
+float util_clampf(float v, float lo, float hi);
+// lo <= v <= hi, both ends included.
+bool util_in_range(int32_t v, int32_t lo, int32_t hi);
 
 int32_t util_rng_next(uint32_t* seed);
 int32_t util_random();
+// A draw from the view stream even inside a step: drawing must never move the simulation's stream.
+int32_t util_view_random();
 
 // Jenkins' lookup2 block hash.
 uint32_t util_hash(const void* data, uint32_t length, uint32_t initial);

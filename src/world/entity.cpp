@@ -269,7 +269,7 @@ void ent_scale_velocity(Entity& e, float factor) {
 
 // ---------------------------------------------------------------- draw order
 
-int32_t hud_compare_entity_depth(int32_t a, int32_t b) {
+int32_t ent_compare_draw_depth(int32_t a, int32_t b) {
   if (a == b) return 0;
   const float da = ent_slot_valid(a) ? util_lerp(&g_entities[a].depth) : 0.0f;
   const float db = ent_slot_valid(b) ? util_lerp(&g_entities[b].depth) : 0.0f;
@@ -282,5 +282,5 @@ int32_t hud_compare_entity_depth(int32_t a, int32_t b) {
 
 void ent_sort_draw_order() {
   std::sort(g_entity_draw_order, g_entity_draw_order + MAX_ENTITIES,
-            [](int32_t a, int32_t b) { return hud_compare_entity_depth(a, b) < 0; });
+            [](int32_t a, int32_t b) { return ent_compare_draw_depth(a, b) < 0; });
 }

@@ -184,6 +184,10 @@ inline float ent_float(uint32_t w) { return std::bit_cast<float>(w); }
 bool ent_is_recyclable(int32_t type);
 // True when `slot` lies in the pool.
 inline bool ent_slot_valid(int32_t slot) { return slot >= 0 && slot < MAX_ENTITIES; }
+// The entity in `slot`, whatever its type (ENT_NONE included); null outside the pool.
+inline Entity* ent_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
+// True for a slot reference that may be -1 ("none") but otherwise lies in the pool.
+inline bool ent_slot_or_none(int32_t slot) { return slot >= -1 && slot < MAX_ENTITIES; }
 
 // All fields zero, free_link -1, grid_link -1.
 void ent_construct(Entity& e);
@@ -236,6 +240,6 @@ void ent_scale_velocity(Entity& e, float factor);
 
 // Draw-order comparator of two slots: deeper (larger interpolated depth) first, then the lower
 // slot; a NaN depth counts as the deepest. Negative when a draws before b, 0 only for a == b.
-int32_t hud_compare_entity_depth(int32_t a, int32_t b);
-// Sorts g_entity_draw_order in place with hud_compare_entity_depth.
+int32_t ent_compare_draw_depth(int32_t a, int32_t b);
+// Sorts g_entity_draw_order in place with ent_compare_draw_depth.
 void ent_sort_draw_order();

@@ -62,8 +62,6 @@ constexpr Rect POINTER_RECTS[4] = {{0, 0.75f, 0.125f, 0.875f},
 constexpr float SECTOR_LIMITS[8] = {0.3926991f, 1.1780972f, 1.9634955f, 2.7488937f,
                                     3.5342917f, 4.31969f,   5.105088f,  5.8904862f};
 
-int32_t to_int(float v) { return util_float_to_int(v); }
-
 void set_rect(Entity& e, const Rect& r) {
   e.tex_u0 = r.u0;
   e.tex_v0 = r.v0;
@@ -73,22 +71,10 @@ void set_rect(Entity& e, const Rect& r) {
 
 void set_both(InterpPair& p, float v) { p.prev = p.cur = v; }
 
-Fighter* fighter_at(int32_t slot) {
-  return (slot >= 0 && slot < FIGHTER_COUNT) ? &g_fighters[slot] : nullptr;
-}
-
-bool particle_valid(const Fighter& f, int32_t i) { return i >= 0 && i < BODY_PARTICLES && i < f.particle_count; }
-
-Entity* entity_at(int32_t slot) { return ent_slot_valid(slot) ? &g_entities[slot] : nullptr; }
-
 // The pointer of the fighter's controller: the ENT_POINTER in the entity slot it names.
 const Entity* pointer_of(const Fighter& f) {
-  const Entity* p = entity_at(f.controller);
+  const Entity* p = ent_at(f.controller);
   return (p && p->type == ENT_POINTER) ? p : nullptr;
-}
-
-const PlayerInput* seat_input(int32_t seat) {
-  return (seat >= 0 && seat < INPUT_CONTROLLERS) ? &g_player_inputs[seat] : nullptr;
 }
 
 float chi_of(const Entity* pointer) { return pointer ? ent_float(pointer->p4) : 0.0f; }
@@ -98,8 +84,6 @@ void copy_colour(Entity& e, const Entity& from) {
   e.green = from.green;
   e.blue = from.blue;
 }
-
-int32_t view_draw() { return util_rng_next(&g_view_seed); }
 
 float away_from_zero(float v, float by) { return v >= 0.0f ? v + by : v - by; }
 
@@ -131,8 +115,8 @@ bool is_pending_effect(int32_t type) {
 // A line from the controller's cursor to a particle: centred between them, pointing from the
 // particle to the cursor. False when there is no cursor or no such particle.
 bool place_line(Entity& e, const Fighter& f, int32_t particle) {
-  const PlayerInput* in = seat_input(f.controller);
-  if (!in || !particle_valid(f, particle)) return false;
+  const PlayerInput* in = cursor_input_at(f.controller);
+  if (!in || !fighter_particle_valid(f, particle)) return false;
   const BodyParticle& p = f.particles[particle];
   e.x.cur = (in->x_copy + p.x) * 0.5f;
   e.y.cur = (in->y_copy + p.y) * 0.5f;
@@ -151,7 +135,7 @@ void init_pointer(Entity& e) {
   e.blend = BLEND_ADD;
   e.unlit = 1;
   e.p1 = e.p0;
-  if (const PlayerInput* in = seat_input(ent_int(e.p1))) {
+  if (const PlayerInput* in = cursor_input_at(ent_int(e.p1))) {
     e.x.cur = in->x_copy;
     e.y.cur = in->y_copy;
   }
@@ -164,8 +148,8 @@ void init_limb(Entity& e) {
   e.width.cur = 32.0f;
   e.height.cur = 64.0f;
   e.reflect = 0;
-  e.sprite_set = to_int(ent_float(e.p2));
-  const Fighter* f = fighter_at(to_int(ent_float(e.p6)));
+  e.sprite_set = util_float_to_int(ent_float(e.p2));
+  const Fighter* f = fighter_at(util_float_to_int(ent_float(e.p6)));
   const int32_t a = ent_int(e.p0);
   const int32_t b = ent_int(e.p1);
   if (f && a >= 0 && a < BODY_PARTICLES && b >= 0 && b < BODY_PARTICLES) {
@@ -190,7 +174,7 @@ void init_shadow(Entity& e) {
   e.alpha.cur = 0.0f;
   e.max_speed = 8.0f;
   e.sprite_set = 36;
-  if (const Entity* parent = entity_at(ent_int(e.p0))) e.x = parent->x;
+  if (const Entity* parent = ent_at(ent_int(e.p0))) e.x = parent->x;
   e.y.cur = FLOOR_Y;
   e.no_ground = 1;
 }
@@ -217,7 +201,7 @@ void init_highlight(Entity& e) {
   e.alpha.cur = 0.0f;
   e.width.cur = 8.0f;
   e.height.cur = 64.0f;
-  if (const Entity* seat = entity_at(ent_int(e.p0))) e.depth.cur = util_lerp(&seat->depth) + 0.00001f;
+  if (const Entity* seat = ent_at(ent_int(e.p0))) e.depth.cur = util_lerp(&seat->depth) + 0.00001f;
   e.unlit = 1;
   e.no_ground = 1;
 }
@@ -237,8 +221,8 @@ void init_objective_hand(Entity& e) {
 void update_pointer(Entity& e) {
   const bool turn_step = !g_net_game || g_turn_step == 0;
   const int32_t seat = ent_int(e.p1);
-  const PlayerInput* in = seat_input(seat);
-  const Fighter* f = (seat >= 0 && seat < FIGHTER_SLOTS) ? &g_fighters[seat] : nullptr;
+  const PlayerInput* in = cursor_input_at(seat);
+  const Fighter* f = fighter_live_at(seat);
   const bool humanoid = f && f->body_type == BODY_HUMANOID;
   float p4 = ent_float(e.p4);
   float p5 = ent_float(e.p5);
@@ -325,34 +309,34 @@ void update_face(Entity& e, const Fighter& f) {
   if (timer <= 0.0f) {
     timer = 0.0f;
     set_rect(e, FACE_NEUTRAL);
-    if (view_draw() % 100 == 99) {
+    if (util_view_random() % 100 == 99) {
       set_rect(e, FACE_EYES_CLOSED);
       timer = 8.0f;
     }
-    if (view_draw() % 1000 >= 996) {
-      set_rect(e, view_draw() % 100 < 51 ? FACE_LOOK_RIGHT : FACE_LOOK_LEFT);
-      timer = static_cast<float>(32 + view_draw() % 64);
+    if (util_view_random() % 1000 >= 996) {
+      set_rect(e, util_view_random() % 100 < 51 ? FACE_LOOK_RIGHT : FACE_LOOK_LEFT);
+      timer = static_cast<float>(32 + util_view_random() % 64);
     }
-    if (view_draw() % 1000 >= 801 && f.strike_limb != LIMB_NONE) {
+    if (util_view_random() % 1000 >= 801 && f.strike_limb != LIMB_NONE) {
       const Entity* pointer = pointer_of(f);
       const float head_x = f.particles[POINT_HEAD].x;
       if (pointer && pointer->x.cur > head_x) {
         set_rect(e, FACE_LOOK_RIGHT);
-        timer = static_cast<float>(32 + view_draw() % 32);
+        timer = static_cast<float>(32 + util_view_random() % 32);
       } else if (pointer && pointer->x.cur < head_x) {
         set_rect(e, FACE_LOOK_LEFT);
-        timer = static_cast<float>(32 + view_draw() % 32);
+        timer = static_cast<float>(32 + util_view_random() % 32);
       }
     }
-    if (f.speech_timer >= 1 && view_draw() % 10 >= 4) {
+    if (f.speech_timer >= 1 && util_view_random() % 10 >= 4) {
       set_rect(e, FACE_MOUTH_OPEN);
-      timer = static_cast<float>(4 + view_draw() % 8);
+      timer = static_cast<float>(4 + util_view_random() % 8);
     }
   }
   if (f.striking || f.stun_ticks > 0) set_rect(e, FACE_MOUTH_OPEN);
   if (f.meditating || f.posing) set_rect(e, FACE_EYES_CLOSED);
   if (f.bleed_ticks >= 1 || f.puking) set_rect(e, FACE_PAINED);
-  if (f.mouth_timer >= 1 && view_draw() % 10 >= 6) {
+  if (f.mouth_timer >= 1 && util_view_random() % 10 >= 6) {
     set_rect(e, FACE_MOUTH_OPEN);
     timer = 4.0f;
   }
@@ -364,7 +348,7 @@ bool is_foot_stick(int32_t a, int32_t b) {
 }
 
 void update_limb(Entity& e) {
-  const int32_t fighter_slot = to_int(ent_float(e.p6));
+  const int32_t fighter_slot = util_float_to_int(ent_float(e.p6));
   const Fighter* f = fighter_at(fighter_slot);
   const int32_t a = ent_int(e.p0);
   const int32_t b = ent_int(e.p1);
@@ -373,9 +357,9 @@ void update_limb(Entity& e) {
   const BodyParticle& pb = f->particles[b];
 
   e.team = f->team;
-  const float shade = static_cast<float>(to_int(255.0f - 255.0f * f->smoke));  // burnt limbs darken
+  const float shade = static_cast<float>(util_float_to_int(255.0f - 255.0f * f->smoke));  // burnt limbs darken
   e.red.cur = e.green.cur = e.blue.cur = shade;
-  const int32_t size = to_int(ent_float(e.p3));
+  const int32_t size = util_float_to_int(ent_float(e.p3));
   e.radius = size / 2;
   e.width.cur = static_cast<float>(size);
   e.flip_x = ent_float(e.p4) != 0.0f ? 1 : 0;
@@ -389,7 +373,7 @@ void update_limb(Entity& e) {
   if (humanoid && a == POINT_HEAD && b == POINT_NECK) {
     update_face(e, *f);
   } else {
-    e.sprite_set = to_int(ent_float(e.p2));
+    e.sprite_set = util_float_to_int(ent_float(e.p2));
   }
   if (is_foot_stick(a, b)) e.flip_x = pa.x < pb.x ? 1 : 0;
 
@@ -403,7 +387,7 @@ void update_limb(Entity& e) {
   const float chi = chi_of(pointer);
   if (pointer && chi > 0.1f && f->health > 0.0f && (fighter_slot == g_local_fighter || g_mode_dojo)) {
     const int32_t s = ent_spawn(ENT_AFTERIMAGE, e.x.cur, e.y.cur, e.depth.cur, own,
-                                ent_word_i(to_int(chi * 192.0f)), ent_word_f(32.0f),
+                                ent_word_i(util_float_to_int(chi * 192.0f)), ent_word_f(32.0f),
                                 ent_word_f(0.2f), 0, 0, 0, ent_word_f(DEFAULT_P7), -1);
     if (s >= 0) copy_colour(g_entities[s], *pointer);
   }
@@ -419,19 +403,19 @@ void shadow_follow(Entity& e, const Entity& parent, float h, float spread, float
   e.height.cur = e.width.cur * 0.25f;
   e.depth.cur = parent.depth.cur + depth_step;
   e.y.cur = e.ground_y + y_offset;
-  float alpha = static_cast<float>(to_int(strength - strength * l));
+  float alpha = static_cast<float>(util_float_to_int(strength - strength * l));
   if (alpha < 0.0f) alpha = 0.0f;
   e.alpha.cur = alpha;
 }
 
 void update_shadow(Entity& e) {
-  const Entity* parent = entity_at(ent_int(e.p0));
+  const Entity* parent = ent_at(ent_int(e.p0));
   if (!parent) return;
   shadow_follow(e, *parent, parent->ground_y - parent->y.cur, 4.0f, 0.01f, 0.0f, 200.0f);
 }
 
 void update_limb_shadow(Entity& e) {
-  const Entity* parent = entity_at(ent_int(e.p0));
+  const Entity* parent = ent_at(ent_int(e.p0));
   if (!parent) return;
   shadow_follow(e, *parent, e.ground_y - parent->y.cur, 6.0f, 0.001f, 10.0f, 96.0f);
 }
@@ -476,7 +460,7 @@ void update_attack_line(Entity& e) {
   e.sprite_set = 31;
   e.frame = 0.0f;
   e.width.cur = (alpha < 128.0f || chi < 0.0001f) ? 3.0f : chi * 128.0f;
-  place_line(e, *f, to_int(ent_float(e.p2)));
+  place_line(e, *f, util_float_to_int(ent_float(e.p2)));
 
   // The texture scrolls along the line, faster with more chi.
   float v1 = e.tex_v1 + chi * 0.1f;
@@ -517,14 +501,14 @@ void update_highlight(Entity& e) {
 void update_objective_hand(Entity& e) {
   const Fighter* f = fighter_at(ent_int(e.p0));
   if (!f) return;
-  if (const Entity* seat = entity_at(ent_int(e.p0))) {
+  if (const Entity* seat = ent_at(ent_int(e.p0))) {
     e.red.cur = seat->red.cur;
     e.green.cur = seat->green.cur;
     e.blue.cur = seat->blue.cur;
   }
   const float x = static_cast<float>(f->body_x);
   e.x.cur = x;
-  if (const Entity* head = entity_at(f->head_ent)) e.y.cur = head->y.cur - 100.0f;
+  if (const Entity* head = ent_at(f->head_ent)) e.y.cur = head->y.cur - 100.0f;
   const float target = ent_float(e.p2);
   e.flip_x = x > target ? 1 : 0;  // points left
   e.frame = 0.0f;
@@ -665,7 +649,7 @@ float ent_depth_blur(const Entity& e) {
 }
 
 void ent_update(Entity& e) {
-  if (to_int(e.alpha.cur) < 1) e.alpha.cur = 0.0f;
+  if (util_float_to_int(e.alpha.cur) < 1) e.alpha.cur = 0.0f;
   e.mip_bias = ent_depth_blur(e);
   if (e.type != ENT_SCENERY && util_lerp(&e.x) != e.ground_x) ent_update_ground(e);
   world_project(util_lerp(&e.x), util_lerp(&e.y), util_lerp(&e.depth), &e.proj_x, &e.proj_y);

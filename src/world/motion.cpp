@@ -42,11 +42,9 @@ constexpr int32_t SAMPLE_DOG_BITE = 46;
 constexpr int32_t SAMPLE_WASP = 51;
 constexpr int32_t SAMPLE_ROCK_CLACK = 52;
 
-int32_t to_int(float v) { return util_float_to_int(v); }
-
 int32_t cell_of(const Entity& e) {
-  const int32_t c = ent_grid_cell_x(to_int(util_lerp(&e.x)));
-  const int32_t r = ent_grid_cell_y(to_int(util_lerp(&e.y)));
+  const int32_t c = ent_grid_cell_x(util_float_to_int(util_lerp(&e.x)));
+  const int32_t r = ent_grid_cell_y(util_float_to_int(util_lerp(&e.y)));
   return c * ENTITY_GRID_SIZE + r;
 }
 
@@ -63,10 +61,8 @@ struct Pair {
   float sx, sy;
 };
 
-Fighter* fighter_at(int32_t slot) { return (slot >= 0 && slot < FIGHTER_COUNT) ? &g_fighters[slot] : nullptr; }
-
 // The fighter whose limb sprite o is.
-Fighter* limb_fighter(const Entity& o) { return fighter_at(to_int(ent_float(o.p6))); }
+Fighter* limb_fighter(const Entity& o) { return fighter_at(util_float_to_int(ent_float(o.p6))); }
 
 int32_t limb_a(const Entity& o) { return ent_int(o.p0); }
 int32_t limb_b(const Entity& o) { return ent_int(o.p1); }
@@ -76,8 +72,6 @@ bool body_hit(const Entity& o) { return limb_a(o) <= LAST_BODY_PARTICLE || limb_
 bool other_team(const Pair& c) { return c.q.team != c.o.team; }
 
 float speed(const Entity& e) { return e.velocity.length; }
-
-bool particle_valid(const Fighter& f, int32_t i) { return i >= 0 && i < BODY_PARTICLES && i < f.particle_count; }
 
 void sound(const Pair& c, int32_t channel, int32_t sample) {
   snd_raise_positional(channel, sample, c.sx, c.sy);
@@ -95,7 +89,7 @@ void effects(const Pair& c, int32_t type, int32_t n) {
 // Both particles of the limb get q's velocity times k as force.
 void push_limb(Fighter& f, const Entity& o, const Entity& q, float k) {
   for (int32_t i : {limb_a(o), limb_b(o)}) {
-    if (!particle_valid(f, i)) continue;
+    if (!fighter_particle_valid(f, i)) continue;
     f.particles[i].force_x = f.particles[i].force_x + q.velocity.dx * k;
     f.particles[i].force_y = f.particles[i].force_y + q.velocity.dy * k;
   }
@@ -106,7 +100,7 @@ void blame_owner(Fighter& f, const Entity& q) {
 }
 
 void clear_hit(Fighter& f, int32_t particle) {
-  if (particle_valid(f, particle)) f.particles[particle].hit_state = 0;
+  if (fighter_particle_valid(f, particle)) f.particles[particle].hit_state = 0;
 }
 
 // Row 1: a chi strike breaks a pot, and the striker's pot bonus pays out.
@@ -432,7 +426,7 @@ bool row_names(const ReactionRow& row, const Entity& q, const Entity& o) {
 
 // The reach of an entity: its radius, or its speed rounded up when it moves further per step.
 int64_t reach(const Entity& e) {
-  if (static_cast<float>(e.radius) <= e.velocity.length) return to_int(e.velocity.length + 1.0f);
+  if (static_cast<float>(e.radius) <= e.velocity.length) return util_float_to_int(e.velocity.length + 1.0f);
   return e.radius;
 }
 
@@ -554,8 +548,8 @@ void ent_collide(Entity& q) {
   if (q.radius < 1) return;
   q.contact_count = 0;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
-  const int32_t c = ent_grid_cell_x(to_int(util_lerp(&q.x)));
-  const int32_t r = ent_grid_cell_y(to_int(util_lerp(&q.y)));
+  const int32_t c = ent_grid_cell_x(util_float_to_int(util_lerp(&q.x)));
+  const int32_t r = ent_grid_cell_y(util_float_to_int(util_lerp(&q.y)));
   for (int32_t cc = c - 1; cc <= c + 1; ++cc) {
     for (int32_t rr = r - 1; rr <= r + 1; ++rr) {
       int32_t at = ent_grid_cell_head(cc, rr);
@@ -579,7 +573,7 @@ void ent_collide(Entity& q) {
 }
 
 void ent_move(Entity& e) {
-  const int32_t extent = e.radius > 0 ? e.radius : to_int(util_lerp(&e.height) * 0.5f);
+  const int32_t extent = e.radius > 0 ? e.radius : util_float_to_int(util_lerp(&e.height) * 0.5f);
   const float b = util_lerp(&e.scale) * static_cast<float>(extent);
   e.velocity = world_polar_add(e.impulse, e.velocity);
   e.impulse.length = 0.0f;

@@ -735,8 +735,6 @@ bool refuse(const char* item, int32_t index, const char* field) {
   return false;
 }
 
-bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-bool entity_or_none(int32_t v) { return in_range(v, -1, MAX_ENTITIES - 1); }
 bool finite_pair(const InterpPair& p) { return std::isfinite(p.prev) && std::isfinite(p.cur); }
 
 bool terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
@@ -749,10 +747,10 @@ bool check_entity_words(const Entity& e, int32_t i) {
   switch (e.type) {
     case ENT_SHADOW:
     case ENT_LIMB_SHADOW:
-      if (!entity_or_none(p0)) return refuse("entity", i, "p0 (parent slot)");
+      if (!ent_slot_or_none(p0)) return refuse("entity", i, "p0 (parent slot)");
       return true;
     case ENT_LIMB: {
-      if (!in_range(p0, 0, BODY_PARTICLES - 1) || !in_range(p1, 0, BODY_PARTICLES - 1)) {
+      if (!util_in_range(p0, 0, BODY_PARTICLES - 1) || !util_in_range(p1, 0, BODY_PARTICLES - 1)) {
         return refuse("entity", i, "p0/p1 (particles)");
       }
       const float owner = ent_float(e.p6);
@@ -760,13 +758,13 @@ bool check_entity_words(const Entity& e, int32_t i) {
       return true;
     }
     case ENT_PARTICLE_SPRITE:
-      if (!in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
-      if (!in_range(p1, -1, BODY_PARTICLES - 1)) return refuse("entity", i, "p1 (particle)");
+      if (!util_in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      if (!util_in_range(p1, -1, BODY_PARTICLES - 1)) return refuse("entity", i, "p1 (particle)");
       return true;
     case ENT_ATTACK_LINE:
     case ENT_LIMB_HIGHLIGHT:
     case ENT_OBJECTIVE_HAND:
-      if (!in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      if (!util_in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
       return true;
     default:
       return true;
@@ -774,17 +772,19 @@ bool check_entity_words(const Entity& e, int32_t i) {
 }
 
 bool check_entity(const Entity& e, int32_t i) {
-  if (!in_range(e.type, ENT_NONE, ENT_TYPE_LAST)) return refuse("entity", i, "type");
-  if (!in_range(e.free_link, ENT_LINK_IN_USE, MAX_ENTITIES - 1)) return refuse("entity", i, "free_link");
-  if (!entity_or_none(e.grid_link)) return refuse("entity", i, "grid_link");
-  if (!entity_or_none(e.shadow)) return refuse("entity", i, "shadow");
-  if (!in_range(e.contact_count, 0, ENT_CONTACTS)) return refuse("entity", i, "contact_count");
+  if (!util_in_range(e.type, ENT_NONE, ENT_TYPE_LAST)) return refuse("entity", i, "type");
+  if (!util_in_range(e.free_link, ENT_LINK_IN_USE, MAX_ENTITIES - 1)) return refuse("entity", i, "free_link");
+  if (!ent_slot_or_none(e.grid_link)) return refuse("entity", i, "grid_link");
+  if (!ent_slot_or_none(e.shadow)) return refuse("entity", i, "shadow");
+  if (!util_in_range(e.contact_count, 0, ENT_CONTACTS)) return refuse("entity", i, "contact_count");
   for (int32_t c : e.contacts) {
-    if (!entity_or_none(c)) return refuse("entity", i, "contacts");
+    if (!ent_slot_or_none(c)) return refuse("entity", i, "contacts");
   }
-  if (!in_range(e.owner, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "owner");
-  if (e.type != ENT_NONE ? e.slot != i : !in_range(e.slot, 0, MAX_ENTITIES - 1)) return refuse("entity", i, "slot");
-  if (!in_range(e.sprite_set, 0, SPRITE_SET_COUNT - 1)) return refuse("entity", i, "sprite_set");
+  if (!util_in_range(e.owner, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "owner");
+  if (e.type != ENT_NONE ? e.slot != i : !util_in_range(e.slot, 0, MAX_ENTITIES - 1)) {
+    return refuse("entity", i, "slot");
+  }
+  if (!util_in_range(e.sprite_set, 0, SPRITE_SET_COUNT - 1)) return refuse("entity", i, "sprite_set");
   if (!std::isfinite(e.frame)) return refuse("entity", i, "frame");
   if (!finite_pair(e.x) || !finite_pair(e.y)) return refuse("entity", i, "x/y");
   return check_entity_words(e, i);
@@ -792,10 +792,10 @@ bool check_entity(const Entity& e, int32_t i) {
 
 // Every slot on the list is a free slot of 8-1999, met once; the list ends in -1.
 bool check_free_list(const SnapshotState& s) {
-  if (!entity_or_none(s.free_head)) return refuse("g_entity_free_head", -1, "slot");
+  if (!ent_slot_or_none(s.free_head)) return refuse("g_entity_free_head", -1, "slot");
   uint8_t seen[MAX_ENTITIES] = {};
   for (int32_t at = s.free_head; at != -1; at = s.entities[at].free_link) {
-    if (!in_range(at, ENT_FIXED_SLOTS, MAX_ENTITIES - 1)) return refuse("free list", at, "link");
+    if (!util_in_range(at, ENT_FIXED_SLOTS, MAX_ENTITIES - 1)) return refuse("free list", at, "link");
     if (seen[at]) return refuse("free list", at, "cycle");
     if (s.entities[at].type != ENT_NONE) return refuse("free list", at, "live slot");
     seen[at] = 1;
@@ -807,7 +807,7 @@ bool check_draw_order(const SnapshotState& s) {
   uint8_t seen[MAX_ENTITIES] = {};
   for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
     const int32_t slot = s.draw_order[i];
-    if (!in_range(slot, 0, MAX_ENTITIES - 1) || seen[slot]) return refuse("g_entity_draw_order", i, "slot");
+    if (!util_in_range(slot, 0, MAX_ENTITIES - 1) || seen[slot]) return refuse("g_entity_draw_order", i, "slot");
     seen[slot] = 1;
   }
   return true;
@@ -841,17 +841,17 @@ bool ai_action_valid(int32_t a) {
 }
 
 bool check_ai(const AiController& ai, int32_t i) {
-  if (!in_range(ai.controller, 0, AI_CONTROLLERS - 1)) return refuse("AI", i, "controller");
+  if (!util_in_range(ai.controller, 0, AI_CONTROLLERS - 1)) return refuse("AI", i, "controller");
   if (!ai_action_valid(ai.action)) return refuse("AI", i, "action");
   if (!ai_action_valid(ai.requested_action)) return refuse("AI", i, "requested_action");
-  if (!in_range(ai.enemy, -1, FIGHTER_SLOTS - 1) && ai.enemy != SLOT_NONE) return refuse("AI", i, "enemy");
-  if (!in_range(ai.ball, -1, FIGHTER_COUNT - 1)) return refuse("AI", i, "ball");
-  if (!entity_or_none(ai.item_ent)) return refuse("AI", i, "item_ent");
-  if (!entity_or_none(ai.pot_ent)) return refuse("AI", i, "pot_ent");
-  if (!in_range(ai.target_particle, -1, BODY_PARTICLES - 1) && ai.target_particle != LIMB_NONE) {
+  if (!util_in_range(ai.enemy, -1, FIGHTER_SLOTS - 1) && ai.enemy != SLOT_NONE) return refuse("AI", i, "enemy");
+  if (!util_in_range(ai.ball, -1, FIGHTER_COUNT - 1)) return refuse("AI", i, "ball");
+  if (!ent_slot_or_none(ai.item_ent)) return refuse("AI", i, "item_ent");
+  if (!ent_slot_or_none(ai.pot_ent)) return refuse("AI", i, "pot_ent");
+  if (!util_in_range(ai.target_particle, -1, BODY_PARTICLES - 1) && ai.target_particle != LIMB_NONE) {
     return refuse("AI", i, "target_particle");
   }
-  if (!in_range(ai.attack_limb, -1, BODY_PARTICLES - 1) && ai.attack_limb != LIMB_NONE) {
+  if (!util_in_range(ai.attack_limb, -1, BODY_PARTICLES - 1) && ai.attack_limb != LIMB_NONE) {
     return refuse("AI", i, "attack_limb");
   }
   // The opponent's own check: its indices as it uses them, finite aims, curves and aim time.
@@ -860,19 +860,19 @@ bool check_ai(const AiController& ai, int32_t i) {
 }
 
 bool check_common(const SnapshotState& s) {
-  if (!in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
-  if (!in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
-  if (!in_range(s.first_grid, 0, MAX_ENTITIES)) return refuse("g_first_grid_entity", -1, "slot");
+  if (!util_in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
+  if (!util_in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
+  if (!util_in_range(s.first_grid, 0, MAX_ENTITIES)) return refuse("g_first_grid_entity", -1, "slot");
   for (int32_t i = 0; i < ENTITY_GRID_CELLS; ++i) {
-    if (!in_range(s.entity_grid[i], -1, MAX_ENTITIES - 1)) return refuse("g_entity_grid", i, "head");
+    if (!util_in_range(s.entity_grid[i], -1, MAX_ENTITIES - 1)) return refuse("g_entity_grid", i, "head");
   }
   for (int32_t i = 0; i < PLATFORM_WORDS; ++i) {
-    if (!in_range(s.platforms[i], 0, MAX_ENTITIES - 1)) return refuse("g_platforms", i, "slot");
+    if (!util_in_range(s.platforms[i], 0, MAX_ENTITIES - 1)) return refuse("g_platforms", i, "slot");
   }
-  if (!in_range(s.local_fighter, 0, FIGHTER_SLOTS - 1)) return refuse("g_local_fighter", -1, "slot");
-  if (!in_range(s.local_players, 0, INPUT_SEATS)) return refuse("g_local_players", -1, "count");
+  if (!util_in_range(s.local_fighter, 0, FIGHTER_SLOTS - 1)) return refuse("g_local_fighter", -1, "slot");
+  if (!util_in_range(s.local_players, 0, INPUT_SEATS)) return refuse("g_local_players", -1, "count");
   for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) {
-    if (!in_range(s.cam_follow[i], -1, FIGHTER_SLOTS - 1)) return refuse("g_cam_follow", i, "slot");
+    if (!util_in_range(s.cam_follow[i], -1, FIGHTER_SLOTS - 1)) return refuse("g_cam_follow", i, "slot");
   }
   for (int32_t i = 0; i < INPUT_CONTROLLERS; ++i) {
     if (!cursor_input_valid(s.inputs[i])) return refuse("g_player_inputs", i, "cursor");
@@ -880,33 +880,33 @@ bool check_common(const SnapshotState& s) {
   // The local step lasts (int)(1000 / (speed x 50)) ms.
   if (!(s.game_speed >= 0.001f && s.game_speed <= 20.0f)) return refuse("g_game_speed", -1, "speed");
   if (!(s.options.game_speed >= 0.25f && s.options.game_speed <= 1.0f)) return refuse("g_options", -1, "game_speed");
-  if (!in_range(s.options.mouse_update_speed, 1, 7)) return refuse("g_options", -1, "mouse_update_speed");
-  if (!in_range(s.turn_step, 0, 7)) return refuse("g_turn_step", -1, "step");
-  if (!in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
-  if (!entity_or_none(s.sun_entity)) return refuse("g_sun_entity", -1, "slot");
+  if (!util_in_range(s.options.mouse_update_speed, 1, 7)) return refuse("g_options", -1, "mouse_update_speed");
+  if (!util_in_range(s.turn_step, 0, 7)) return refuse("g_turn_step", -1, "step");
+  if (!util_in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
+  if (!ent_slot_or_none(s.sun_entity)) return refuse("g_sun_entity", -1, "slot");
   for (int32_t i = 0; i < 8; ++i) {
     if (!std::isfinite(s.pulse_sines[i])) return refuse("g_pulse_sines", i, "value");
   }
-  if (!in_range(s.ball_slot, -1, FIGHTER_COUNT - 1)) return refuse("g_ball_slot", -1, "slot");
-  if (!in_range(s.party_game, 0, 3)) return refuse("g_party_game", -1, "game");
+  if (!util_in_range(s.ball_slot, -1, FIGHTER_COUNT - 1)) return refuse("g_ball_slot", -1, "slot");
+  if (!util_in_range(s.party_game, 0, 3)) return refuse("g_party_game", -1, "game");
   const uint8_t flags[] = {s.mode_ninja, s.mode_dojo, s.mode_init_pending, s.mode_soccer, s.mode_chuchu,
                            s.mode_athletics, s.cam_force_auto};
   for (int32_t i = 0; i < 7; ++i) {
     if (flags[i] > 1) return refuse("the mode flags", i, "flag");
   }
   // The ninjas and soccer opponents index fighter slots 8 .. 7 + count.
-  if (!in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
+  if (!util_in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
   // Strikes may lift it past 1 until the spectators next hold it; only a non-number is refused.
   if (!std::isfinite(s.crowd_excitement)) return refuse("g_crowd_excitement", -1, "level");
   for (int32_t i = 0; i < 16; ++i) {
-    if (!in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
+    if (!util_in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
   }
   for (int32_t i = 0; i < 8; ++i) {
     const SessionPlayer& p = s.session_players[i];
     if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {
       return refuse("g_session_players", i, "name (unterminated)");
     }
-    if (!in_range(p.seat, -1, 7)) return refuse("g_session_players", i, "seat");
+    if (!util_in_range(p.seat, -1, 7)) return refuse("g_session_players", i, "seat");
   }
   return true;
 }

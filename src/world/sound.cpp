@@ -5,14 +5,8 @@
 #include "util/util.h"
 #include "world/events.h"
 
-namespace {
-
-int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-}  // namespace
-
 void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* out_volume, int32_t* out_pan) {
-  *out_pan = clamp_byte(util_float_to_int(x - 400.0f) / 8 + 128);
+  *out_pan = util_clamp_byte(util_float_to_int(x - 400.0f) / 8 + 128);
   int32_t v = volume;
   if (x < 0.0f) v = util_float_to_int(static_cast<float>(v) + (x - 8.0f * zoom) * 0.125f);
   if (x > 800.0f) v = util_float_to_int(static_cast<float>(v) - ((x - 800.0f) + 8.0f * zoom) * 0.125f);
@@ -22,7 +16,7 @@ void snd_positional_rule(int32_t volume, float x, float y, float zoom, int32_t* 
   if (!(z > 0.0f)) z = 0.0f;
   if (z > 7.8f) z = 7.8f;
   v = util_float_to_int(static_cast<float>(v) - 16.0f * z);
-  *out_volume = clamp_byte(v);
+  *out_volume = util_clamp_byte(v);
 }
 
 void snd_raise_positional(int32_t channel, SampleId sample, float x, float y) {

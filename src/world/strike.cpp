@@ -34,10 +34,6 @@ constexpr int32_t SAMPLE_WEAPON_CLANK = 48;
 constexpr int32_t SAMPLE_CHAIN_CLANK = 49;
 constexpr int32_t SAMPLE_DRAGON_HATCH = 93;
 
-Fighter* fighter_at(int32_t slot) { return (slot >= 0 && slot < FIGHTER_COUNT) ? &g_fighters[slot] : nullptr; }
-
-bool particle_valid(const Fighter& f, int32_t i) { return i >= 0 && i < BODY_PARTICLES && i < f.particle_count; }
-
 const Entity* pointer_of(const Fighter& f) {
   if (!ent_slot_valid(f.controller)) return nullptr;
   const Entity& p = g_entities[f.controller];
@@ -151,7 +147,7 @@ void resolve_chi_hit(Entity& e, Fighter& striker, BodyParticle& limb_p, int32_t 
   const int32_t t = limb_p.hit_by_particle;
   const float d = ent_float(e.p2);
   const float force = ent_float(e.p3);
-  if (v && particle_valid(*v, t)) {
+  if (v && fighter_particle_valid(*v, t)) {
     v->last_attacker = striker.slot;
     BodyParticle& pt = v->particles[t];
     bool blocked = false;
@@ -201,7 +197,7 @@ void weapon_hit(Entity& e, Fighter& striker, float s) {
   Fighter* v = fighter_at(tip.hit_by_fighter);
   const int32_t t = tip.hit_by_particle;
   e.p2 = ent_word_f(static_cast<float>(HIT_COOLDOWN));
-  if (!v || !particle_valid(*v, t)) return;
+  if (!v || !fighter_particle_valid(*v, t)) return;
   const float push_dir = e.angle.cur + UTIL_PI / 2.0f;
   const bool sword = striker.weapon == WEAPON_SHORT_SWORD;
   const bool humanoid = v->body_type == BODY_HUMANOID;
@@ -301,7 +297,7 @@ void ent_init_chi_strike(Entity& e) {
 void ent_update_chi_strike(Entity& e) {
   Fighter* striker = fighter_at(ent_int(e.p0));
   const int32_t limb = ent_int(e.p1);
-  if (!striker || striker->body_type == BODY_NONE || !particle_valid(*striker, limb)) {
+  if (!striker || striker->body_type == BODY_NONE || !fighter_particle_valid(*striker, limb)) {
     ent_remove(e);
     return;
   }
@@ -356,7 +352,7 @@ void ent_init_weapon_strike(Entity& e) {
 void ent_update_weapon_strike(Entity& e) {
   Fighter* f = fighter_at(ent_int(e.p0));
   const int32_t wp = ent_int(e.p1);
-  if (!f || !particle_valid(*f, wp)) return;
+  if (!f || !fighter_particle_valid(*f, wp)) return;
   BodyParticle& tip = f->particles[wp];
   float cooldown = ent_float(e.p2) - 1.0f;
   if (!(cooldown >= 0.0f)) cooldown = 0.0f;

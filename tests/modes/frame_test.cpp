@@ -310,7 +310,7 @@ TEST_F(FrameTest, EntitiesDrawDeepestFirst) {
   ASSERT_GT(depths.size(), 10u);
   for (size_t i = 1; i < depths.size(); ++i) EXPECT_GE(depths[i - 1], depths[i]) << i;
   for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
-    EXPECT_LT(hud_compare_entity_depth(g_entity_draw_order[i - 1], g_entity_draw_order[i]), 0);
+    EXPECT_LT(ent_compare_draw_depth(g_entity_draw_order[i - 1], g_entity_draw_order[i]), 0);
   }
   g_drawn_depths = nullptr;
 }

@@ -365,4 +365,12 @@ TEST(CheatSkin, RepaintPattern) {
   gfx_image_free(&img);
 }
 
+// Slot numbers come from data files: 0-999 name a slot, anything else none.
+TEST(TextureSlot, Edges) {
+  struct Case { int32_t slot; bool valid; } cases[] = {
+      {-1, false}, {0, true}, {TEXTURE_SLOT_COUNT - 1, true}, {TEXTURE_SLOT_COUNT, false}, {INT32_MIN, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gfx_texture_slot_valid(c.slot), c.valid) << c.slot;
+}
+
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(AiTest, RulesDrawOnlyWhileNothingIsChosenAndTheirTestsPass) {
     int32_t draws;
   };
   const Case cases[] = {
-      // D7, D8, D9, D10, D11, D12 and D14 draw once each; nothing else can.
+      // catch_butterfly, use_head_item, kick_pot, take_butterfly_pose, leap_at_far_enemy, strike
+      // and close_in draw once each; nothing else can.
       {"alone in the middle", 1000.0f, 0, 1, 0, AI_IDLE, 7},
       {"alone by the edge (no pose rule)", 50.0f, 0, 1, 0, AI_IDLE, 6},
       {"stunned", 1000.0f, 3, 1, 0, AI_IDLE, 0},
@@ -206,7 +207,8 @@ TEST_F(AiTest, TargetParticlesAndTheirDraws) {
       int32_t r[16];
       for (int32_t& v : r) v = util_rng_next(&s);
       if (ball) {
-        // D8, D9, D10, D11, the strike draw, the limb of three, the particle.
+        // use_head_item, kick_pot, take_butterfly_pose, leap_at_far_enemy, the strike draw, the limb
+        // of three, the particle.
         ++ball_attacks;
         ASSERT_EQ(draws, 7);
         EXPECT_GT(r[4] % 1000, 700);
@@ -216,7 +218,8 @@ TEST_F(AiTest, TargetParticlesAndTheirDraws) {
         EXPECT_EQ(ai.target_particle, t == 5 ? 4 : t);
         if (t == 5) ++ball_fives;
       } else {
-        // D7, D8, D9, D10, D11, the strike draw, the limb of five, then the particle draws.
+        // catch_butterfly, use_head_item, kick_pot, take_butterfly_pose, leap_at_far_enemy, the strike
+        // draw, the limb of five, then the particle draws.
         ++attacks;
         EXPECT_GT(r[5] % 1000, 900);
         const int32_t limbs5[] = {POINT_LEFT_ANKLE, POINT_RIGHT_ANKLE, POINT_HEAD, POINT_LEFT_WRIST,

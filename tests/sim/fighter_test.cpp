@@ -444,3 +444,40 @@ TEST_F(Fighters, RecordCheckTerminatesTexts) {
 }
 
 }  // namespace
+
+// The slot guards every reader of an outside index goes through: the whole table (spare
+// slots included) and the live slots only, each with its edges.
+TEST(FighterGuards, SlotEdges) {
+  struct Case { int32_t slot; bool any, live; } cases[] = {
+      {INT32_MIN, false, false}, {-1, false, false}, {0, true, true},          {FIGHTER_SLOTS - 1, true, true},
+      {FIGHTER_SLOTS, true, false}, {FIGHTER_COUNT - 1, true, false}, {FIGHTER_COUNT, false, false},
+      {SLOT_NONE, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fighter_at(c.slot), c.any ? &g_fighters[c.slot] : nullptr) << c.slot;
+    EXPECT_EQ(fighter_live_at(c.slot), c.live ? &g_fighters[c.slot] : nullptr) << c.slot;
+  }
+}
+
+// A particle exists below the body's own count, and never past the array whatever the count
+// says (a restored record may claim more).
+TEST(FighterGuards, ParticleBelowCountAndArray) {
+  Fighter f = {};
+  f.particle_count = 10;
+  struct Case { int32_t i; bool valid; } cases[] = {{-1, false}, {0, true}, {9, true}, {10, false}, {LIMB_NONE, false}};
+  for (const Case& c : cases) EXPECT_EQ(fighter_particle_valid(f, c.i), c.valid) << c.i;
+  f.particle_count = BODY_PARTICLES + 5;
+  EXPECT_TRUE(fighter_particle_valid(f, BODY_PARTICLES - 1));
+  EXPECT_FALSE(fighter_particle_valid(f, BODY_PARTICLES));
+  f.particle_count = 0;
+  EXPECT_FALSE(fighter_particle_valid(f, 0));
+}
+
+// Only the wrists: not the hands beside them, not the ankles (the other "holding" points).
+TEST(FighterGuards, WristsOnly) {
+  struct Case { int32_t point; bool wrist; } cases[] = {
+      {7, true}, {10, true}, {POINT_LEFT_ELBOW, false}, {POINT_LEFT_HAND, false}, {POINT_RIGHT_HAND, false},
+      {POINT_LEFT_ANKLE, false}, {POINT_RIGHT_ANKLE, false}, {-1, false}, {LIMB_NONE, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fighter_is_wrist(c.point), c.wrist) << c.point;
+}

@@ -562,4 +562,15 @@ TEST(CursorValidity, RefusesNonFiniteAndFarValuesInAnyCoordinate) {
   }
 }
 
+// Seats 0-7 and the computer opponents' 8-15 have records; -1 (nobody steers) and past the
+// table have none.
+TEST(CursorInputAt, SeatEdges) {
+  struct Case { int32_t seat; bool has; } cases[] = {
+      {-1, false}, {0, true}, {INPUT_SEATS, true}, {INPUT_CONTROLLERS - 1, true}, {INPUT_CONTROLLERS, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cursor_input_at(c.seat), c.has ? &g_player_inputs[c.seat] : nullptr) << c.seat;
+  }
+}
+
 }  // namespace

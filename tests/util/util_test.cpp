@@ -51,6 +51,20 @@ TEST(Random, StreamFollowsSimStepFlag) {
   }
 }
 
+// The view stream's own draw leaves the simulation's stream alone even inside a step.
+TEST(Random, ViewDrawIgnoresSimStepFlag) {
+  g_sim_seed = 1234;
+  g_view_seed = 1234;
+  for (uint8_t in_step : {1, 0}) {
+    g_in_sim_step = in_step;
+    g_view_seed = 1234;
+    EXPECT_EQ(util_view_random(), 3558);
+    EXPECT_EQ(g_view_seed, 233191843u);
+    EXPECT_EQ(g_sim_seed, 1234u);
+  }
+  g_in_sim_step = 0;
+}
+
 TEST(WrapAngle, OneStepOnly) {
   struct Case { float in, out; } cases[] = {
       {3.1415927f, -3.1415927f},
@@ -179,6 +193,43 @@ TEST(FloatToInt, GuardsNanAndRange) {
   EXPECT_EQ(util_float_to_int(1e20f), INT32_MAX);
   EXPECT_EQ(util_float_to_int(-1e20f), INT32_MIN);
   EXPECT_EQ(util_float_to_int(-2.9f), -2);
+}
+
+// The float-to-int guard at the edges a NaN or a runaway value reaches: the int32 limits
+// themselves, the first float past them, infinities and the truncation either side of 0.
+TEST(FloatToInt, EdgeTable) {
+  struct Case { float in; int32_t out; } cases[] = {
+      {0.0f, 0},           {-0.0f, 0},           {0.999f, 0},          {-0.999f, 0},
+      {-1.0f, -1},         {255.5f, 255},        {2147483520.0f, 2147483520},
+      {2147483648.0f, INT32_MAX},                {-2147483648.0f, INT32_MIN},
+      {INFINITY, INT32_MAX},                     {-INFINITY, INT32_MIN},
+      {-NAN, 0},           {std::nanf("1"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(util_float_to_int(c.in), c.out) << c.in;
+}
+
+TEST(ClampByte, Table) {
+  struct Case { int32_t in, out; } cases[] = {
+      {INT32_MIN, 0}, {-1, 0}, {0, 0}, {128, 128}, {255, 255}, {256, 255}, {INT32_MAX, 255},
+  };
+  for (const Case& c : cases) EXPECT_EQ(util_clamp_byte(c.in), c.out) << c.in;
+}
+
+// Both ends included; a NaN passes through unchanged, as every caller of the clamp expects.
+TEST(Clampf, EndsAndNan) {
+  struct Case { float in, out; } cases[] = {
+      {-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {1.5f, 1.0f},
+      {-INFINITY, 0.0f}, {INFINITY, 1.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(util_clampf(c.in, 0.0f, 1.0f), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(util_clampf(NAN, 0.0f, 1.0f)));
+}
+
+TEST(InRange, BothEndsIncluded) {
+  struct Case { int32_t v; bool in; } cases[] = {
+      {-2, false}, {-1, true}, {0, true}, {9, true}, {10, false}, {INT32_MIN, false}, {INT32_MAX, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(util_in_range(c.v, -1, 9), c.in) << c.v;
 }
 
 // ---- the block hash, checked against an independent reading of the published algorithm

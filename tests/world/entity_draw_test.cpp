@@ -174,11 +174,11 @@ TEST_F(Draw, DeeperFirstThenLowerSlot) {
   const float depths[] = {5.0f, 2.0f, 1.0f, 1.0f};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(g_sprite_calls[i + 1].depth, depths[i]) << i;
   // The comparator is a strict order.
-  EXPECT_EQ(hud_compare_entity_depth(9, 9), 0);
-  EXPECT_LT(hud_compare_entity_depth(3, 9), 0);
-  EXPECT_GT(hud_compare_entity_depth(9, 3), 0);
-  EXPECT_LT(hud_compare_entity_depth(10, 8), 0);
-  EXPECT_GT(hud_compare_entity_depth(8, 10), 0);
+  EXPECT_EQ(ent_compare_draw_depth(9, 9), 0);
+  EXPECT_LT(ent_compare_draw_depth(3, 9), 0);
+  EXPECT_GT(ent_compare_draw_depth(9, 3), 0);
+  EXPECT_LT(ent_compare_draw_depth(10, 8), 0);
+  EXPECT_GT(ent_compare_draw_depth(8, 10), 0);
 }
 
 TEST_F(Draw, NetworkGameDrawsTheLocalCursorAhead) {

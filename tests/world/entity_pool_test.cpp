@@ -410,4 +410,17 @@ TEST_F(Pool, DepthReadsAndPointerCounts) {
   EXPECT_EQ(ent_pointer_speed(-1), 0.0f);
 }
 
+// The pool's slot guards at their edges: a slot reference is the pool, a "none or a slot"
+// reference adds -1 and nothing else.
+TEST(EntityGuards, SlotEdges) {
+  struct Case { int32_t slot; bool in_pool, or_none; } cases[] = {
+      {INT32_MIN, false, false}, {-2, false, false}, {-1, false, true},          {0, true, true},
+      {MAX_ENTITIES - 1, true, true}, {MAX_ENTITIES, false, false}, {INT32_MAX, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ent_at(c.slot), c.in_pool ? &g_entities[c.slot] : nullptr) << c.slot;
+    EXPECT_EQ(ent_slot_or_none(c.slot), c.or_none) << c.slot;
+  }
+}
+
 }  // namespace
