@@ -46,6 +46,7 @@
 #include "util/matrix.h"
 #include "util/util.h"
 #include "world/entity.h"
+#include "world/step.h"
 #include "world/scenery.h"
 
 int32_t g_game_state = STATE_LOADING;
@@ -97,11 +98,6 @@ void app_sleep_ms(int32_t ms) {
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void app_fp_control() {
-  // Round to nearest, every exception masked, no flush to zero: the same on every pass and step.
-  fesetenv(FE_DFL_ENV);
 }
 
 void app_debug_print(const char* format, ...) {
@@ -165,16 +161,11 @@ float app_local_fraction(int32_t now, int32_t prev_sim, int32_t sim) {
 // ---------------------------------------------------------------- fixed step
 
 void app_step() {
-  ent_store_prev_state_all();
-  if (g_turn_step == 0) {
-    cam_store_prev_state();
-    g_light_level[0] = g_light_level[1];
-    g_dark_level[0] = g_dark_level[1];
-  }
+  world_step_begin();
   probe("prev_state");
   snd_update_mixer();
   probe("snd_update_mixer");
-  app_fp_control();
+  util_fp_reset();
   g_in_sim_step = 1;
   g_render_fraction = 1.0f;
   app_dispatch_update(g_game_state);
@@ -182,7 +173,7 @@ void app_step() {
   app_drain_sim_events();
   ui_animate_panels();
   probe("ui_animate_panels");
-  ent_snap_prev_state_all();
+  world_step_end();
   probe("ent_snap_prev_state");
   app_handle_hot_keys();
   g_in_sim_step = 0;
@@ -308,7 +299,7 @@ bool app_pump_messages() {
 bool app_main_loop_pass() {
   app_check_quit_keys();
   if (app_pump_messages()) return false;
-  app_fp_control();
+  util_fp_reset();
   g_now_ms = app_time_ms();
 
   if (!g_window_active && !g_net_game) {
@@ -441,7 +432,7 @@ void app_load_start_data() {
 }
 
 void app_run() {
-  app_fp_control();
+  util_fp_reset();
   master_start_browser_thread();
   make_user_folders();
   text_load("gametext_english.txt");

@@ -74,7 +74,6 @@ int32_t app_time_ms();
 // Replaces the millisecond clock (tests drive the loop with a clock of their own); null restores it.
 void app_set_clock(int32_t (*clock)());
 void app_sleep_ms(int32_t ms);
-void app_fp_control();
 
 void app_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void app_fatal_error(const char* caption, const char* description);

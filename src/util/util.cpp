@@ -2,6 +2,7 @@
 // every stored intermediate is an f32, so a reordering changes the last bit.
 #include "util/util.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@ uint32_t g_sim_seed = 23;
 uint32_t g_view_seed = 23;
 uint8_t g_in_sim_step = 0;
 float g_render_fraction = 1.0f;
+
+void util_fp_reset() { fesetenv(FE_DFL_ENV); }
 
 float util_wrap_angle(float x) {
   if (x >= UTIL_PI) return x - UTIL_TWO_PI;

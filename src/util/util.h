@@ -41,6 +41,10 @@ extern uint32_t g_view_seed;   // drawing, menus, everything outside the simulat
 extern uint8_t g_in_sim_step;  // set while a step, a turn or a prediction runs
 extern float g_render_fraction;
 
+// Round to nearest, every exception masked, no flush to zero: the floating-point state every
+// step and every pass starts from, whatever a library left behind.
+void util_fp_reset();
+
 // One wrap step: x >= pi gives x - 2 pi, x < -pi gives x + 2 pi.
 float util_wrap_angle(float x);
 

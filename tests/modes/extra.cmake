@@ -12,3 +12,4 @@ target_link_libraries(scenario_hash_o2 PRIVATE velmora_core)
 add_test(NAME modes_scenario_same_bits_at_o0_and_o2
   COMMAND sh -c "a=$($0) && b=$($1) && echo \"O0 $a O2 $b\" && [ -n \"$a\" ] && [ \"$a\" = \"$b\" ]"
           $<TARGET_FILE:scenario_hash_o0> $<TARGET_FILE:scenario_hash_o2>)
+

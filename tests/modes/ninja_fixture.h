@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modes/ninja.h"
+#include "ninja_script.h"
 #include "modes/stage.h"
 #include "scenario.h"
 #include "sim/ai.h"
@@ -54,10 +55,6 @@ inline void ninja_run_to_build() {
   while (!(g_mode_fade_phase == 1 && !g_mode_init_pending && g_fighters[0].body_type != BODY_NONE)) ninja_step();
 }
 
-inline void ninja_down_all() {
-  for (int32_t i = 0; i < stage_opponents(); ++i) g_fighters[NINJA_FIRST_SLOT + i].health = 0.0f;
-}
-
 // ---------------------------------------------------------------- the whole game
 
 // What the scripted game saw: the award of each stage, the count of each stage, the stage in
@@ -73,17 +70,7 @@ struct NinjaGameRun {
   std::vector<uint32_t> hashes;
 };
 
-// When the script downs the stage's ninjas: before running step 300 in stage 1, before 100
-// in stages 2-7. Stage 8 ends with the player's death at running step 50.
-inline int32_t ninja_script_end_step(int32_t stage) { return stage == 1 ? 299 : 99; }
-
-// A scripted system mouse: a slow circle, no button ever pressed.
-inline void ninja_script_mouse(int32_t step, int32_t* dx, int32_t* dy) {
-  static constexpr int32_t kDx[8] = {3, 2, 0, -2, -3, -2, 0, 2};
-  static constexpr int32_t kDy[8] = {0, 2, 3, 2, 0, -2, -3, -2};
-  *dx = kDx[(step / 16) % 8];
-  *dy = kDy[(step / 16) % 8];
-}
+// The script (ninja_script.h) ends stage 8 with the player's death at running step 50.
 
 // Runs the game from ninja_start_game to its end. With hash_scratch, records the compact hash
 // after every step. `after_step`, when given, runs after each step with the step count.
