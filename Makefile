@@ -8,7 +8,7 @@ ifeq ($(SANITIZE),1)
 CMAKE_FLAGS += -DVELMORA_SANITIZE=ON
 endif
 
-.PHONY: setup build play test test-tsan bench clean
+.PHONY: setup build play test test-tsan fuzz bench clean
 
 setup:
 	@bash scripts/setup
@@ -23,14 +23,27 @@ play: build
 test: build
 	@bash scripts/run-tests $(BUILD)
 
-# The sound tests, whose loading and stream threads share the mixer, under the thread sanitizer.
+# The programs whose threads share state under the thread sanitizer: the sound tests (loading
+# and stream threads share the mixer), the platform's (the film fetch and browser reaper
+# threads) and the program's (its loading thread).
+TSAN_TESTS = test_audio test_platform test_app
 test-tsan: setup
 	@cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DVELMORA_TSAN=ON >/dev/null
-	@cmake --build build-tsan --target test_audio
-	@SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_audio
+	@cmake --build build-tsan --target $(TSAN_TESTS)
+	@for t in $(TSAN_TESTS); do \
+	  SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t || exit 1; \
+	done
+
+# Every fuzz target as a libFuzzer program (clang, with the address and undefined-behaviour
+# checks), each run for FUZZ_SECONDS from its seeds; a finding fails.
+FUZZ_SECONDS ?= 20
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVELMORA_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target fuzz_all
+	@bash scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@bash scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

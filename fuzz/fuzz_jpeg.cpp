@@ -7,3 +7,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gfx_decode_jpeg(data, size, &img)) gfx_image_free(&img);
   return 0;
 }
+
+std::vector<std::string> fuzz_seeds() { return {"\xff\xd8\xff\xe0"}; }

@@ -333,8 +333,10 @@ void game_start_session() {
   g_dojo_pause_menu.item_flash[DOJO_PAUSE_ITEM_RESUME] = 1;
   g_dojo_pause_menu.slider[2] = g_dojo_pause_menu.slider[3] = 1;
   g_dojo_pause_menu.slider_value[2] = (g_options.game_speed - 0.25f) * 1.3333334f;
-  g_dojo_pause_menu.slider_value[3] =
-      (static_cast<float>(g_options.mouse_update_speed) - 1.0f + 0.5f) * 0.14285715f;
+  // The options read this slider back as (int)(value x 6 + 1): the middle of speed n's span,
+  // and the slider's end for 7, give every speed back unchanged.
+  const float update = (static_cast<float>(g_options.mouse_update_speed) - 0.5f) / 6.0f;
+  g_dojo_pause_menu.slider_value[3] = update < 1.0f ? update : 1.0f;
 }
 
 void game_step_pulse_phases() {

@@ -39,6 +39,7 @@ bool g_started = false;
 // Temporary files of unfinished writes start with this and are never matched or listed.
 constexpr char TEMP_PREFIX[] = ".vlmr-tmp-";
 constexpr int32_t READ_BUFFER = 65536;
+constexpr int32_t USER_FOLDER_DEPTH = 4;  // folders below the user folder searched for leftovers
 
 void set_error(ContentError* err, int32_t code, int32_t sys_errno, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
@@ -238,6 +239,7 @@ struct OpenFile {
   bool writing;
   bool text;
   bool failed;  // a write went wrong: the close keeps the old file
+  int failed_errno;  // why, for the close to say
   int fd;
   uint8_t* buffer;  // reading: bytes from file offset buffer_offset
   int32_t buffer_len;
@@ -250,6 +252,37 @@ struct OpenFile {
 
 std::mutex g_table_lock;
 OpenFile g_files[CONTENT_MAX_FILES];
+
+// A temporary file of this process's open writes.
+bool is_open_temp(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_table_lock);
+  for (const OpenFile& f : g_files) {
+    if (f.used && f.writing && f.temp_path == path) return true;
+  }
+  return false;
+}
+
+// Removes the temporary files that writes cut short by a crash or a kill left under dir (its
+// folders too, a few levels deep, never through a link): nothing else ever removes them.
+void remove_leftover_temps(const std::string& dir, int32_t depth) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> folders;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    const std::string path = dir + "/" + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      folders.push_back(path);
+    } else if (S_ISREG(st.st_mode) && is_temp_name(e->d_name) && !is_open_temp(path)) {
+      unlink(path.c_str());
+    }
+  }
+  closedir(d);
+  if (depth <= 0) return;
+  for (const std::string& folder : folders) remove_leftover_temps(folder, depth - 1);
+}
 
 OpenFile* find_file(FileHandle handle, ContentError* err) {
   std::lock_guard<std::mutex> lock(g_table_lock);
@@ -565,6 +598,7 @@ bool content_mount(const char* data_root, const char* user_root, ContentError* e
   }
   std::snprintf(g_data_root, sizeof g_data_root, "%s", data);
   std::snprintf(g_user_root, sizeof g_user_root, "%s", user);
+  remove_leftover_temps(g_user_root, USER_FOLDER_DEPTH);
   {
     // Another user folder has its own identifier.
     std::lock_guard<std::mutex> lock(g_user_lock);
@@ -680,6 +714,7 @@ FileHandle content_open_file(const char* path, const char* mode, ContentError* e
     f.writing = writing;
     f.text = text;
     f.failed = false;
+    f.failed_errno = 0;
     f.fd = fd;
     f.buffer = buffer;
     f.buffer_len = f.buffer_pos = 0;
@@ -731,6 +766,7 @@ int32_t content_write_file(const void* data, int32_t bytes, FileHandle handle, C
     if (n < 0) {
       if (errno == EINTR) continue;
       f->failed = true;
+      f->failed_errno = errno;
       set_error(err, CONTENT_FAILED, errno, "cannot write \"%.200s\": %s", f->game_path.c_str(), std::strerror(errno));
       return done;
     }
@@ -795,9 +831,10 @@ bool content_close_file(FileHandle handle, ContentError* err) {
     // The data first reaches the disk, then the rename makes it the file: a crash in
     // between leaves the old file whole.
     int saved_errno = 0;
-    const char* step = "a write failed";
+    const char* step = "write";
     if (f->failed) {
       ok = false;
+      saved_errno = f->failed_errno;
     } else if (fsync(f->fd) != 0) {
       ok = false;
       saved_errno = errno;

@@ -43,7 +43,8 @@ struct ContentProgress {
 
 bool content_startup(ContentError* err);
 // Mounts the two roots; null arguments take the defaults (data beside the executable, user
-// folder under $XDG_DATA_HOME). The user folder is made when missing.
+// folder under $XDG_DATA_HOME). The user folder is made when missing, and the temporary files
+// that interrupted writes left in it are removed.
 bool content_mount(const char* data_root, const char* user_root, ContentError* err);
 bool content_cleanup(ContentError* err);
 

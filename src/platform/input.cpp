@@ -29,6 +29,7 @@ int32_t g_mouse_wheel = 0;
 uint8_t g_fullscreen = 0;
 uint8_t g_fullscreen_toggle = 0;
 uint8_t g_quit_chord_pressed = 0;
+uint8_t g_screenshot_chord_pressed = 0;
 
 void (*g_input_apply_clip)(bool confine) = nullptr;
 
@@ -46,6 +47,9 @@ void input_on_key_down(int32_t vk) {
   }
   // A quick Shift+Escape tap must quit even when both keys are up again before the next check.
   if (k == VK_ESCAPE && g_key_down[VK_SHIFT]) g_quit_chord_pressed = 1;
+  // Alt+S likewise: the next fixed step takes the S press, and on a slow machine a step runs
+  // before every present, so the present could never see it fresh.
+  if (k == 'S' && g_key_down[VK_MENU]) g_screenshot_chord_pressed = 1;
   g_key_presses[k] += 1;
   g_key_down[k] = 1;
   g_key_press_time[k] = g_sim_clock_ms;
@@ -175,6 +179,7 @@ void input_reset() {
   g_char_read = g_char_write = 0;
   g_skip_digit_char = 0;
   g_quit_chord_pressed = 0;
+  g_screenshot_chord_pressed = 0;
   g_mouse_dx = g_mouse_dy = 0;
   g_mouse_left = g_mouse_right = 0;
   g_mouse_captured = 0;

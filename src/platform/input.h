@@ -39,6 +39,7 @@ extern int32_t g_mouse_wheel;
 extern uint8_t g_fullscreen;          // the game runs fullscreen (set by the display)
 extern uint8_t g_fullscreen_toggle;   // Alt+Enter asked for the window mode to switch
 extern uint8_t g_quit_chord_pressed;  // Escape went down while Shift was held (kept until read)
+extern uint8_t g_screenshot_chord_pressed;  // S went down while Alt was held (kept until read)
 
 // Events from the window back end.
 void input_on_key_down(int32_t vk);

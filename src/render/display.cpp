@@ -231,9 +231,11 @@ void gfx_switch_window_mode() {
 }
 
 void gfx_check_screenshot_key() {
+  if (!g_screenshot_chord_pressed) return;
+  // Taken whatever follows, so a press in the world editor does not fire on leaving it.
+  g_screenshot_chord_pressed = 0;
   if (g_device_lost || g_game_state == STATE_WORLD_EDITOR) return;
-  if (!(input_read_key('S') & 1)) return;
-  if (input_read_key(VK_MENU) & 0x8000) gfx_save_screenshot("vlmr");
+  gfx_save_screenshot("vlmr");
 }
 
 void gfx_tga_header(uint8_t out[18], int32_t width, int32_t height) {

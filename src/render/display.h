@@ -34,7 +34,8 @@ void gfx_set_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
 // mode likewise; when that fails too the program ends with the message "couldn't create the
 // d3d device. Try choosing different video options".
 void gfx_switch_window_mode();
-// The screenshot key: S pressed while Alt is held, outside the world editor.
+// The screenshot key: takes the input layer's Alt+S latch and saves one picture for it, outside
+// the world editor.
 void gfx_check_screenshot_key();
 // Writes the frame as "screenshots\\<prefix><nnnn>.tga", the first free number 0-10000; false
 // when nothing was written.

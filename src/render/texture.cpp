@@ -408,6 +408,7 @@ bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wra
     const bool decoded = have && gfx_decode_image(bytes, static_cast<size_t>(size), &image);
     g_texture_load_stats.decode_ns += now_ns() - t0;
     std::free(bytes);
+    if (!decoded) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
     if (decoded && !(g_hires_textures || full)) {
       t0 = now_ns();
       GfxImage half = {};

@@ -135,9 +135,11 @@ void update_viewing() {
       util_curve_start(&g_hiscore_slide, 0.0f, 0.0f, 1.0f);
     }
   }
+  // Leaving ends the step: the back button or the tables must not act on the screen entered.
   if (input_read_key(VK_ESCAPE) & 0x8000) {
     menu_enter_main();
     g_game_state = STATE_MAIN_MENU;
+    return;
   }
   g_hiscore_auto_timer += 1.0f;
   if (g_hiscore_auto_timer > AUTO_NEXT_STEPS) hiscore_select_next_table();

@@ -21,3 +21,8 @@ add_test(NAME program_loading_sequence
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/loading_program_test.sh $<TARGET_FILE:velmora>
           $<TARGET_FILE:make_test_film> $<TARGET_FILE:close_window>)
 set_tests_properties(program_loading_sequence PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# At the main menu, three quick taps of Alt+S write three numbered screenshots.
+add_test(NAME program_screenshots_on_alt_s
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/screenshot_program_test.sh $<TARGET_FILE:velmora>)
+set_tests_properties(program_screenshots_on_alt_s PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

@@ -153,7 +153,7 @@ TEST_F(FrameTest, SessionStartValuesAndNoPauseWhileZoomedIn) {
   EXPECT_EQ(g_pause_menu.slider_value[6], 1.0f);
   EXPECT_EQ(g_dojo_pause_menu.item_count, 9);
   EXPECT_STREQ(g_dojo_pause_menu.item_text[DOJO_PAUSE_ITEM_RESUME], "RESUME GAME");
-  EXPECT_FLOAT_EQ(g_dojo_pause_menu.slider_value[3], 0.21428572f);
+  EXPECT_FLOAT_EQ(g_dojo_pause_menu.slider_value[3], 0.25f);  // speed 2: the middle of its sixth
   // Zoomed in at -1.0: Escape does nothing until the zoom rises above -0.7.
   g_cam_min_zoom = 0.0f;
   cam_snap(g_cam_x.cur, g_cam_y.cur, -1.0f);

@@ -194,6 +194,20 @@ TEST(FileWrite, ChildDyingMidWriteLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(TempRoots::slurp(roots.user + "/data/Options.dat"), old);
   EXPECT_EQ(read_whole("Data\\Options.dat", "rb"), old);
+
+  // The dead writer's temporary file is left behind; the next mount removes it, and nothing
+  // else: not a file of another name, nor a temporary this process is still writing.
+  EXPECT_EQ(folder_names(roots.user + "/data").size(), 2u);
+  TempRoots::put(roots.user, "tcache/a/.vlmr-tmp-deep", "x");
+  TempRoots::put(roots.user, "tcache/keep.vlmr-tmp-", "x");
+  const FileHandle open_write = file_open("Data\\Secrets.dat", "wb");
+  ASSERT_NE(open_write, 0u);
+  ASSERT_TRUE(roots.mount());
+  EXPECT_EQ(folder_names(roots.user + "/data").size(), 2u) << "the open write's temporary stays";
+  EXPECT_TRUE(file_close(open_write));
+  EXPECT_EQ(folder_names(roots.user + "/data"), (std::vector<std::string>{"Options.dat", "Secrets.dat"}));
+  EXPECT_EQ(folder_names(roots.user + "/tcache/a"), std::vector<std::string>{});
+  EXPECT_EQ(folder_names(roots.user + "/tcache"), (std::vector<std::string>{"a", "keep.vlmr-tmp-"}));
 }
 
 TEST(FileWrite, FailedWriteKeepsTheOldFileAndCloseSaysSo) {
@@ -212,7 +226,9 @@ TEST(FileWrite, FailedWriteKeepsTheOldFileAndCloseSaysSo) {
     file_write(block.data(), 1, block.size(), h);
     const size_t second = file_write(block.data(), 1, block.size(), h);
     const bool closed = file_close(h);
-    _exit(second < block.size() && !closed ? 0 : 1);
+    if (second >= block.size() || closed) _exit(1);
+    // The close names the system's reason, not only that a write failed.
+    _exit(std::strstr(file_error()->description, std::strerror(EFBIG)) ? 0 : 3);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -385,12 +385,17 @@ TEST_F(Drawing, AltAndSTakeOneScreenshotPerPress) {
     bool s, alt;
     int32_t state;
     uint8_t active;
+    bool step_first;  // a fixed step takes the S press before the present
     long files;
   };
   const Case cases[] = {
-      {"S alone", true, false, STATE_MAIN_MENU, 1, 0}, {"Alt alone", false, true, STATE_MAIN_MENU, 1, 0},
-      {"world editor", true, true, STATE_WORLD_EDITOR, 1, 0}, {"inactive", true, true, STATE_MAIN_MENU, 0, 0},
-      {"Alt+S", true, true, STATE_MAIN_MENU, 1, 1},           {"Alt+S again", true, true, STATE_MAIN_MENU, 1, 2},
+      {"S alone", true, false, STATE_MAIN_MENU, 1, false, 0},
+      {"Alt alone", false, true, STATE_MAIN_MENU, 1, false, 0},
+      {"world editor", true, true, STATE_WORLD_EDITOR, 1, false, 0},
+      {"inactive", true, true, STATE_MAIN_MENU, 0, false, 0},
+      {"Alt+S", true, true, STATE_MAIN_MENU, 1, false, 1},
+      {"Alt+S again", true, true, STATE_MAIN_MENU, 1, false, 2},
+      {"Alt+S with a step before the present", true, true, STATE_MAIN_MENU, 1, true, 3},
   };
   for (const Case& c : cases) {
     input_reset();
@@ -398,11 +403,16 @@ TEST_F(Drawing, AltAndSTakeOneScreenshotPerPress) {
     g_window_active = c.active;
     if (c.alt) input_on_key_down(VK_MENU);
     if (c.s) input_on_key_down('S');
+    if (c.step_first) input_read_key('S');
+    if (c.state == STATE_WORLD_EDITOR) {
+      gfx_present();
+      g_game_state = STATE_MAIN_MENU;  // the press made in the editor is not kept for later
+    }
     gfx_present();
     if (c.s) input_on_key_up('S');
     gfx_present();  // no new press: nothing more
     long files = 0;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < 4; ++n) {
       char name[64];
       std::snprintf(name, sizeof name, "vlmr%04d.tga", n);
       if (file_size(shots + name) > 0) ++files;

@@ -171,14 +171,20 @@ TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
   ASSERT_NE(pixels, nullptr);
   for (const char* bad : {"Graphics\\missing.png", "Graphics\\cut.png", "Graphics\\junk.png", "Graphics\\empty.png"}) {
     SCOPED_TRACE(bad);
+    testing::internal::CaptureStderr();
     gfx_load_texture_full(bad, 200);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "!!!!!!!!! ERROR! texture " + std::string(bad) + " failed to load\n");
     EXPECT_EQ(g_texture_images[200].image.bgra, pixels);
     EXPECT_EQ(g_texture_images[200].generation, generation);
     EXPECT_TRUE(g_texture_hashes[200] == before);
   }
+  testing::internal::CaptureStderr();
+  gfx_load_texture_full("Graphics\\good.png", 200);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   gfx_load_texture_full("Graphics\\good.png", 1000);  // no such slot: still counts
   gfx_load_texture_full("Graphics\\good.png", -1);
-  EXPECT_FLOAT_EQ(g_load_progress, 7.0f / 295.0f);
+  EXPECT_FLOAT_EQ(g_load_progress, 8.0f / 295.0f);
 }
 
 TEST_F(Loader, CheatTestRunsOnSkinSlotsOnly) {

@@ -394,6 +394,21 @@ TEST_F(HiScore, BackGoesToTheScreenThatOpenedTheTablesAndEscapeToTheMainMenu) {
   EXPECT_EQ(g_game_state, STATE_MAIN_MENU);
 }
 
+TEST_F(HiScore, EscapeLeavesAtOnceWhateverElseItsStepHolds) {
+  enter_viewing(0);
+  unlock(true, false, false, false);
+  g_hiscore_back_state = STATE_SINGLE_PLAYER_MENU;
+  ASSERT_TRUE(screens_settle(g_hiscore_table_menu));
+  ASSERT_TRUE(screens_steer_to(400.0f, 500.0f));
+  // The same step clicks the back button and ends the wait for the next table.
+  g_hiscore_auto_timer = 600.0f;
+  input_on_key_down(VK_ESCAPE);
+  screens_step(true);
+  input_on_key_up(VK_ESCAPE);
+  EXPECT_EQ(g_game_state, STATE_MAIN_MENU);
+  EXPECT_EQ(g_hiscore_target, 0);
+}
+
 TEST_F(HiScore, AClickElsewhereOrDuringNameEntryDoesNotLeave) {
   enter_viewing(0);
   ASSERT_TRUE(screens_settle(g_hiscore_table_menu));

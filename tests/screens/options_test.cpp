@@ -1,4 +1,5 @@
 // The options screen and the options handler of the paused game and of network games.
+#include <cstdio>
 #include <string>
 
 #include "screen_fixture.h"
@@ -283,6 +284,23 @@ TEST_F(ScreenTest, NetworkOptionsShowTheUpdateSpeedAndActOnlyOnATurnsFirstStep) 
   g_dojo_pause_menu.slider_value[3] = 1.0f;
   menu_handle_options();
   EXPECT_EQ(g_options.mouse_update_speed, 7);
+}
+
+TEST_F(ScreenTest, NetworkOptionsKeepEveryUpdateSpeedASessionStartsWith) {
+  const int32_t fps[] = {0, 50, 25, 16, 12, 10, 8, 7};  // 50 steps a second over n steps a turn
+  for (int32_t n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(testing::Message() << "speed " << n);
+    g_options.mouse_update_speed = n;
+    g_options.game_speed = 1.0f;
+    game_start_session();
+    g_net_game = 1;
+    g_game_state = STATE_PLAYING;
+    menu_handle_options();
+    EXPECT_EQ(g_options.mouse_update_speed, n);
+    char text[64];
+    std::snprintf(text, sizeof text, "MOUSE UPDATE SPEED : %d (%d FPS)", n, fps[n]);
+    EXPECT_STREQ(g_dojo_pause_menu.item_text[3], text);
+  }
 }
 
 // ---------------------------------------------------------------- drawing

@@ -1,5 +1,6 @@
-# A libFuzzer target for the snapshot restore, built with clang when it is installed (the game
-# code itself comes from the normal build's library). Not with the sanitizer builds: their
+# A libFuzzer target for the snapshot restore, built with clang when it is installed, with the
+# address and undefined-behaviour checks (the game code itself comes from the normal build's
+# libraries, so only the restore and the target carry them). Not with the sanitizer builds: their
 # runtimes would clash with clang's.
 find_program(VELMORA_CLANGXX clang++)
 if(VELMORA_CLANGXX AND NOT VELMORA_SANITIZE AND NOT VELMORA_TSAN)
@@ -9,7 +10,8 @@ if(VELMORA_CLANGXX AND NOT VELMORA_SANITIZE AND NOT VELMORA_TSAN)
     ${IMGUI_LINK_LIBRARIES} ${FREETYPE_LINK_LIBRARIES} ${FFMPEG_LINK_LIBRARIES} ${TEXLIBS_LINK_LIBRARIES}
     ${SQUISH_LIBRARY} -lpthread -ldl)
   add_custom_command(OUTPUT ${fuzz_bin}
-    COMMAND ${VELMORA_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer -ffp-contract=off
+    COMMAND ${VELMORA_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+      -fno-sanitize-recover=undefined -ffp-contract=off
       -I${CMAKE_SOURCE_DIR}/src ${fuzz_src} ${CMAKE_SOURCE_DIR}/src/world/snapshot.cpp
       -Wl,--start-group $<TARGET_FILE:velmora_program> $<TARGET_FILE:velmora_media>
       $<TARGET_FILE:velmora_platform> $<TARGET_FILE:velmora_sim> -Wl,--end-group $<TARGET_FILE:velmora_util>
