@@ -406,6 +406,33 @@ TEST_F(DataPictures, SpritesKeepATransparentMarginAndShowSomething) {
   EXPECT_GE(sprites, 100);
 }
 
+// The high-score and list arrows are the pointing hand, mirrored for the left arrow: it must
+// point right, and its mirror image must differ from it.
+TEST_F(DataPictures, ThePointingHandPointsRightAndTheOkayHandIsARing) {
+  Picture p;
+  std::string resolved;
+  ASSERT_TRUE(load("Graphics\\fx\\Objective_Hand_Point.tga", &p, &resolved));
+  auto opaque = [&](int32_t x, int32_t y) { return px(p, x, y)[3] >= 128; };
+  int32_t shown = 0, unlike_mirror = 0, right_half = 0;
+  for (int32_t y = 0; y < p.h; ++y) {
+    for (int32_t x = 0; x < p.w; ++x) {
+      if (!opaque(x, y)) continue;
+      ++shown;
+      if (!opaque(p.w - 1 - x, y)) ++unlike_mirror;
+      if (x >= p.w / 2) ++right_half;
+    }
+  }
+  ASSERT_GT(shown, p.w * p.h / 8);
+  EXPECT_GT(unlike_mirror, shown / 4) << "mirroring the hand would show nothing";
+  EXPECT_GT(right_half, shown * 6 / 10) << "the broad head is not on the right";
+  EXPECT_TRUE(opaque(p.w * 85 / 100, p.h / 2)) << "no tip at the right";
+  EXPECT_FALSE(opaque(p.w * 85 / 100, p.h / 5));
+
+  ASSERT_TRUE(load("Graphics\\fx\\Objective_Hand_Okay.tga", &p, &resolved));
+  EXPECT_FALSE(opaque(p.w / 2, p.h / 2)) << "the ring is filled";
+  EXPECT_TRUE(opaque(p.w / 2, p.h / 6));
+}
+
 TEST_F(DataPictures, FilmGrainTilesAcrossBothEdges) {
   for (int32_t slot = 513; slot <= 516; ++slot) {
     SCOPED_TRACE(slot);

@@ -1,4 +1,5 @@
 // The sounds of the data set, loaded through the program's own sample table and decoder.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -113,8 +114,22 @@ TEST_F(DataSounds, OneShotsAreShortAndStartAtOnce) {
     }
     EXPECT_LE(first, kRate / 100) << "sample " << s << " starts late";
   }
-  // The loading swell rises for about four seconds.
-  ASSERT_NE(sample(0), nullptr);
-  EXPECT_FALSE(sample(0)->looping);
-  EXPECT_NEAR(sample(0)->frames, 4 * kRate, kRate / 2);
+}
+
+TEST_F(DataSounds, TheLoadingPieceLastsUntilTheWhiteFadeAndRisesIntoIt) {
+  // It starts with the logo and is the only sound until the main menu: played once, about
+  // 25 s to the white fade, with no silent stretch on the way.
+  const MixerSample* m = sample(0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->looping);
+  EXPECT_NEAR(m->frames, 26 * kRate, kRate);
+  auto peak = [&](double from_s, double to_s) {
+    int32_t p = 0;
+    for (int32_t i = static_cast<int32_t>(from_s * kRate); i < to_s * kRate && i < m->frames; ++i) {
+      p = std::max(p, std::abs(at(m, i)));
+    }
+    return p;
+  };
+  for (int32_t second = 1; second < 25; ++second) EXPECT_GT(peak(second, second + 1), 1000) << "second " << second;
+  EXPECT_GT(peak(22.0, 25.0), peak(5.0, 20.0)) << "the swell does not rise into the fade";
 }

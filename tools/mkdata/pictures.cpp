@@ -256,6 +256,39 @@ void arrow(Image& im, Rgba c) {
   }
 }
 
+// The objective hand that points right (the high-score and list arrows mirror it to point
+// left): a shaft and a head, white inside a dark outline, so its direction shows at any size.
+void pointing_hand(Image& im, Rgba c) {
+  const double w = im.w, h = im.h;
+  // How far inside the shape a pixel centre lies, in pixels (negative: outside).
+  auto inside = [&](double x, double y) {
+    const double dy = std::abs(y - h / 2);
+    const double shaft = std::min({x - w * 0.10, w * 0.58 - x, h * 0.12 - dy});
+    const double half = h * 0.38 * (w * 0.92 - x) / (w * 0.42);  // the head narrows to its tip
+    const double head = std::min({x - w * 0.50, half - dy, w * 0.92 - x});
+    return std::max(shaft, head);
+  };
+  const Rgba dark = {static_cast<uint8_t>(c.r / 4), static_cast<uint8_t>(c.g / 4), static_cast<uint8_t>(c.b / 4), c.a};
+  for (int32_t y = 0; y < im.h; ++y) {
+    for (int32_t x = 0; x < im.w; ++x) {
+      const double d = inside(x + 0.5, y + 0.5);
+      if (d >= 0) im.set(x, y, d < 3 ? dark : c);
+    }
+  }
+}
+
+// The objective hand's "okay": a ring, thumb and finger closed, with its outline.
+void okay_hand(Image& im, Rgba c) {
+  ellipse(im, 8, 8, im.w - 8, im.h - 8, c, true);
+  const double cx = im.w / 2.0, cy = im.h / 2.0, r = im.w * 0.2;
+  for (int32_t y = 0; y < im.h; ++y) {
+    for (int32_t x = 0; x < im.w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (dx * dx + dy * dy < r * r) im.set(x, y, {0, 0, 0, 0});
+    }
+  }
+}
+
 void trigram(Image& im, int32_t n) {
   for (int32_t bar = 0; bar < 3; ++bar) {
     const bool whole = ((n >> bar) & 1) != 0;
@@ -693,7 +726,11 @@ Image make_picture(int32_t slot, const std::string& path) {
     if (has(name, "flame")) c = {255, 150, 40, 255};
     if (has(name, "puke")) c = {140, 200, 60, 255};
     if (has(name, "shadow")) c = {0, 0, 0, 200};
-    if (has(name, "speech") || has(name, "hand") || has(name, "star")) {
+    if (has(name, "hand_point")) {
+      pointing_hand(im, c);
+    } else if (has(name, "hand_okay")) {
+      okay_hand(im, c);
+    } else if (has(name, "speech") || has(name, "star")) {
       ellipse(im, 4, 4, im.w - 4, im.h - 4, c, true);
     } else {
       glow(im, c);

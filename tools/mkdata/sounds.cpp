@@ -1,7 +1,8 @@
-// Every sound of the sample table, plus the loading swell (sample 0) and the record crackle
+// Every sound of the sample table, plus the loading piece (sample 0) and the record crackle
 // (sample 100). The ten music loops are one piece in ten parts, of one tempo, key and length,
 // so that any mix of layers plays in time; they are rendered together and scaled together, so
 // that all ten at full volume stay below full scale.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -434,6 +435,44 @@ Signal gong_swell() {
   return s;
 }
 
+// The loading piece: it starts with the logo and lasts until the loading sequence's white fade,
+// about 25 s later, and is played once. The loops' instruments in their key enter one after
+// another over twelve bars, and the gong swell rises into the fade.
+constexpr double LOADING_SECONDS = 26.0;
+constexpr double LOADING_FADE_AT = 25.0;  // where the swell peaks
+const Piece kLoadingPiece = {12 * 4 * BEAT, {{50, 53, 57}, {46, 50, 53}, {48, 52, 55}, {45, 48, 52}},
+                             {62, 65, 67, 69, 72, 74, 77}, 31, false};
+
+Signal loading_piece() {
+  struct Entry {
+    Layer layer;
+    int32_t bar;  // the bar it comes in at, over one bar
+    float gain;
+  };
+  const Entry entries[] = {{layer_drone, 0, 0.5f},  {layer_pad, 0, 0.4f},   {layer_zither, 2, 0.35f},
+                           {layer_bells, 4, 0.3f},  {layer_flute, 6, 0.4f}, {layer_bass, 8, 0.35f}};
+  const int32_t frames = static_cast<int32_t>(LOADING_SECONDS * SYN_RATE);
+  Signal s(static_cast<size_t>(frames), 0.0f);
+  for (const Entry& e : entries) {
+    // Room past the last bar, so that its notes ring out instead of wrapping to the start.
+    Signal part(static_cast<size_t>(kLoadingPiece.frames + 8 * SYN_RATE), 0.0f);
+    e.layer(kLoadingPiece, part);
+    syn_normalise(part, e.gain);
+    const int64_t from = static_cast<int64_t>(e.bar) * 4 * BEAT;
+    for (int64_t i = 0; i < static_cast<int64_t>(part.size()); ++i) {
+      const double in = std::clamp(static_cast<double>(i - from) / (4 * BEAT), 0.0, 1.0);
+      part[static_cast<size_t>(i)] *= static_cast<float>(in);
+    }
+    part.resize(static_cast<size_t>(frames));
+    syn_mix(s, part, 0, 1.0f, false);
+  }
+  Signal swell = gong_swell();
+  syn_mix(s, swell, static_cast<int64_t>(LOADING_FADE_AT * SYN_RATE) - static_cast<int64_t>(swell.size()), 1.2f,
+          false);
+  syn_fade_ends(s, 1.0, LOADING_SECONDS - LOADING_FADE_AT);
+  return s;
+}
+
 // ---------------------------------------------------------------- the table
 
 struct SoundFile {
@@ -637,7 +676,7 @@ const SoundFile kFiles[] = {
        return s;
      }},
     {"sounds\\shuriken_throw.wav", false, ONE(whoosh(300, 0.25, 2000, 7000))},
-    {"Sounds\\loading_screen.ogg", false, gong_swell},
+    {"Sounds\\loading_screen.ogg", false, loading_piece},
     {"Sounds\\recordnoise.ogg", true, record_crackle},
 };
 
