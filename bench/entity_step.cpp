@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "render/camera.h"
 #include "render/world_sprite.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/scenery.h"
 

@@ -10,6 +10,7 @@
 #include "app/save.h"
 #include "modes/game.h"
 #include "modes/hud.h"
+#include "modes/stage.h"
 #include "modes/story.h"
 #include "platform/file.h"
 #include "platform/input.h"

@@ -14,8 +14,8 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
-#include "render/assets.h"
 #include "sim/body.h"
+#include "sim/character.h"
 #include "sim/fighter.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
@@ -160,7 +160,7 @@ int32_t attack_line_alpha(const Fighter& f) {
 // A lift divisor that is not a positive finite number (a fighter whose words were never set)
 // would send the foot, and the cursor with it, to infinity.
 float lift_divisor(const Fighter& f) {
-  const float d = f.stats[1].f;
+  const float d = f.stats[STAT_LIFT_DIVISOR].f;
   return (std::isfinite(d) && d > 0.0f) ? d : 1.0f;
 }
 
@@ -183,10 +183,10 @@ bool curve_finite(const MotionCurve& c) {
 // ---------------------------------------------------------------- the decision
 
 void decide(AiController& ai, Fighter& f) {
-  const int32_t s3 = f.stats[3].i;
+  const int32_t s3 = f.stats[STAT_ACTION_THRESHOLD].i;
   // D0
   ai.action_ticks = 0;
-  ai.aim_time = f.stats[2].f;
+  ai.aim_time = f.stats[STAT_AIM_TIME].f;
   aim_at_particle(ai, f, POINT_HEAD);
   // D1
   if (f.held_ent != 0) {
@@ -225,7 +225,9 @@ void decide(AiController& ai, Fighter& f) {
     if (ai.action == AI_IDLE && ai_find_item(ai)) {
       switch (ai.item_type) {
         case ENT_MUSHROOM:
-          if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
+          if ((draw() > f.stats[STAT_MUSHROOM_THRESHOLD].i && f.mushroom < 200) || util_random() % 100 > 97) {
+            ai.action = AI_FETCH_ITEM;
+          }
           break;
         case ENT_WEAPON_PICKUP:
         case ENT_BOMB:
@@ -253,8 +255,8 @@ void decide(AiController& ai, Fighter& f) {
     ai.stage = 0;
   }
   // D11
-  if (ai.action == AI_IDLE && draw() > f.stats[4].i && ai_find_nearest_enemy(ai) && ai.enemy_dist > 1000.0f &&
-      f.lift_energy > 0) {
+  if (ai.action == AI_IDLE && draw() > f.stats[STAT_LEAP_THRESHOLD].i && ai_find_nearest_enemy(ai) &&
+      ai.enemy_dist > 1000.0f && f.lift_energy > 0) {
     if (const Fighter* e = enemy_of(ai)) {
       const BodyParticle& neck = particle_of(*e, POINT_NECK);
       aim_at(ai, neck.x, neck.y - 500.0f);
@@ -265,7 +267,7 @@ void decide(AiController& ai, Fighter& f) {
   // D12
   const bool found = ai_find_nearest_enemy(ai);
   if (found && enemy_is_ball(ai)) {
-    if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[5].i &&
+    if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[STAT_BALL_THRESHOLD].i &&
         ai_find_nearest_enemy(ai) && ai.enemy_dist < 900.0f) {
       ai.lob_placed = 0;
       ai.attack_limb = ai_pick_strike_limb(ai, 3);
@@ -327,7 +329,7 @@ void end_if(AiController& ai, bool done) {
 // The current action's row, in the table's order: an action ended by one row is not matched
 // by a later one.
 void dispatch(AiController& ai, Fighter& f) {
-  const float s = f.stats[2].f;
+  const float s = f.stats[STAT_AIM_TIME].f;
   if (ai.action == AI_THROW_OBJECT) {
     ai.aim_time = s * 0.5f < 0.3f ? 0.3f : s * 0.5f;
     end_if(ai, ai_throw_held_object(ai));
@@ -643,7 +645,7 @@ bool ai_walk_to(AiController& ai) {
   if (f.selected_limb == POINT_LEFT_ANKLE || f.selected_limb == POINT_RIGHT_ANKLE) {
     // Carry the held foot: lifted by its remaining distance, pressed into the ground near the aim.
     const float d = std::fabs(f.particles[f.selected_limb].x - ai.aim_x);
-    const int32_t h = f.stats[0].i / 2;
+    const int32_t h = f.stats[STAT_STRIDE].i / 2;
     const float g = world_ground_height(ai.aim_x, f.particles[POINT_PELVIS].y, 32.0f, WORLD_TOP_Y, -1, nullptr);
     ai.aim_y = d > static_cast<float>(h) ? g - d / lift_divisor(f) : g + 8.0f;
     if (ai.aim_arrived) ai.action = AI_IDLE;
@@ -657,7 +659,7 @@ bool ai_walk_to(AiController& ai) {
   const BodyParticle& moving = take_left ? left : right;
   const BodyParticle& standing = take_left ? right : left;
   if (ai_select_limb(ai, ankle)) {
-    const float stride = static_cast<float>(f.stats[0].i);
+    const float stride = static_cast<float>(f.stats[STAT_STRIDE].i);
     ai.aim_x = t > moving.x ? standing.x + stride : standing.x - stride;
   }
   return false;
@@ -773,9 +775,9 @@ bool ai_fly_at_enemy(AiController& ai) {
     const float x = head.x;
     const float y = head.y - 200.0f;
     aim_at(ai, x, y);
-    if (draw() > f.stats[3].i) ai.right_button = 1;
+    if (draw() > f.stats[STAT_ACTION_THRESHOLD].i) ai.right_button = 1;
     if (ai.right_button == 1 && ai_build_chi(ai)) {
-      if (draw() > f.stats[3].i &&
+      if (draw() > f.stats[STAT_ACTION_THRESHOLD].i &&
           world_distance(x, y, ai.aim_curve_x.value, ai.aim_curve_y.value) < 1000.0f) {
         ai.right_button = 0;  // a head-first strike
       }

@@ -7,16 +7,16 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/sound.h"
 #include "modes/speech.h"
-#include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
 #include "sim/items.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/game_state.h"
+#include "world/session.h"
 
 namespace {
 

@@ -10,11 +10,10 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/speech.h"
-#include "render/assets.h"
+#include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
@@ -23,6 +22,7 @@
 #include "ui/panel.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 
 int32_t g_limb_click_block = 0;

@@ -136,7 +136,6 @@ void init_panel(Panel* p, PanelSlideStyle style, Panel* linked) {
 constinit Panel* g_panels = nullptr;
 constinit float g_panel_slide_time = 0.75f;
 constinit MenuPanel* g_active_menu = nullptr;
-constinit float g_pulse_sines[PULSE_COUNT] = {};
 
 TextEntryPanel g_shared_entry(SLIDE_PLAIN, nullptr);
 MenuPanel g_ok_cancel_menu(SLIDE_PLAIN, nullptr);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "util/util.h"
+#include "world/pulses.h"
 
 // The entering and leaving offsets of a panel. Any value not listed acts as SLIDE_PLAIN.
 enum PanelSlideStyle : int32_t {
@@ -38,7 +39,6 @@ constexpr int32_t MENU_KEY_SIZE = 128;         // 127 characters and the termina
 constexpr int32_t MENU_NO_ITEM = 255;          // hovered / last_hovered: none
 constexpr int32_t ENTRY_TEXT_MAX = 32;         // characters of a typed line
 constexpr int32_t ENTRY_TITLE_SIZE = 256;      // 255 characters and the terminator
-constexpr int32_t PULSE_COUNT = 8;
 
 // Texture slots of the frame tiles: top-left, top, top-right, left, middle, right, bottom-left,
 // bottom, bottom-right; and the OK knob.
@@ -128,8 +128,6 @@ struct MenuItemSpec {
 extern Panel* g_panels;           // newest first; null when there is none
 extern float g_panel_slide_time;  // seconds to slide out; sliding in takes 0.6 of it
 extern MenuPanel* g_active_menu;  // the menu most recently updated while settled; may be null
-// |sine| of each pulse drives the labels' colour; the HUD advances them every step.
-extern float g_pulse_sines[PULSE_COUNT];
 
 // Shared by the character editor, the list widget and the dojo pages, which set them up.
 extern TextEntryPanel g_shared_entry;

@@ -18,6 +18,7 @@
 #include "audio/sound.h"
 #include "modes/hud.h"
 #include "modes/secrets.h"
+#include "modes/stage.h"
 #include "modes/story.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"

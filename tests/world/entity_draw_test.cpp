@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "entity_fixture.h"
-#include "platform/input.h"
-#include "render/assets.h"
+#include "sim/character.h"
+#include "sim/devices.h"
 
 namespace {
 
