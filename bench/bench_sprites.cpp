@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "util/util.h"
+#include "world/camera.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "render/camera.h"
 #include "render/entity_draw.h"
 #include "render/world_sprite.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/scenery.h"
 

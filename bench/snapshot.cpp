@@ -9,11 +9,11 @@
 
 #include "app/app.h"
 #include "modes/game.h"
-#include "render/camera.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "util/util.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/snapshot.h"
 #include "world/world.h"

@@ -33,7 +33,6 @@
 #include "platform/input.h"
 #include "platform/rawmouse.h"
 #include "platform/window.h"
-#include "render/camera.h"
 #include "render/display.h"
 #include "render/gfx.h"
 #include "render/texture.h"
@@ -45,27 +44,18 @@
 #include "ui/text.h"
 #include "util/matrix.h"
 #include "util/util.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/step.h"
 #include "world/scenery.h"
 
-int32_t g_game_state = STATE_LOADING;
 int32_t g_now_ms = 0;
 int32_t g_sim_clock_ms = 0;
 int32_t g_prev_sim_clock_ms = 0;
 int32_t g_film_clock_ms = 0;
-float g_game_speed = 1.0f;
-int32_t g_film_speed = 1;
-int32_t g_film_frame = 0;
 uint8_t g_quit_requested = 0;
-uint8_t g_window_active = 0;
 std::atomic<uint8_t> g_loading_done{0};
-float g_depth_scale = 1000.0f;
-float g_depth_scale_inv = 0.001f;
-float g_view_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 int32_t g_quit_confirm_ticks = 0;
-int32_t g_click_timer = 0;
-uint8_t g_double_click = 0;
 std::recursive_mutex g_game_lock;
 std::recursive_mutex g_texture_lock;
 void (*g_app_step_probe)(const char* stage) = nullptr;
@@ -240,25 +230,6 @@ void app_handle_hot_keys() {
     if (g_quit_confirm_ticks > 0) msglog_post(question, 10, 0);
   }
   std::memcpy(g_key_was_down, g_key_down, sizeof g_key_was_down);
-}
-
-void app_update_double_click() {
-  g_double_click = 0;
-  const PlayerInput& p0 = g_player_inputs[0];
-  if (p0.left && !p0.prev_left) {
-    if (g_click_timer > 16) {
-      g_click_timer = 0;
-    } else if (g_click_timer < 16) {
-      g_double_click = 1;
-    }
-  }
-  g_click_timer += 1;
-  if (g_click_timer > 255) g_click_timer = 17;
-  if (ent_pointer_speed(0) > 0.0f) {
-    // Circling for chi is not clicking.
-    g_click_timer = 17;
-    g_double_click = 0;
-  }
 }
 
 // ---------------------------------------------------------------- frame

@@ -6,52 +6,22 @@
 #include <cstdint>
 #include <mutex>
 
-enum GameState : int32_t {
-  STATE_LOADING = 0,
-  STATE_MAIN_MENU = 1,
-  STATE_PLAYING = 2,
-  STATE_DOJO_BROWSER = 3,
-  STATE_DOJO = 4,
-  STATE_WORLD_EDITOR = 5,
-  STATE_CREDITS = 6,
-  STATE_CHARACTER_EDITOR = 7,
-  STATE_UNUSED_8 = 8,
-  STATE_SCENE_VIEW = 9,
-  STATE_MULTIPLAYER_MENU = 10,
-  STATE_OPTIONS = 11,
-  STATE_SINGLE_PLAYER_MENU = 12,
-  STATE_GAME_OVER = 13,
-  STATE_HIGH_SCORES = 14,
-  STATE_SOCCER_OPTIONS = 15,
-  STATE_FAILED = 16,
-  STATE_CUTSCENE_PLAYER = 17,
-  STATE_LANGUAGE = 18,
-  STATE_SCENE_SELECT = 19,
-  STATE_BACK_TO_MENU = 20,
-};
+#include "sim/devices.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
+#include "world/view.h"
 
 constexpr int32_t QUIT_CONFIRM_STEPS = 300;
-
-extern int32_t g_game_state;
 
 // Clocks, in milliseconds since program start.
 extern int32_t g_now_ms;
 extern int32_t g_sim_clock_ms;
 extern int32_t g_prev_sim_clock_ms;
 extern int32_t g_film_clock_ms;
-extern float g_game_speed;   // steps per second are 50 x this
-extern int32_t g_film_speed; // film frames per 40-ms tick
-extern int32_t g_film_frame; // the cinema film's position in film frames
 
 extern uint8_t g_quit_requested;
-extern uint8_t g_window_active;
 extern std::atomic<uint8_t> g_loading_done;  // written by the loading thread
-extern float g_depth_scale;
-extern float g_depth_scale_inv;
-extern float g_view_matrix[16];
 extern int32_t g_quit_confirm_ticks;
-extern int32_t g_click_timer;
-extern uint8_t g_double_click;
 
 // Re-entrant: a caller that holds one of these calls routines that take it themselves, which
 // with a plain mutex would deadlock the thread on itself.
@@ -83,7 +53,6 @@ struct ContentError;
 void app_exit_cleanup();
 
 void app_handle_hot_keys();
-void app_update_double_click();
 
 // Milliseconds one local step adds to the simulation clock at the given game speed.
 int32_t app_step_length_ms(float game_speed);

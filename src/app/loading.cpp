@@ -30,7 +30,6 @@
 
 float g_logo_phase = 0.0f;
 int32_t g_logo_level = 0;
-int32_t g_cinema_fade = 0;
 float g_loading_fade = 1.0f;
 std::atomic<float> g_load_progress{0.0f};
 

@@ -5,9 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "world/film_timeline.h"
+
 extern float g_logo_phase;     // the logo's scale: -0.91 at start-up, 1.0 at full size, up to 32
 extern int32_t g_logo_level;   // the logo's alpha, 0-255
-extern int32_t g_cinema_fade;  // the film's alpha, 0-255; the film timeline runs only above 0
 extern float g_loading_fade;   // the film's scale at the end of loading, 1.0-16.0
 extern std::atomic<float> g_load_progress;  // 0..1 (may pass 1): 1/295 per sample and texture
 

@@ -10,12 +10,10 @@
 #include "platform/file.h"
 #include "render/assets.h"
 
-Options g_options = {0, 1, 0, 1.0f, 1.0f, 2};
 Secrets g_secrets = {};
 CharacterRoster g_character_roster = {};
 HiScoreTable g_hiscores[HISCORE_TABLES] = {};
 char g_hiscore_name[32] = "guest";
-PotMushroomSettings g_pot_mushroom_settings = {};
 
 const char* const SAVE_OPTIONS_FILE = "Data\\Options.dat";
 const char* const SAVE_SECRETS_FILE = "Data\\Secrets.dat";
@@ -75,8 +73,6 @@ void save_check_options(Options* o) {
   if (!std::isfinite(o->game_speed) || o->game_speed < 0.25f || o->game_speed > 1.0f) o->game_speed = 1.0f;
   if (o->mouse_update_speed < 1 || o->mouse_update_speed > 7) o->mouse_update_speed = 2;
 }
-
-void save_reset_options() { g_options = Options{0, 1, 0, 1.0f, 1.0f, 2}; }
 
 void save_read_options() {
   if (read_record(SAVE_OPTIONS_FILE, &g_options, sizeof g_options)) save_check_options(&g_options);
@@ -200,19 +196,3 @@ void save_read_high_scores() {
 }
 
 bool save_write_high_scores() { return write_record(SAVE_HISCORES_FILE, g_hiscores, sizeof g_hiscores); }
-
-// ---------------------------------------------------------------- pots and mushrooms
-
-void save_reset_mushroom_settings() {
-  g_pot_mushroom_settings.mushroom_growth = 1;
-  g_pot_mushroom_settings.mushroom_amount = 1;
-  g_pot_mushroom_settings.mushroom_potency = 1;
-  g_pot_mushroom_settings.mushroom_size = 1;
-}
-
-void save_reset_pot_settings() {
-  g_pot_mushroom_settings.pot_frequency = 1;
-  std::memset(g_pot_mushroom_settings.pot_contents, 0, sizeof g_pot_mushroom_settings.pot_contents);
-  std::memset(g_pot_mushroom_settings.spare, 0, sizeof g_pot_mushroom_settings.spare);
-  g_pot_mushroom_settings.pot_contents[0] = 1;
-}

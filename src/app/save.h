@@ -1,20 +1,11 @@
 // Saved settings and their defaults: options, secrets, the character roster and the high-score
-// tables, each a little-endian image of a fixed-size record, plus the pot and mushroom settings
-// (not saved). Each record gets its defaults, then its file; what a file cannot hold sensibly
-// is brought back into range. Writes replace the file whole or leave the old one.
+// tables, each a little-endian image of a fixed-size record. Each record gets its defaults, then
+// its file; what a file cannot hold sensibly is brought back into range. Writes replace the file
+// whole or leave the old one. The options record and its defaults are world/settings'.
 #pragma once
 #include <cstdint>
 
-// "Data\\Options.dat", 24 bytes.
-struct Options {
-  int32_t camera_mode;  // 0 automatic, 1 manual zoom
-  int32_t music_on;
-  int32_t film_grain;
-  float mouse_sensitivity;     // 0.2-8.0
-  float game_speed;            // 0.25-1.0
-  int32_t mouse_update_speed;  // fixed steps per network turn, 1-7
-};
-static_assert(sizeof(Options) == 24, "Options is a 24-byte record");
+#include "world/settings.h"
 
 constexpr int32_t SECRET_FLAG_COUNT = 8;
 constexpr int32_t SECRET_MAX_TRACKS = 10;
@@ -75,24 +66,10 @@ struct HiScoreTable {
 static_assert(sizeof(HiScoreTable) == 360, "HiScoreTable is a 360-byte record");
 static_assert(sizeof(HiScoreTable) * HISCORE_TABLES == 3600, "the high scores are 3600 bytes");
 
-// What falls from pots and grows as mushrooms; 32 bytes, not saved.
-struct PotMushroomSettings {
-  int32_t pot_frequency;
-  uint8_t pot_contents[9];  // the first is fruit
-  uint8_t spare[3];
-  int32_t mushroom_growth;
-  int32_t mushroom_amount;
-  int32_t mushroom_potency;
-  int32_t mushroom_size;
-};
-static_assert(sizeof(PotMushroomSettings) == 32, "PotMushroomSettings is eight words");
-
-extern Options g_options;
 extern Secrets g_secrets;
 extern CharacterRoster g_character_roster;
 extern HiScoreTable g_hiscores[HISCORE_TABLES];
 extern char g_hiscore_name[32];  // the name last entered for a high score
-extern PotMushroomSettings g_pot_mushroom_settings;
 
 extern const char* const SAVE_OPTIONS_FILE;
 extern const char* const SAVE_SECRETS_FILE;
@@ -101,7 +78,6 @@ extern const char* const SAVE_HISCORES_FILE;
 
 // Each read keeps the defaults where the file is missing or short; each write returns whether
 // the whole record reached the disk (a line on standard error when not).
-void save_reset_options();
 void save_read_options();
 bool save_write_options();
 void save_reset_secrets();
@@ -114,8 +90,6 @@ bool save_write_characters();
 void save_reset_high_scores();
 void save_read_high_scores();
 bool save_write_high_scores();
-void save_reset_mushroom_settings();
-void save_reset_pot_settings();
 
 // Brings read values into range (the slider ranges of the options screen).
 void save_check_options(Options* options);

@@ -2,12 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "world/game_state.h"
+
 struct StateOps {
   void (*update)();  // null: no update
   void (*draw)();    // null: nothing drawn
 };
-
-constexpr int32_t STATE_COUNT = 21;
 
 // Indexed by GameState; values outside 0-20 run nothing and draw nothing.
 extern StateOps g_state_ops[STATE_COUNT];

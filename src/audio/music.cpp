@@ -5,13 +5,10 @@
 #include "app/save.h"
 #include "audio/sound.h"
 #include "modes/game.h"
-#include "render/camera.h"
 #include "sim/input.h"
+#include "world/camera.h"
 
 MotionCurve g_music_layers[SND_MUSIC_LAYERS] = {};
-float g_ambience_sign = 0.0f;
-int32_t g_ambience_day_level = 0;
-int32_t g_ambience_night_level = 0;
 int32_t g_music_bar_selected = SND_BAR_NONE;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "util/util.h"
+#include "world/ambience.h"
 
 struct MixerStream;
 
@@ -12,9 +13,6 @@ constexpr int32_t SND_MUSIC_LAYERS = 10;
 constexpr int32_t SND_BAR_NONE = 255;
 
 extern MotionCurve g_music_layers[SND_MUSIC_LAYERS];  // layer n (1-10) is index n - 1
-extern float g_ambience_sign;         // the ambience factor of the last step
-extern int32_t g_ambience_day_level;  // 0-255
-extern int32_t g_ambience_night_level;
 extern int32_t g_music_bar_selected;  // SND_BAR_NONE for none
 
 enum MixPreset : int32_t {

@@ -10,10 +10,10 @@
 #include "app/save.h"
 #include "platform/audio_device.h"
 #include "platform/file.h"
-#include "render/camera.h"
 #include "sim/fighter.h"
-#include "world/entity.h"
 #include "util/util.h"
+#include "world/camera.h"
+#include "world/entity.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "modes/athletics.h"
 
 #include "modes/game.h"
-#include "net/net.h"
 #include "sim/input.h"
 #include "world/entity.h"
+#include "world/session.h"
 
 int32_t g_athletics_current = 0;  // not built yet: the events move it
 

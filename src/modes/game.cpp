@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
+#include "audio/sound.h"
 #include "modes/athletics.h"
 #include "modes/chuchu.h"
 #include "modes/hud.h"
@@ -21,17 +22,27 @@
 #include "modes/soccer.h"
 #include "modes/story.h"
 #include "net/net.h"
+#include "platform/film.h"
 #include "platform/input.h"
-#include "render/camera.h"
+#include "render/sprite.h"
+#include "screens/menu.h"
+#include "sim/devices.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
 #include "sim/voice.h"
 #include "ui/text.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
+#include "world/help_topic.h"
 #include "world/motion.h"
+#include "world/session.h"
+#include "world/settings.h"
+#include "world/view.h"
 
 uint8_t g_mode_dojo = 0;
 uint8_t g_mode_athletics = 0;
@@ -67,8 +78,6 @@ int32_t g_rock_count = 0;
 int32_t g_egg_nest_slot = 0;
 int32_t g_followed_entity = 0;
 float g_status_bar_levels[16] = {};
-float g_pulse_phases[8] = {};
-float g_pulse_sines[8] = {};
 GameMenu g_pause_menu = {};
 GameMenu g_dojo_pause_menu = {};
 void (*g_game_send_pause)(uint8_t paused) = nullptr;
@@ -159,7 +168,7 @@ void request_pause(bool skip_request) {
 }
 
 void update_running() {
-  if (!g_net_game) app_update_double_click();
+  if (!g_net_game) cursor_update_double_click();
   run_mode_update();
   step_letterbox();
   game_pick_followed_butterfly();
@@ -182,7 +191,7 @@ void pointer_passes(int32_t slot) {
 }
 
 void update_paused() {
-  if (!g_net_game) app_update_double_click();
+  if (!g_net_game) cursor_update_double_click();
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
     if (g_fighters[s].body_type != BODY_NONE) util_curve_advance(&g_fighters[s].score_curve, 0.02f);
   }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/pulses.h"
+
 struct Entity;
 
 // Mode flags: the first one set picks the mode update; none runs the story.
@@ -49,9 +51,6 @@ extern int32_t g_egg_nest_slot;
 extern int32_t g_followed_entity;   // the butterfly endings and the camera follow
 
 extern float g_status_bar_levels[16];
-extern float g_pulse_phases[8];
-// |sine| of each pulse phase drives the menu labels' colour (ui/panel.h's PULSE_COUNT of them).
-extern float g_pulse_sines[8];
 
 constexpr int32_t GAME_MENU_ITEMS = 18;
 enum GameMenuItemKind : int32_t { GAME_ITEM_LABEL = 0, GAME_ITEM_BUTTON = 1, GAME_ITEM_HEADING = 2 };

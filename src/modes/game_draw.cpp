@@ -18,7 +18,7 @@
 #include "modes/soccer.h"
 #include "modes/story.h"
 #include "platform/film.h"
-#include "render/camera.h"
+#include "world/camera.h"
 #include "render/display.h"
 #include "render/entity_draw.h"
 #include "render/font.h"

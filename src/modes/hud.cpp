@@ -21,7 +21,6 @@
 #include "modes/story.h"
 #include "net/net.h"
 #include "render/assets.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/font.h"
@@ -32,14 +31,12 @@
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 #include "world/spawners.h"
 
 float g_damage_flash = 0.0f;
-uint8_t g_hud_show_health = 1;
-uint8_t g_hud_show_mushrooms = 1;
-uint8_t g_hud_show_butterflies = 1;
 MotionCurve g_grain_curves[4] = {};
 float g_grain_scroll = 0.0f;
 

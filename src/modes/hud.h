@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "util/util.h"
+#include "world/hud_flags.h"
 
 extern float g_damage_flash;  // 0..1 after each step's decay: the red flash's strength
-// Which of the status bars show; set by world_reset, set and cleared by the story's lessons.
-extern uint8_t g_hud_show_health;
-extern uint8_t g_hud_show_mushrooms;
-extern uint8_t g_hud_show_butterflies;
 // The film grain's drift: the u offset of each of the four grain textures, and the v scroll.
 extern MotionCurve g_grain_curves[4];
 extern float g_grain_scroll;  // 0..1

@@ -5,20 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/loading.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/hud.h"
 #include "modes/stage.h"
-#include "render/camera.h"
+#include "render/font.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
 #include "world/events.h"
@@ -98,11 +99,11 @@ void spawn_ninja(int32_t i, int32_t s) {
   Fighter& f = g_fighters[slot];
   prime_fighter(f, "NINJA!", 2);
   fighter_set_character(&f, NINJA_CHARACTER);
-  f.stats[2].f = ninja_stat_aim_time(s);
-  f.stats[3].i = ninja_stat_threshold(s);
+  f.stats[STAT_AIM_TIME].f = ninja_stat_aim_time(s);
+  f.stats[STAT_ACTION_THRESHOLD].i = ninja_stat_threshold(s);
   const bool odd = (i & 1) != 0;
   if (!odd) return;
-  f.stats[4].i = 500;
+  f.stats[STAT_LEAP_THRESHOLD].i = 500;
   if (ninja_stage_arms_odd(s)) fighter_equip_weapon(&f, util_random() % 4 + 1);
   f.butterflies = ninja_stage_butterflies(s);
 }

@@ -2,11 +2,11 @@
 #include "modes/party.h"
 
 #include "modes/game.h"
-#include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "util/util.h"
 #include "world/entity.h"
+#include "world/session.h"
 
 float g_ball_gravity = 0.8f;
 int32_t g_ball_slot = 0;

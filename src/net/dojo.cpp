@@ -1,7 +1,6 @@
 // The dojo screens. Not built yet: the seams they fill.
 #include "net/dojo.h"
 
-SessionPlayer g_session_players[8] = {};
 int32_t g_dojo_page = 0;
 
 // Not built yet: the pages the options handler opens.

@@ -2,9 +2,6 @@
 #pragma once
 #include "net/net.h"
 
-// The dojo's eight players, indexed by seat; a seat is occupied when its record's seat is 0-7.
-extern SessionPlayer g_session_players[8];
-
 // The dojo's current page, 0-17.
 extern int32_t g_dojo_page;
 constexpr int32_t DOJO_PAGE_KICK = 15;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "screens/list.h"
+#include "world/list_rows.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "render/device.h"
 #include "render/texture.h"
 #include "ui/text.h"
+#include "world/film_timeline.h"
 
 const char* const FILM_INTRO_NAME = "Graphics\\Film_intro.bik";
 const char* const FILM_LORES_NAME = "Graphics\\Film_10kbps.bik";
@@ -143,8 +144,7 @@ FilmChoice film_choose(Film* intro, Film* lores, Film* full, int32_t timeline_fr
 }
 
 void film_step() {
-  if (g_cinema_fade <= 0) return;  // the timeline stands still
-  g_film_frame += g_film_speed;
+  if (!film_timeline_tick()) return;
   const int32_t intro_frames = g_intro_film ? g_intro_film->frame_count : 0;
   if (g_film_frame >= intro_frames && !full_film_ready() && g_film_frame % 10 == 0) film_poll_full();
   const FilmChoice choice = film_choose(g_intro_film, g_lores_film, g_full_film, g_film_frame);

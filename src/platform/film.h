@@ -64,7 +64,7 @@ struct FilmChoice {
 };
 FilmChoice film_choose(Film* intro, Film* lores, Film* full, int32_t timeline_frame);
 
-// One 40-ms film tick: advances the timeline while g_cinema_fade is above 0 and shows its frame.
+// One 40-ms film tick: advances the timeline (film_timeline_tick) and shows its frame.
 void film_step();
 // Start-up: the film texture, the film logo (slot 402) and the intro and low-rate films.
 void film_open_films();

@@ -5,13 +5,9 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/save.h"
-#include "net/net.h"
-#include "render/camera.h"
+#include "world/camera.h"
 
-uint8_t g_key_down[256] = {};
 uint8_t g_key_was_down[256] = {};
-int32_t g_key_presses[256] = {};
 int32_t g_key_press_time[256] = {};
 int32_t g_last_key = 0;
 int32_t g_char_queue[CHAR_QUEUE_SIZE] = {};
@@ -19,11 +15,6 @@ int32_t g_char_read = 0;
 int32_t g_char_write = 0;
 uint8_t g_skip_digit_char = 0;
 
-int32_t g_mouse_dx = 0;
-int32_t g_mouse_dy = 0;
-int32_t g_mouse_left = 0;
-int32_t g_mouse_right = 0;
-uint8_t g_mouse_captured = 0;
 int32_t g_double_clicks = 0;
 int32_t g_mouse_wheel = 0;
 uint8_t g_fullscreen = 0;
@@ -149,11 +140,7 @@ void input_on_motion(int32_t dx, int32_t dy) {
 
 void input_on_wheel(int32_t delta) {
   if (!g_mouse_captured) return;
-  const bool manual_zoom = g_net_game ? g_manual_zoom_net == 1 : g_options.camera_mode == 1;
-  if (manual_zoom) {
-    if (delta > 0) g_manual_zoom_level -= 0.4f;
-    if (delta < 0) g_manual_zoom_level += 0.4f;
-  }
+  cam_wheel_zoom(delta);
   g_mouse_wheel += delta;
 }
 
@@ -171,18 +158,14 @@ void input_update_capture() {
 }
 
 void input_reset() {
-  std::memset(g_key_down, 0, sizeof g_key_down);
+  devices_reset();
   std::memset(g_key_was_down, 0, sizeof g_key_was_down);
-  std::memset(g_key_presses, 0, sizeof g_key_presses);
   std::memset(g_key_press_time, 0, sizeof g_key_press_time);
   g_last_key = 0;
   g_char_read = g_char_write = 0;
   g_skip_digit_char = 0;
   g_quit_chord_pressed = 0;
   g_screenshot_chord_pressed = 0;
-  g_mouse_dx = g_mouse_dy = 0;
-  g_mouse_left = g_mouse_right = 0;
-  g_mouse_captured = 0;
   g_double_clicks = 0;
   g_mouse_wheel = 0;
   g_fullscreen_toggle = 0;

@@ -4,24 +4,11 @@
 #pragma once
 #include <cstdint>
 
-// Virtual-key codes the game reads.
-enum VirtualKey : int32_t {
-  VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-  VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-  VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-  VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-  VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
-  VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F12 = 0x7B, VK_NUMLOCK = 0x90,
-  VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
-  VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
-  VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2,
-};
+#include "sim/devices.h"
 
 constexpr int32_t CHAR_QUEUE_SIZE = 32;
 
-extern uint8_t g_key_down[256];
 extern uint8_t g_key_was_down[256];
-extern int32_t g_key_presses[256];
 extern int32_t g_key_press_time[256];
 extern int32_t g_last_key;
 extern int32_t g_char_queue[CHAR_QUEUE_SIZE];
@@ -29,11 +16,6 @@ extern int32_t g_char_read;
 extern int32_t g_char_write;
 extern uint8_t g_skip_digit_char;
 
-extern int32_t g_mouse_dx;
-extern int32_t g_mouse_dy;
-extern int32_t g_mouse_left;
-extern int32_t g_mouse_right;
-extern uint8_t g_mouse_captured;
 extern int32_t g_double_clicks;
 extern int32_t g_mouse_wheel;
 extern uint8_t g_fullscreen;          // the game runs fullscreen (set by the display)

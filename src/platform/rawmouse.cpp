@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-uint8_t g_system_mouse_only = 1;
 int32_t g_raw_mouse_count = 1;
 RawMouse* g_raw_mice = nullptr;
 int32_t (*g_rawmouse_list_devices)(RawMouseDevice* out, int32_t capacity) = nullptr;

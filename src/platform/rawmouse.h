@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sim/devices.h"  // g_system_mouse_only
+
 // A seat names its mouse with a u8 and 255 means none, so the table keeps at most 255 records.
 constexpr int32_t RAWMOUSE_MAX = 255;
 constexpr int32_t RAWMOUSE_NAME_MAX = 128;
@@ -50,7 +52,6 @@ struct RawMouseDevice {
   char name[RAWMOUSE_NAME_MAX];
 };
 
-extern uint8_t g_system_mouse_only;  // 1: one cursor, the system mouse
 extern int32_t g_raw_mouse_count;    // records the accessors serve
 extern RawMouse* g_raw_mice;         // null while no table exists
 

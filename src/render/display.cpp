@@ -24,7 +24,6 @@
 #include "render/video_dialog.h"
 #include "render/world_sprite.h"
 
-float g_screen_shape = 1.0f;
 float g_screen_shape_saved = 1.0f;
 uint8_t g_hires_textures = 0;
 uint8_t g_device_lost = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "render/video_options.h"
+#include "world/view.h"
 
-extern float g_screen_shape;        // 1.0 .. 1.1547005; 1.0 in network play
 extern float g_screen_shape_saved;  // the factor chosen at start-up, restored by the main menu
 extern uint8_t g_hires_textures;    // load textures at full size
 extern uint8_t g_device_lost;       // set only while the window mode is being switched

@@ -10,7 +10,7 @@
 #include "modes/party.h"
 #include "net/net.h"
 #include "render/assets.h"
-#include "render/camera.h"
+#include "world/camera.h"
 #include "render/world_sprite.h"
 #include "sim/input.h"
 #include "util/util_math.h"

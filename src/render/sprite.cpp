@@ -4,13 +4,14 @@
 #include "render/sprite.h"
 
 #include "app/app.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/texture.h"
 #include "util/matrix.h"
 #include "util/util.h"
 #include "util/util_math.h"
+#include "world/camera.h"
+#include "world/view.h"
 
 SpriteTransform g_sprite_transform = {1.0f, 1.0f, 0, 0};
 

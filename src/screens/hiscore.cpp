@@ -17,7 +17,6 @@
 #include "net/net.h"
 #include "platform/input.h"
 #include "render/assets.h"
-#include "render/camera.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/menu.h"
@@ -26,6 +25,7 @@
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "ui/panel.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/scenery.h"
 

@@ -11,6 +11,7 @@
 #include "modes/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
+#include "modes/stage.h"
 #include "modes/story.h"
 #include "platform/input.h"
 #include "render/font.h"

@@ -14,8 +14,8 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
-#include "render/assets.h"
 #include "sim/body.h"
+#include "sim/character.h"
 #include "sim/fighter.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
@@ -152,7 +152,7 @@ int32_t attack_line_alpha(const Fighter& f) {
 // A lift divisor that is not a positive finite number (a fighter whose words were never set)
 // would send the foot, and the cursor with it, to infinity.
 float lift_divisor(const Fighter& f) {
-  const float d = f.stats[1].f;
+  const float d = f.stats[STAT_LIFT_DIVISOR].f;
   return (std::isfinite(d) && d > 0.0f) ? d : 1.0f;
 }
 
@@ -181,7 +181,7 @@ bool curve_finite(const MotionCurve& c) {
 // Every decision starts afresh: no action ticks, the fighter's aim time, the aim on its own head.
 void start_decision(AiController& ai, const Fighter& f) {
   ai.action_ticks = 0;
-  ai.aim_time = f.stats[2].f;
+  ai.aim_time = f.stats[STAT_AIM_TIME].f;
   aim_at_particle(ai, f, POINT_HEAD);
 }
 
@@ -223,7 +223,7 @@ void run_past_close_enemy(AiController& ai) {
 // A pole or a sword is swung at an enemy within 1000, as often as the fighter's stat 3 allows.
 void swing_weapon(AiController& ai, const Fighter& f) {
   if (ai.action == AI_IDLE && f.weapon >= WEAPON_BENDY_POLE && f.weapon <= WEAPON_SHORT_SWORD &&
-      draw() > f.stats[3].i && ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
+      draw() > f.stats[STAT_ACTION_THRESHOLD].i && ai_find_nearest_enemy(ai) && ai.enemy_dist < 1000.0f) {
     ai.action = AI_SWING_WEAPON;
   }
 }
@@ -239,7 +239,7 @@ void fetch_item(AiController& ai, const Fighter& f) {
   if (ai.action != AI_IDLE || !ai_find_item(ai)) return;
   switch (ai.item_type) {
     case ENT_MUSHROOM:
-      if ((draw() > f.stats[6].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
+      if ((draw() > f.stats[STAT_MUSHROOM_THRESHOLD].i && f.mushroom < 200) || util_random() % 100 > 97) ai.action = AI_FETCH_ITEM;
       break;
     case ENT_WEAPON_PICKUP:
     case ENT_BOMB:
@@ -247,7 +247,7 @@ void fetch_item(AiController& ai, const Fighter& f) {
       break;
     case ENT_ROCK:
     case ENT_SHURIKEN:
-      if (draw() > f.stats[3].i) ai.action = AI_FETCH_ITEM;
+      if (draw() > f.stats[STAT_ACTION_THRESHOLD].i) ai.action = AI_FETCH_ITEM;
       break;
     default:
       break;
@@ -271,7 +271,7 @@ void kick_pot(AiController& ai) {
 
 // Three butterflies and no power yet, away from the level's ends: the pose that takes a power.
 void take_butterfly_pose(AiController& ai, const Fighter& f) {
-  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > f.stats[3].i &&
+  if (ai.action == AI_IDLE && f.body_x > 100 && f.body_x < g_level_width - 100 && draw() > f.stats[STAT_ACTION_THRESHOLD].i &&
       f.butterflies >= 3 && f.power == POWER_NONE) {
     ai.action = AI_BUTTERFLY_POSE;
     ai.stage = 0;
@@ -280,7 +280,7 @@ void take_butterfly_pose(AiController& ai, const Fighter& f) {
 
 // An enemy further than 1000, with lift left: a leap toward a point 500 above its neck.
 void leap_at_far_enemy(AiController& ai, const Fighter& f) {
-  if (ai.action == AI_IDLE && draw() > f.stats[4].i && ai_find_nearest_enemy(ai) && ai.enemy_dist > 1000.0f &&
+  if (ai.action == AI_IDLE && draw() > f.stats[STAT_LEAP_THRESHOLD].i && ai_find_nearest_enemy(ai) && ai.enemy_dist > 1000.0f &&
       f.lift_energy > 0) {
     if (const Fighter* e = enemy_of(ai)) {
       const BodyParticle& neck = particle_of(*e, POINT_NECK);
@@ -297,7 +297,7 @@ void leap_at_far_enemy(AiController& ai, const Fighter& f) {
 void strike(AiController& ai, const Fighter& f) {
   const bool found = ai_find_nearest_enemy(ai);
   if (found && enemy_is_ball(ai)) {
-    if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[5].i &&
+    if (own_side_of(ai, f, *enemy_of(ai)) && ai.action == AI_IDLE && draw() > f.stats[STAT_BALL_THRESHOLD].i &&
         ai_find_nearest_enemy(ai) && ai.enemy_dist < 900.0f) {
       ai.lob_placed = 0;
       ai.attack_limb = ai_pick_strike_limb(ai, 3);
@@ -305,7 +305,7 @@ void strike(AiController& ai, const Fighter& f) {
       ai.target_particle = util_random() % 8;
       if (ai.target_particle == 5) ai.target_particle = 4;
     }
-  } else if (ai.action == AI_IDLE && draw() > f.stats[3].i && ai_find_nearest_enemy(ai)) {
+  } else if (ai.action == AI_IDLE && draw() > f.stats[STAT_ACTION_THRESHOLD].i && ai_find_nearest_enemy(ai)) {
     if (ai.enemy_dist < 500.0f) {
       ai.lob_placed = 0;
       ai.attack_limb = ai_pick_strike_limb(ai, 5);
@@ -387,7 +387,7 @@ void end_if(AiController& ai, bool done) {
 // The current action's row, in the table's order: an action ended by one row is not matched
 // by a later one.
 void dispatch(AiController& ai, Fighter& f) {
-  const float s = f.stats[2].f;
+  const float s = f.stats[STAT_AIM_TIME].f;
   if (ai.action == AI_THROW_OBJECT) {
     ai.aim_time = s * 0.5f < 0.3f ? 0.3f : s * 0.5f;
     end_if(ai, ai_throw_held_object(ai));
@@ -704,7 +704,7 @@ bool ai_walk_to(AiController& ai) {
   if (f.selected_limb == POINT_LEFT_ANKLE || f.selected_limb == POINT_RIGHT_ANKLE) {
     // Carry the held foot: lifted by its remaining distance, pressed into the ground near the aim.
     const float d = std::fabs(f.particles[f.selected_limb].x - ai.aim_x);
-    const int32_t h = f.stats[0].i / 2;
+    const int32_t h = f.stats[STAT_STRIDE].i / 2;
     const float g = world_ground_height(ai.aim_x, f.particles[POINT_PELVIS].y, 32.0f, WORLD_TOP_Y, -1, nullptr);
     ai.aim_y = d > static_cast<float>(h) ? g - d / lift_divisor(f) : g + 8.0f;
     if (ai.aim_arrived) ai.action = AI_IDLE;
@@ -718,7 +718,7 @@ bool ai_walk_to(AiController& ai) {
   const BodyParticle& moving = take_left ? left : right;
   const BodyParticle& standing = take_left ? right : left;
   if (ai_select_limb(ai, ankle)) {
-    const float stride = static_cast<float>(f.stats[0].i);
+    const float stride = static_cast<float>(f.stats[STAT_STRIDE].i);
     ai.aim_x = t > moving.x ? standing.x + stride : standing.x - stride;
   }
   return false;
@@ -834,9 +834,9 @@ bool ai_fly_at_enemy(AiController& ai) {
     const float x = head.x;
     const float y = head.y - 200.0f;
     aim_at(ai, x, y);
-    if (draw() > f.stats[3].i) ai.right_button = 1;
+    if (draw() > f.stats[STAT_ACTION_THRESHOLD].i) ai.right_button = 1;
     if (ai.right_button == 1 && ai_build_chi(ai)) {
-      if (draw() > f.stats[3].i &&
+      if (draw() > f.stats[STAT_ACTION_THRESHOLD].i &&
           world_distance(x, y, ai.aim_curve_x.value, ai.aim_curve_y.value) < 1000.0f) {
         ai.right_button = 0;  // a head-first strike
       }

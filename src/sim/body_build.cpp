@@ -245,7 +245,7 @@ void body_build(int32_t slot, int32_t type, float x, float y, float depth) {
   f->blocked = 0;
   f->death_ticks = 0;
   f->damage_factor = 1.0f;
-  f->stats[6].i = 997;
+  f->stats[STAT_MUSHROOM_THRESHOLD].i = 997;
 
   for (int32_t i = 0; i < BODY_PARTICLES; ++i) {
     BodyParticle& p = f->particles[i];

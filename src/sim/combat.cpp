@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "audio/sound.h"
+#include "modes/speech.h"
 #include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -16,6 +18,8 @@
 #include "util/util_math.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game_state.h"
+#include "world/session.h"
 #include "world/sound.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/assets.h"
 #include "sim/body.h"
+#include "sim/character.h"
 #include "util/util.h"
 
 constexpr int32_t FIGHTER_COUNT = 18;   // 0-15 live slots, 16-17 spare

@@ -11,8 +11,11 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "audio/sound.h"
 #include "modes/game.h"
+#include "modes/speech.h"
 #include "render/assets.h"
+#include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
@@ -22,6 +25,7 @@
 #include "util/util_math.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/sound.h"
 

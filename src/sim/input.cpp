@@ -8,19 +8,19 @@
 
 #include <cmath>
 
-#include "app/app.h"
-#include "app/save.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "net/net.h"
-#include "platform/input.h"
 #include "platform/rawmouse.h"
-#include "render/camera.h"
-#include "render/display.h"
 #include "sim/ai.h"
+#include "sim/devices.h"
 #include "sim/hooks.h"
 #include "util/util.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/session.h"
+#include "world/settings.h"
+#include "world/view.h"
 
 namespace {
 
@@ -43,6 +43,8 @@ PlayerInput g_player_inputs[INPUT_CONTROLLERS] = {kNoInput, kNoInput, kNoInput, 
                                                   kNoInput, kNoInput, kNoInput, kNoInput};
 PlayerInput g_net_input = kNoInput;
 int32_t g_local_fighter = 0;
+int32_t g_click_timer = 0;
+uint8_t g_double_click = 0;
 
 void cursor_clamp_visible(float* x, float* y) {
   // V: camera zoom plus the first player's pointer depth. With V negative (the character
@@ -184,6 +186,25 @@ void cursor_update_movie_seat(int32_t seat, PlayerInput* tracks, int32_t* frame,
   }
   *frame = f < MOVIE_LAST_FRAME ? f + 1 : MOVIE_LAST_FRAME;
   if (g_movie_mode == MOVIE_RECORD && length) *length = *frame;
+}
+
+void cursor_update_double_click() {
+  g_double_click = 0;
+  const PlayerInput& p0 = g_player_inputs[0];
+  if (p0.left && !p0.prev_left) {
+    if (g_click_timer > 16) {
+      g_click_timer = 0;
+    } else if (g_click_timer < 16) {
+      g_double_click = 1;
+    }
+  }
+  g_click_timer += 1;
+  if (g_click_timer > 255) g_click_timer = 17;
+  if (ent_pointer_speed(0) > 0.0f) {
+    // Circling for chi is not clicking.
+    g_click_timer = 17;
+    g_double_click = 0;
+  }
 }
 
 bool cursor_fresh_left_click(int32_t seat) {

@@ -33,6 +33,8 @@ inline PlayerInput* cursor_input_at(int32_t seat) {
 }
 extern PlayerInput g_net_input;  // this machine's cursor in a network game
 extern int32_t g_local_fighter;  // the seat the system mouse steers in local play
+extern int32_t g_click_timer;    // steps since seat 0's last first click; 17 and over: none that counts
+extern uint8_t g_double_click;   // seat 0's left click of this step came within 16 steps of the last
 
 // Refreshes record `controller` of `table`: the system mouse for g_local_fighter, the computer
 // opponent's cursor for every other controller. While a session runs, player seats are left to
@@ -41,6 +43,10 @@ void cursor_update(int32_t controller, PlayerInput* table);
 // The left button went down in this refresh (it was up in the one before); false for a seat
 // outside the table.
 bool cursor_fresh_left_click(int32_t seat);
+// Once per step after seat 0's refresh: g_double_click := a fresh left click of seat 0 that
+// came less than 16 steps after the one before; a moving pointer (circling for chi) clicks no
+// double click and restarts the wait.
+void cursor_update_double_click();
 // Refreshes player seat 0-7: through cursor_update with one cursor or in a network game, else
 // from the seat's own physical mouse.
 void cursor_update_player(int32_t seat, PlayerInput* table);

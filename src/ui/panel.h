@@ -13,6 +13,7 @@
 
 #include "util/util.h"
 #include "modes/game.h"  // g_pulse_sines, stepped with the game
+#include "world/pulses.h"
 
 // The entering and leaving offsets of a panel. Any value not listed acts as SLIDE_PLAIN.
 enum PanelSlideStyle : int32_t {
@@ -39,7 +40,6 @@ constexpr int32_t MENU_KEY_SIZE = 128;         // 127 characters and the termina
 constexpr int32_t MENU_NO_ITEM = 255;          // hovered / last_hovered: none
 constexpr int32_t ENTRY_TEXT_MAX = 32;         // characters of a typed line
 constexpr int32_t ENTRY_TITLE_SIZE = 256;      // 255 characters and the terminator
-constexpr int32_t PULSE_COUNT = 8;  // the entries of g_pulse_sines
 
 // Texture slots of the frame tiles: top-left, top, top-right, left, middle, right, bottom-left,
 // bottom, bottom-right; and the OK knob.

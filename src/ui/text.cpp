@@ -10,12 +10,11 @@
 #include <cstring>
 
 #include "platform/file.h"
-#include "render/camera.h"
 #include "render/font.h"
+#include "world/camera.h"
 
 TextEntry* g_text_buckets[TEXT_BUCKETS] = {};
 HelpLine g_help_lines[HELP_LINE_COUNT] = {};
-int32_t g_help_topic = 0;
 
 namespace {
 

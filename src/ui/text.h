@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/help_topic.h"
+
 constexpr int32_t TEXT_BUCKETS = 4096;
 constexpr int32_t TEXT_LINE_MAX = 4096;  // bytes a language line may take, terminator included
 constexpr int32_t HELP_LINE_COUNT = 200;
@@ -25,7 +27,6 @@ struct HelpLine {
 
 extern TextEntry* g_text_buckets[TEXT_BUCKETS];  // bucket = hash & 0xfff
 extern HelpLine g_help_lines[HELP_LINE_COUNT];
-extern int32_t g_help_topic;  // the topic to show, 0 none
 
 // h = h x 5 + each ASCII-upper-cased byte, wrapping at 32 bits; a non-empty text never gives 0.
 int32_t text_hash(const char* text);

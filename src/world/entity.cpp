@@ -12,10 +12,18 @@
 #include <cstring>
 
 #include "modes/game.h"
+#include "modes/movie.h"
+#include "modes/party.h"
 #include "net/net.h"
+#include "render/world_sprite.h"
+#include "sim/character.h"
+#include "sim/input.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity_types.h"
+#include "world/game_state.h"
 #include "world/motion.h"
+#include "world/session.h"
 
 Entity g_entities[MAX_ENTITIES] = {};
 int32_t g_entity_free_head = -1;

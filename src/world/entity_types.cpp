@@ -10,15 +10,15 @@
 
 #include <cmath>
 
-#include "app/save.h"
 #include "modes/game.h"
-#include "net/net.h"
-#include "render/camera.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/session.h"
+#include "world/settings.h"
 #include "world/strike.h"
 
 namespace {

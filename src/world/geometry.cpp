@@ -5,11 +5,10 @@
 
 #include <cmath>
 
-#include "app/app.h"
-#include "render/camera.h"
-#include "render/display.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/view.h"
 
 int32_t g_platforms[PLATFORM_WORDS] = {};
 

@@ -1,7 +1,7 @@
 // The positional rule and the raising of a positioned sound.
 #include "world/sound.h"
 
-#include "render/camera.h"
+#include "world/camera.h"
 #include "util/util.h"
 #include "world/events.h"
 

@@ -7,7 +7,7 @@
 #include "modes/game.h"
 #include "net/net.h"
 #include "platform/input.h"
-#include "render/camera.h"
+#include "world/camera.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/events.h"

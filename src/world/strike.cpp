@@ -8,16 +8,16 @@
 
 #include "modes/game.h"
 #include "modes/soccer.h"
-#include "render/camera.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
-#include "sim/weapon.h"
-#include "ui/text.h"
 #include "sim/input.h"
+#include "sim/weapon.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/geometry.h"
+#include "world/help_topic.h"
 #include "world/sound.h"
 
 namespace {

@@ -5,25 +5,25 @@
 
 #include <cstring>
 
-#include "app/app.h"
-#include "app/loading.h"
-#include "audio/music.h"
 #include "modes/game.h"
 #include "modes/hud.h"
 #include "modes/stage.h"
-#include "net/net.h"
-#include "render/camera.h"
-#include "screens/list.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
-#include "ui/panel.h"
-#include "ui/text.h"
 #include "util/util.h"
+#include "world/ambience.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
+#include "world/help_topic.h"
+#include "world/hud_flags.h"
+#include "world/list_rows.h"
 #include "world/motion.h"
+#include "world/pulses.h"
 #include "world/scenery.h"
+#include "world/session.h"
 #include "world/spawners.h"
 
 void world_reset() {

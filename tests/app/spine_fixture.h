@@ -12,8 +12,9 @@
 #include "modes/game.h"
 #include "net/net.h"
 #include "platform/input.h"
-#include "render/camera.h"
+#include "sim/input.h"
 #include "ui/msglog.h"
+#include "world/camera.h"
 
 class SpineTest : public ::testing::Test {
  protected:

@@ -303,36 +303,3 @@ TEST_F(SpineTest, EscapeDoesNothingInLocalPlayOrForSeatZero) {
   tap(VK_ESCAPE);
   EXPECT_EQ(g_quit_confirm_ticks, QUIT_CONFIRM_STEPS - 1);
 }
-
-// ---- double click
-
-TEST_F(SpineTest, DoubleClickTimerRules) {
-  auto click = [] {
-    g_player_inputs[0].prev_left = 0;
-    g_player_inputs[0].left = 1;
-    app_update_double_click();
-    g_player_inputs[0].prev_left = 1;
-    g_player_inputs[0].left = 0;
-  };
-  auto idle = [](int steps) {
-    for (int i = 0; i < steps; ++i) app_update_double_click();
-  };
-  g_click_timer = 40;
-  click();  // timer above 16 restarts
-  EXPECT_EQ(g_double_click, 0);
-  EXPECT_EQ(g_click_timer, 1);
-  idle(5);
-  click();  // below 16 fires
-  EXPECT_EQ(g_double_click, 1);
-  idle(1);
-  EXPECT_EQ(g_double_click, 0);
-
-  g_click_timer = 16;
-  click();  // exactly 16: neither
-  EXPECT_EQ(g_double_click, 0);
-  EXPECT_EQ(g_click_timer, 17);
-
-  g_click_timer = 255;
-  idle(1);
-  EXPECT_EQ(g_click_timer, 17);
-}

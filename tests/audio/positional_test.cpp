@@ -1,7 +1,7 @@
 // Positional sound, the voice map and the fighters' voice and wind loops.
 #include "audio_fixture.h"
-#include "render/camera.h"
 #include "util/util.h"
+#include "world/camera.h"
 
 namespace {
 

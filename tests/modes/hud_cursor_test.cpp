@@ -13,12 +13,12 @@
 #include "modes/party.h"
 #include "net/net.h"
 #include "render/assets.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 

@@ -18,7 +18,6 @@
 #include "modes/story.h"
 #include "net/net.h"
 #include "render/assets.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/font.h"
@@ -29,6 +28,7 @@
 #include "support/recording_fonts.h"
 #include "ui/panel.h"
 #include "ui/text.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/spawners.h"
 

@@ -9,12 +9,14 @@
 
 #include "ninja_fixture.h"
 #include "modes/ninja_draw.h"
+#include "modes/soccer.h"
+#include "modes/stage.h"
+#include "world/camera.h"
 #include "world/snapshot.h"
 #include "world/events.h"
 #include "world/world.h"
-#include "modes/soccer.h"
 #include "audio/sound.h"
-#include "render/camera.h"
+#include "modes/soccer.h"
 
 namespace {
 
@@ -148,10 +150,10 @@ TEST_F(Ninja, TheBuildPlacesThePlayerTheNinjasAndTheirPointers) {
     EXPECT_EQ(n.team, 2);
     EXPECT_EQ(n.character, 5);
     EXPECT_EQ(n.controller, 8 + i);
-    EXPECT_FLOAT_EQ(n.stats[2].f, 0.45f);
-    EXPECT_EQ(n.stats[3].i, 980);
+    EXPECT_FLOAT_EQ(n.stats[STAT_AIM_TIME].f, 0.45f);
+    EXPECT_EQ(n.stats[STAT_ACTION_THRESHOLD].i, 980);
     if (i == 1) {
-      EXPECT_EQ(n.stats[4].i, 500);
+      EXPECT_EQ(n.stats[STAT_LEAP_THRESHOLD].i, 500);
     }
     EXPECT_GE(spawn_x(n), 500.0f);
     EXPECT_LT(spawn_x(n), 500.0f + 3200.0f - 1000.0f);
@@ -361,8 +363,8 @@ TEST_F(Ninja, OddNinjasAreArmedFromStageNine) {
     for (int32_t i = 0; i < 7; ++i) {
       const Fighter& n = g_fighters[8 + i];
       EXPECT_EQ(n.butterflies, (i & 1) ? c.butterflies : 0);
-      EXPECT_FLOAT_EQ(n.stats[2].f, ninja_stat_aim_time(c.stage));
-      EXPECT_EQ(n.stats[3].i, ninja_stat_threshold(c.stage));
+      EXPECT_FLOAT_EQ(n.stats[STAT_AIM_TIME].f, ninja_stat_aim_time(c.stage));
+      EXPECT_EQ(n.stats[STAT_ACTION_THRESHOLD].i, ninja_stat_threshold(c.stage));
     }
   }
 }

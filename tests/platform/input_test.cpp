@@ -7,7 +7,7 @@
 #include "app/save.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "render/camera.h"
+#include "world/camera.h"
 
 namespace {
 

@@ -93,13 +93,13 @@ TEST(AssetTables, SpriteSetsStatsKindsPoses) {
 
   gfx_fill_asset_tables();
   const StatWord* row = g_character_stats[2];
-  EXPECT_EQ(row[0].i, 256);
-  EXPECT_FLOAT_EQ(row[1].f, 0.8f);
-  EXPECT_FLOAT_EQ(row[2].f, 0.15f);
-  EXPECT_EQ(row[3].i, 990);
-  EXPECT_EQ(row[4].i, 980);
-  EXPECT_EQ(row[5].i, 700);
-  EXPECT_EQ(row[6].i, 400);
+  EXPECT_EQ(row[STAT_STRIDE].i, 256);
+  EXPECT_FLOAT_EQ(row[STAT_LIFT_DIVISOR].f, 0.8f);
+  EXPECT_FLOAT_EQ(row[STAT_AIM_TIME].f, 0.15f);
+  EXPECT_EQ(row[STAT_ACTION_THRESHOLD].i, 990);
+  EXPECT_EQ(row[STAT_LEAP_THRESHOLD].i, 980);
+  EXPECT_EQ(row[STAT_BALL_THRESHOLD].i, 700);
+  EXPECT_EQ(row[STAT_MUSHROOM_THRESHOLD].i, 400);
   EXPECT_EQ(row[7].i, 0);
   const SceneryKind& k = g_scenery_kinds[14];
   EXPECT_EQ(k.width, 500);

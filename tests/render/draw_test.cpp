@@ -16,13 +16,13 @@
 #include "platform/content.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "util/util.h"
+#include "world/camera.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "app/app.h"
 #include "platform/input.h"
-#include "render/camera.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "util/matrix.h"
+#include "world/camera.h"
 
 namespace {
 

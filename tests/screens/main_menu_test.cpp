@@ -5,10 +5,11 @@
 #include <functional>
 
 #include "audio/audio_fixture.h"
+#include "modes/stage.h"
 #include "modes/story.h"
 #include "net/net.h"
-#include "render/camera.h"
 #include "screens/menu_fixture.h"
+#include "world/camera.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // secret, ninja onslaught started through its entry, locked games doing nothing, the way back by
 // the last item and by Escape, and the backdrop film settling at a quarter.
 #include "modes/athletics.h"
+#include "modes/stage.h"
 #include "screens/menu_fixture.h"
 
 namespace {

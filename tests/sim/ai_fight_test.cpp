@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "app/app.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
@@ -18,6 +17,7 @@
 #include "sim/weapon.h"
 #include "util/util.h"
 #include "world/entity.h"
+#include "world/game_state.h"
 
 // The seed that, drawn once, leaves `after` behind: the generator run backwards.
 inline uint32_t ai_seed_before(uint32_t after) {
@@ -83,13 +83,13 @@ inline void ai_clear_world(uint32_t seed = 1234) {
 
 // The duel's skill words: stride 128, lift 2.0, aim 0.2 s, thresholds 900, 990, 700, 990.
 inline void ai_duel_stats(Fighter& f) {
-  f.stats[0].i = 128;
-  f.stats[1].f = 2.0f;
-  f.stats[2].f = 0.2f;
-  f.stats[3].i = 900;
-  f.stats[4].i = 990;
-  f.stats[5].i = 700;
-  f.stats[6].i = 990;
+  f.stats[STAT_STRIDE].i = 128;
+  f.stats[STAT_LIFT_DIVISOR].f = 2.0f;
+  f.stats[STAT_AIM_TIME].f = 0.2f;
+  f.stats[STAT_ACTION_THRESHOLD].i = 900;
+  f.stats[STAT_LEAP_THRESHOLD].i = 990;
+  f.stats[STAT_BALL_THRESHOLD].i = 700;
+  f.stats[STAT_MUSHROOM_THRESHOLD].i = 990;
 }
 
 // Spawns a computer seat's pointer into the first free entity slot; returns the slot.

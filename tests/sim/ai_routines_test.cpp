@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ai_fixture.h"
-#include "render/assets.h"
+#include "sim/character.h"
 
 namespace {
 
@@ -100,12 +100,12 @@ TEST_F(AiRoutineTest, ALiftDivisorThatIsNoPositiveNumberCountsAsOne) {
   ai->target_x = 2000;
   ai->aim_x = 628.0f;
   for (const float d : {0.0f, -2.0f, nan, inf}) {
-    f->stats[1].f = d;
+    f->stats[STAT_LIFT_DIVISOR].f = d;
     ai_walk_to(*ai);
     EXPECT_EQ(ai->aim_y, FLOOR_Y - 248.0f) << d;
   }
   // Through the step, the cursor stays finite.
-  f->stats[1].f = 0.0f;
+  f->stats[STAT_LIFT_DIVISOR].f = 0.0f;
   ai->action = AI_WALK_TO;
   cursor_moving(*ai);
   for (int32_t i = 0; i < 20; ++i) ai_think(*ai);

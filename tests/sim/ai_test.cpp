@@ -78,7 +78,7 @@ TEST_F(AiTest, AChoiceHappensWhenTheDrawExceedsTheWord) {
       reset();
       Fighter& f = body(ME, 1, 1000.0f);
       f.weapon = WEAPON_SHORT_SWORD;
-      f.stats[3].i = c.word;
+      f.stats[STAT_ACTION_THRESHOLD].i = c.word;
       body(0, 2, 1700.0f);
       AiController& ai = controller(ME);
       cursor_moving(ai);
@@ -492,7 +492,7 @@ TEST_F(AiTest, EachActionSetsItsAimTime) {
     for (const float s : {1.0f, 0.1f}) {
       reset();
       Fighter& f = body(ME, 1, 1000.0f);
-      f.stats[2].f = s;
+      f.stats[STAT_AIM_TIME].f = s;
       f.held_ent = sprite(ENT_ROCK, 900.0f, 450.0f);
       f.weapon = WEAPON_BENDY_POLE;
       body(0, 2, 1300.0f);

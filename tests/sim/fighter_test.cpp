@@ -89,19 +89,19 @@ TEST_F(Fighters, SetCharacterWrapsAndCopiesStats) {
   ASSERT_EQ(fighter_spawn(BODY_HUMANOID, 500, 600, 0, 1.0f), 0);
   Fighter* f = &g_fighters[0];
   EXPECT_EQ(f->character, CHARACTER_NONE);
-  EXPECT_EQ(f->stats[6].i, 997);
+  EXPECT_EQ(f->stats[STAT_MUSHROOM_THRESHOLD].i, 997);
   fighter_set_character(f, 16);
   EXPECT_EQ(f->character, 0);
   fighter_set_character(f, -3);
   EXPECT_EQ(f->character, 15);
   fighter_set_character(f, 2);
-  EXPECT_EQ(f->stats[0].i, 256);
-  EXPECT_EQ(f->stats[1].f, 0.8f);
-  EXPECT_EQ(f->stats[2].f, 0.15f);
-  EXPECT_EQ(f->stats[3].i, 990);
-  EXPECT_EQ(f->stats[4].i, 980);
-  EXPECT_EQ(f->stats[5].i, 700);
-  EXPECT_EQ(f->stats[6].i, 400);
+  EXPECT_EQ(f->stats[STAT_STRIDE].i, 256);
+  EXPECT_EQ(f->stats[STAT_LIFT_DIVISOR].f, 0.8f);
+  EXPECT_EQ(f->stats[STAT_AIM_TIME].f, 0.15f);
+  EXPECT_EQ(f->stats[STAT_ACTION_THRESHOLD].i, 990);
+  EXPECT_EQ(f->stats[STAT_LEAP_THRESHOLD].i, 980);
+  EXPECT_EQ(f->stats[STAT_BALL_THRESHOLD].i, 700);
+  EXPECT_EQ(f->stats[STAT_MUSHROOM_THRESHOLD].i, 400);
 }
 
 TEST_F(Fighters, SetCharacterWritesFramesOnlyThroughHumanoidSprites) {

@@ -1,5 +1,6 @@
 // The per-seat input records: layout, start values, the visible-rectangle clamp, the system
-// mouse, physical mice, computer seats, the movie copy and the check of outside values.
+// mouse, physical mice, computer seats, the movie copy, the double click and the check of
+// outside values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,16 +15,18 @@
 #include "app/sim_link.h"
 #include "modes/game.h"
 #include "modes/movie.h"
-#include "net/net.h"
 #include "platform/input.h"
 #include "platform/rawmouse.h"
-#include "render/camera.h"
-#include "render/display.h"
 #include "sim/ai.h"
+#include "sim/devices.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "sim/input.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/session.h"
+#include "world/settings.h"
+#include "world/view.h"
 
 namespace {
 
@@ -544,6 +547,50 @@ TEST_F(MovieCopyTest, PlaybackStoresButtonBytesAsZeroOrOne) {
   EXPECT_EQ(g_player_inputs[0].prev_right, 1);
   EXPECT_EQ(g_player_inputs[0].spare[0], 0);
   EXPECT_EQ(g_player_inputs[0].x, 10.0f);
+}
+
+// ---------------------------------------------------------------- double click
+
+TEST_F(CursorTest, DoubleClickTimerRules) {
+  auto click = [] {
+    g_player_inputs[0].prev_left = 0;
+    g_player_inputs[0].left = 1;
+    cursor_update_double_click();
+    g_player_inputs[0].prev_left = 1;
+    g_player_inputs[0].left = 0;
+  };
+  auto idle = [](int steps) {
+    for (int i = 0; i < steps; ++i) cursor_update_double_click();
+  };
+  g_click_timer = 40;
+  click();  // timer above 16 restarts
+  EXPECT_EQ(g_double_click, 0);
+  EXPECT_EQ(g_click_timer, 1);
+  idle(5);
+  click();  // below 16 fires
+  EXPECT_EQ(g_double_click, 1);
+  idle(1);
+  EXPECT_EQ(g_double_click, 0);
+
+  g_click_timer = 16;
+  click();  // exactly 16: neither
+  EXPECT_EQ(g_double_click, 0);
+  EXPECT_EQ(g_click_timer, 17);
+
+  g_click_timer = 255;
+  idle(1);
+  EXPECT_EQ(g_click_timer, 17);
+}
+
+TEST_F(CursorTest, MovingPointerClicksNoDoubleClick) {
+  // Circling for chi: seat 0's pointer has a speed, so the second click is not a double click.
+  g_entities[0].p2 = ent_word_f(3.0f);
+  g_click_timer = 5;
+  g_player_inputs[0].prev_left = 0;
+  g_player_inputs[0].left = 1;
+  cursor_update_double_click();
+  EXPECT_EQ(g_double_click, 0);
+  EXPECT_EQ(g_click_timer, 17);
 }
 
 // ---------------------------------------------------------------- the check of outside values

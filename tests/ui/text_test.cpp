@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "render/camera.h"
 #include "support/recording_fonts.h"
 #include "support/temp_roots.h"
 #include "ui/text.h"
+#include "world/camera.h"
 
 namespace {
 

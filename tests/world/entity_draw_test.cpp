@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "entity_fixture.h"
-#include "render/entity_draw.h"
 #include "platform/input.h"
 #include "render/assets.h"
+#include "render/entity_draw.h"
+#include "sim/character.h"
+#include "sim/devices.h"
 
 namespace {
 

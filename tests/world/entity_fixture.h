@@ -6,22 +6,22 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
-#include "app/save.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
-#include "net/net.h"
-#include "render/camera.h"
-#include "render/display.h"
 #include "render/world_sprite.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "util/util.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
+#include "world/session.h"
+#include "world/settings.h"
+#include "world/view.h"
 
 // One recorded world-sprite call.
 struct SpriteCall {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app.h"
-#include "render/camera.h"
-#include "render/display.h"
 #include "util/matrix.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/view.h"
 
 namespace {
 

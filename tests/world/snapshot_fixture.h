@@ -8,26 +8,25 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
-#include "app/loading.h"
-#include "app/save.h"
-#include "audio/music.h"
 #include "modes/game.h"
-#include "modes/hud.h"
 #include "modes/party.h"
 #include "modes/story.h"
-#include "net/dojo.h"
-#include "net/net.h"
-#include "render/camera.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
-#include "ui/panel.h"
-#include "ui/text.h"
-#include "world/spawners.h"
+#include "world/ambience.h"
+#include "world/camera.h"
 #include "world/entity_fixture.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
+#include "world/help_topic.h"
+#include "world/hud_flags.h"
+#include "world/pulses.h"
+#include "world/session.h"
+#include "world/settings.h"
 #include "world/snapshot.h"
+#include "world/spawners.h"
 
 // Where things sit in a full block.
 constexpr int32_t FULL_ENTITIES_AT = 24 + 12 + 64 + 260 + 8000;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
-#include "render/camera.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/game_state.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 

@@ -37,6 +37,10 @@ void cam_store_prev_state();
 // The follow list := the live fighters' slots in order, the rest -1.
 void cam_follow_living_fighters();
 void cam_set_follow_list(const int32_t slots[CAM_FOLLOW_SLOTS]);
+// A wheel turn of the system mouse (delta > 0 up, < 0 down): while the manual camera is chosen
+// (g_manual_zoom_net in a network game, the camera mode otherwise) up zooms in by 0.4 and down
+// out by 0.4; cam_update holds the level to its range.
+void cam_wheel_zoom(int32_t delta);
 // The x, y and zoom curves have each reached their targets.
 bool cam_is_settled();
 // Puts the camera at rest on (x, y, zoom) with no interpolation: scene entries and tests.

@@ -1,20 +1,20 @@
 // The camera's step. Fighters are read as (body_x, interpolated y of the head sprite); a
 // fighter counts as alive with health above 0 (in story state 11 the Master's body counts too).
 // Every entry read from the follow list is range-checked: a list of -1 frames nothing.
-#include "render/camera.h"
+#include "world/camera.h"
 
 #include <cmath>
 
-#include "app/app.h"
-#include "app/save.h"
 #include "modes/game.h"
 #include "modes/story.h"
-#include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
-#include "ui/text.h"
 #include "world/entity.h"
+#include "world/game_state.h"
+#include "world/help_topic.h"
 #include "world/scenery.h"
+#include "world/session.h"
+#include "world/settings.h"
 
 Camera g_camera = {};
 InterpPair g_cam_x = {1600.0f, 1600.0f};
@@ -243,6 +243,13 @@ void cam_set_follow_list(const int32_t slots[CAM_FOLLOW_SLOTS]) {
     const int32_t s = slots ? slots[i] : -1;
     g_cam_follow[i] = (s >= 0 && s < FIGHTER_SLOTS) ? s : -1;
   }
+}
+
+void cam_wheel_zoom(int32_t delta) {
+  const bool manual_zoom = g_net_game ? g_manual_zoom_net == 1 : g_options.camera_mode == 1;
+  if (!manual_zoom) return;
+  if (delta > 0) g_manual_zoom_level -= 0.4f;
+  if (delta < 0) g_manual_zoom_level += 0.4f;
 }
 
 bool cam_is_settled() {

@@ -1,5 +1,6 @@
 // The list widget's rows: one scrolling list of file names or players, filled by the screen
-// that shows it (the widget's picking, scrolling and drawing come with the screens).
+// that shows it and emptied by world_reset and the file layer's file_clear_names. The
+// widget's picking, scrolling and drawing come with the screens.
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,12 @@
+// The cinema timeline.
+#include "world/film_timeline.h"
+
+int32_t g_cinema_fade = 0;
+int32_t g_film_speed = 1;
+int32_t g_film_frame = 0;
+
+bool film_timeline_tick() {
+  if (g_cinema_fade <= 0) return false;  // the timeline stands still
+  g_film_frame += g_film_speed;
+  return true;
+}

@@ -1,0 +1,13 @@
+// The cinema timeline: the film frame it stands at, the frames one 40-ms film tick advances,
+// and the film's fade, the timeline running only while the fade is above 0. The screens and
+// the modes move it; the decoder (platform/film) shows the frame it names.
+#pragma once
+#include <cstdint>
+
+extern int32_t g_cinema_fade;  // the film's alpha, 0-255; the film timeline runs only above 0
+extern int32_t g_film_speed;   // film frames per 40-ms tick
+extern int32_t g_film_frame;   // the cinema film's position in film frames
+
+// One 40-ms film tick of the timeline: g_film_frame advances by g_film_speed while
+// g_cinema_fade is above 0. False when the timeline stands still.
+bool film_timeline_tick();

@@ -1,0 +1,5 @@
+// The program's state and the fixed step's speed.
+#include "world/game_state.h"
+
+int32_t g_game_state = STATE_LOADING;
+float g_game_speed = 1.0f;

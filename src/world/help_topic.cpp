@@ -1,0 +1,4 @@
+// The help card the world shows.
+#include "world/help_topic.h"
+
+int32_t g_help_topic = 0;
