@@ -1,12 +1,14 @@
 // Music layers, the per-step mixer, mix presets, cinema cues and the mixer bars.
 #include "audio/music.h"
 
-#include "app/app.h"
 #include "app/save.h"
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "sim/input.h"
 #include "world/camera.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
+#include "world/settings.h"
 
 MotionCurve g_music_layers[SND_MUSIC_LAYERS] = {};
 int32_t g_music_bar_selected = SND_BAR_NONE;
@@ -157,10 +159,6 @@ void clamp_layers() {
 
 void snd_gather_mixer_input(SndMixerInput* in) {
   *in = SndMixerInput{};
-  in->cam_y = g_cam_y;
-  in->render_fraction = g_render_fraction;
-  in->light_level = InterpPair{g_light_level[0], g_light_level[1]};
-  in->dark_level = InterpPair{g_dark_level[0], g_dark_level[1]};
   in->game_state = g_game_state;
   in->game_speed = g_game_speed;
   in->music_on = g_options.music_on;
@@ -191,52 +189,20 @@ void snd_set_all_layers(int32_t level, float seconds) {
 }
 
 void snd_mixer_step(const SndMixerInput* in) {
-  // 1. The height factor: -1 high in the sky, +1 on the ground.
-  const float y = util_lerp_fraction(&in->cam_y, in->render_fraction);
-  float e;
-  if (y < -9000.0f) {
-    e = -1.0f;
-  } else if (y > 1000.0f) {
-    e = 1.0f;
-  } else {
-    e = (y + 9000.0f) * 0.0002f - 1.0f;
-  }
-  // 2. Crossing zero swaps the pair: ground ambience below, wind above.
-  const float s = g_ambience_sign;
-  if (e > 0.0f && s < 0.0f) {
-    snd_play_sample(CH_AMBIENCE_DAY, 11);
-    snd_play_sample(CH_AMBIENCE_NIGHT, 12);
-  } else if (e < 0.0f && s > 0.0f) {
-    snd_play_sample(CH_AMBIENCE_DAY, 88);
-    snd_play_sample(CH_AMBIENCE_NIGHT, 89);
-  }
-  g_ambience_sign = e;
-  // 3.
+  // The ambience sign and levels are the world's (world/ambience): the step computed them.
+  const float e = g_ambience_sign;
   for (MotionCurve& layer : g_music_layers) util_curve_advance(&layer, MIXER_STEP_SECONDS);
-  // 4. The light sets the ambience in play; elsewhere it fades a level a step.
-  if (in->game_state == STATE_PLAYING || in->game_state == STATE_UNUSED_8) {
-    const float light = util_lerp_fraction(&in->light_level, in->render_fraction);
-    const float dark = util_lerp_fraction(&in->dark_level, in->render_fraction);
-    g_ambience_day_level = util_float_to_int(light * 255.0f);
-    g_ambience_night_level = util_float_to_int(255.0f - (dark + 1.0f) * 255.0f);
-  } else {
-    if (g_ambience_day_level > 0) g_ambience_day_level -= 1;
-    if (g_ambience_night_level > 0) g_ambience_night_level -= 1;
-  }
-  // 5, 6.
   clamp_layers();
-  g_ambience_day_level = util_clamp_byte(g_ambience_day_level);
-  g_ambience_night_level = util_clamp_byte(g_ambience_night_level);
-  // 7. With the music off the layers keep moving, unheard.
+  // With the music off the layers keep moving, unheard.
   for (int32_t i = 0; i < SND_MUSIC_LAYERS; ++i) {
     const int32_t v = in->music_on == 1 ? util_float_to_int(g_music_layers[i].value) : 0;
     snd_set_volume(MUSIC_CHANNELS[i], v);
   }
-  // 8.
+  // The ambience sounds as loud as its level, scaled by how far from the horizon the camera is.
   const float height = e < 0.0f ? -e : e;
   snd_set_volume(CH_AMBIENCE_DAY, util_float_to_int(static_cast<float>(g_ambience_day_level) * height));
   snd_set_volume(CH_AMBIENCE_NIGHT, util_float_to_int(static_cast<float>(g_ambience_night_level) * height));
-  // 9. Music and ambience follow the game speed.
+  // Music and ambience follow the game speed.
   const int32_t hz = util_float_to_int(in->game_speed * 44000.0f);
   for (int32_t ch : MUSIC_CHANNELS) snd_set_frequency(ch, hz);
   snd_set_frequency(CH_AMBIENCE_DAY, hz);

@@ -30,10 +30,6 @@ constexpr int32_t SND_CINEMA_CUES = 48;
 // Everything the mixer, the presets and the bars read from the rest of the game, gathered in one
 // place so tests can build it directly. snd_gather_mixer_input says where each field comes from.
 struct SndMixerInput {
-  InterpPair cam_y;         // the camera's y (the camera starts at 600)
-  float render_fraction;    // the last frame's interpolation factor
-  InterpPair light_level;   // daylight 0..1
-  InterpPair dark_level;    // -1..0
   int32_t game_state;
   float game_speed;
   int32_t music_on;         // the Options music setting

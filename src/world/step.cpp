@@ -3,14 +3,15 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "modes/game.h"
-#include "net/net.h"
-#include "platform/input.h"
-#include "world/camera.h"
+#include "sim/devices.h"
 #include "util/util.h"
+#include "world/ambience.h"
+#include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game_state.h"
+#include "world/session.h"
 
 void world_step_begin() {
   ent_store_prev_state_all();
@@ -19,6 +20,7 @@ void world_step_begin() {
     g_light_level[0] = g_light_level[1];
     g_dark_level[0] = g_dark_level[1];
   }
+  ambience_step_world();
 }
 
 void world_step_end() { ent_snap_prev_state_all(); }

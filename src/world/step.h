@@ -3,8 +3,8 @@
 // headless run (a replay, a host, a test) share these, so both reach the same bits.
 #pragma once
 
-// Keeps the previous values drawing blends from: the entities', and at the first step of a turn
-// the camera's and the light's.
+// Keeps the previous values drawing blends from (the entities', and at the first step of a turn
+// the camera's and the light's), then steps the ambience on them.
 void world_step_begin();
 // Settles the entities' previous state after the update.
 void world_step_end();

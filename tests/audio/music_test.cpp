@@ -1,8 +1,10 @@
-// The music layers, the per-step mixer on its input record, the presets, the cinema cues and the
-// mixer bars.
+// The music layers, the ambience and the per-step mixer on their input records, the presets, the
+// cinema cues and the mixer bars.
 #include <cstring>
 
 #include "app/app.h"
+#include "app/sim_link.h"
+#include "world/ambience.h"
 #include "audio_fixture.h"
 
 namespace {
@@ -19,16 +21,28 @@ class MusicTest : public AudioTest {
     g_music_bar_selected = SND_BAR_NONE;
   }
 
-  // A record for the main menu with the camera at y.
-  static SndMixerInput input_at(float y) {
+  // A mixer record for the main menu, and the ambience's with the camera at y.
+  SndMixerInput input_at(float y) {
+    amb = AmbienceInput{};
+    amb.cam_y = InterpPair{y, y};
+    amb.fraction = 1.0f;
     SndMixerInput in = {};
-    in.cam_y = InterpPair{y, y};
-    in.render_fraction = 1.0f;
     in.game_state = STATE_MAIN_MENU;
     in.game_speed = 1.0f;
     in.music_on = 1;
     return in;
   }
+
+  // One step as the game runs it: the world's ambience step (in the mixer record's game state),
+  // the sounds it raised, then the mixer.
+  void mix(const SndMixerInput& in) {
+    amb.game_state = in.game_state;
+    ambience_step(&amb);
+    app_drain_sim_events();
+    snd_mixer_step(&in);
+  }
+
+  AmbienceInput amb = {};
 
   static float target(int32_t layer) { return util_curve_target(&g_music_layers[layer - 1]); }
   static float duration(int32_t layer) { return g_music_layers[layer - 1].duration; }
@@ -53,9 +67,9 @@ TEST_F(MusicTest, HeightFactorFromTheInterpolatedCamera) {
                         {-9500, 1500, 0, -1},  {-9500, 1500, 1, 1},    {-20000, -20000, 1, -1}, {1000, 1000, 1, 1}};
   for (const Case& c : cases) {
     SndMixerInput in = input_at(0);
-    in.cam_y = InterpPair{c.prev, c.cur};
-    in.render_fraction = c.fraction;
-    snd_mixer_step(&in);
+    amb.cam_y = InterpPair{c.prev, c.cur};
+    amb.fraction = c.fraction;
+    mix(in);
     EXPECT_NEAR(g_ambience_sign, c.e, 1e-5f) << c.prev << " " << c.cur << " " << c.fraction;
   }
 }
@@ -77,7 +91,7 @@ TEST_F(MusicTest, AmbiencePairsSwapWhenTheSignChanges) {
   };
   for (const Step& s : steps) {
     const SndMixerInput in = input_at(s.y);
-    snd_mixer_step(&in);
+    mix(in);
     EXPECT_EQ(snd_channel_sample(33), s.day) << s.y;
     EXPECT_EQ(snd_channel_sample(34), s.night) << s.y;
   }
@@ -91,28 +105,28 @@ TEST_F(MusicTest, LightSetsTheAmbienceInPlayAndItFadesElsewhere) {
   snd_start_music();
   SndMixerInput in = input_at(1500);
   in.game_state = STATE_PLAYING;
-  in.light_level = InterpPair{1.0f, 1.0f};
-  in.dark_level = InterpPair{-0.5f, -0.5f};
-  snd_mixer_step(&in);
+  amb.light_level = InterpPair{1.0f, 1.0f};
+  amb.dark_level = InterpPair{-0.5f, -0.5f};
+  mix(in);
   EXPECT_EQ(g_ambience_day_level, 255);
   EXPECT_EQ(g_ambience_night_level, 127);
   EXPECT_EQ(snd_get_volume(33), 255);
   EXPECT_EQ(snd_get_volume(34), 127);
 
   in.game_state = STATE_UNUSED_8;
-  in.light_level = InterpPair{0.0f, 1.0f};
-  in.render_fraction = 0.5f;  // interpolated light 0.5
-  in.cam_y = InterpPair{-1500.0f, -1500.0f};  // e = 0.5
-  snd_mixer_step(&in);
+  amb.light_level = InterpPair{0.0f, 1.0f};
+  amb.fraction = 0.5f;  // interpolated light 0.5
+  amb.cam_y = InterpPair{-1500.0f, -1500.0f};  // e = 0.5
+  mix(in);
   EXPECT_EQ(g_ambience_day_level, 127);
   EXPECT_EQ(snd_get_volume(33), 63);
 
   in = input_at(1500);  // the main menu
   g_ambience_day_level = 255;
-  snd_mixer_step(&in);
+  mix(in);
   EXPECT_EQ(g_ambience_day_level, 254);
   EXPECT_EQ(g_ambience_night_level, 126);
-  for (int32_t i = 0; i < 300; ++i) snd_mixer_step(&in);
+  for (int32_t i = 0; i < 300; ++i) mix(in);
   EXPECT_EQ(g_ambience_day_level, 0);
   EXPECT_EQ(snd_get_volume(33), 0);
 }
@@ -122,12 +136,12 @@ TEST_F(MusicTest, MusicOptionSilencesTheLoopsWhileTheLayersMove) {
   SndMixerInput in = input_at(1500);
   in.music_on = 0;
   util_curve_start(&g_music_layers[4], 200.0f, 0.0f, 1.0f);
-  for (int32_t i = 0; i < 10; ++i) snd_mixer_step(&in);
+  for (int32_t i = 0; i < 10; ++i) mix(in);
   const float moved = g_music_layers[4].value;
   EXPECT_GT(moved, 0.0f);
   for (int32_t ch : {24, 25, 26, 27, 28, 29, 30, 31, 40, 41}) EXPECT_EQ(snd_get_volume(ch), 0) << ch;
   in.music_on = 1;
-  snd_mixer_step(&in);
+  mix(in);
   EXPECT_EQ(snd_get_volume(24), 255);
   EXPECT_EQ(snd_get_volume(25), 140);
   EXPECT_EQ(snd_get_volume(40), 180);
@@ -139,10 +153,10 @@ TEST_F(MusicTest, GameSpeedSetsTheLoopFrequencies) {
   snd_start_music();
   SndMixerInput in = input_at(1500);
   in.game_speed = 0.5f;
-  snd_mixer_step(&in);
+  mix(in);
   for (int32_t ch : {24, 25, 26, 27, 28, 29, 30, 31, 40, 41, 33, 34}) EXPECT_EQ(snd_get_frequency(ch), 22000) << ch;
   in.game_speed = 1.0f;
-  snd_mixer_step(&in);
+  mix(in);
   EXPECT_EQ(snd_get_frequency(24), 44000);
 }
 
@@ -150,7 +164,7 @@ TEST_F(MusicTest, LayersAreHeldWithinAByte) {
   util_curve_snap(&g_music_layers[2], 300.0f);
   util_curve_snap(&g_music_layers[3], -20.0f);
   const SndMixerInput in = input_at(1500);
-  snd_mixer_step(&in);
+  mix(in);
   EXPECT_EQ(g_music_layers[2].value, 255.0f);
   EXPECT_EQ(g_music_layers[3].value, 0.0f);
 }
