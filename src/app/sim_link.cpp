@@ -64,6 +64,9 @@ void carry_out(const SimEvent& e) {
     case SIM_EVENT_GAME_OVER:
       game_build_game_over();
       break;
+    case SIM_EVENT_WORLD_RESET:
+      g_damage_flash = 0.0f;
+      break;
     default:
       break;
   }

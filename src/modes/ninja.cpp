@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/music.h"
-#include "audio/sound.h"
 #include "modes/game.h"
-#include "modes/hud.h"
 #include "modes/stage.h"
-#include "render/font.h"
 #include "sim/fighter.h"
 #include "sim/input.h"
 #include "sim/voice.h"
@@ -18,11 +14,12 @@
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/events.h"
 #include "world/film_timeline.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
-#include "world/events.h"
+#include "world/sound.h"
 #include "world/spawners.h"
 
 void (*g_ninja_handle_chat_keys)() = nullptr;

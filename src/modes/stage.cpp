@@ -1,12 +1,12 @@
 // Stage counters, the fade protocol and the stage-clear sequence of the single-player games.
 #include "modes/stage.h"
 
-#include "audio/sound.h"
 #include "modes/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "world/events.h"
 #include "world/game_state.h"
+#include "world/sound.h"
 
 int32_t g_stage_number = 0;
 int32_t g_opponent_count = 0;

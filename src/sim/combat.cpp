@@ -6,11 +6,8 @@
 #include "sim/combat.h"
 
 #include <cmath>
+#include <initializer_list>
 
-#include "app/app.h"
-#include "audio/sound.h"
-#include "modes/speech.h"
-#include "net/net.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/input.h"

@@ -10,11 +10,7 @@
 
 #include <cmath>
 
-#include "app/app.h"
-#include "audio/sound.h"
 #include "modes/game.h"
-#include "modes/speech.h"
-#include "render/assets.h"
 #include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"

@@ -10,8 +10,6 @@
 
 #include "modes/game.h"
 #include "modes/movie.h"
-#include "net/net.h"
-#include "platform/rawmouse.h"
 #include "sim/ai.h"
 #include "sim/devices.h"
 #include "sim/hooks.h"

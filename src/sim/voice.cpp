@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "sim/fighter.h"
-#include "world/entity.h"
 #include "util/util.h"
+#include "world/entity.h"
 #include "world/events.h"
+#include "world/game_state.h"
 
 VoiceLoopLevels g_voice_loop_levels[VOICE_SLOTS] = {};
 

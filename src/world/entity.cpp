@@ -14,8 +14,6 @@
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
-#include "net/net.h"
-#include "render/world_sprite.h"
 #include "sim/character.h"
 #include "sim/input.h"
 #include "util/util_math.h"

@@ -21,6 +21,7 @@ enum SimEventType : uint16_t {
   SIM_EVENT_SECRET = 11,            // value = secret kind
   SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
   SIM_EVENT_SOUND_PAN = 13,         // channel, value = pan
+  SIM_EVENT_WORLD_RESET = 14,       // the world started afresh: the HUD drops its damage flash
   SIM_EVENT_TYPE_COUNT
 };
 

@@ -16,9 +16,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "audio/sound.h"
-#include "modes/hud.h"
-#include "modes/secrets.h"
 #include "modes/stage.h"
 #include "modes/story.h"
 #include "sim/combat.h"

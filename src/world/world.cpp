@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "modes/game.h"
-#include "modes/hud.h"
 #include "modes/stage.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -15,6 +14,7 @@
 #include "world/ambience.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/events.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/help_topic.h"
@@ -36,7 +36,7 @@ void world_reset() {
   g_cam_x.cur = 0.0f;
   g_cam_y.cur = 0.0f;
   g_cam_zoom.cur = 0.0f;
-  g_damage_flash = 0.0f;
+  sim_event_push(SIM_EVENT_WORLD_RESET, 0, 0, 0.0f, 0.0f);
   g_click_timer = 0;
   g_double_click = 0;
   g_limb_click_block = 0;
