@@ -13,3 +13,12 @@ add_test(NAME modes_scenario_same_bits_at_o0_and_o2
   COMMAND sh -c "a=$($0) && b=$($1) && echo \"O0 $a O2 $b\" && [ -n \"$a\" ] && [ \"$a\" = \"$b\" ]"
           $<TARGET_FILE:scenario_hash_o0> $<TARGET_FILE:scenario_hash_o2>)
 
+# The simulation alone plays the scripted ninja game to the same bits as the whole program's
+# step: the headless program links only the simulation and util libraries.
+add_executable(ninja_headless ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/ninja_headless.cpp)
+target_link_libraries(ninja_headless PRIVATE velmora_sim velmora_util)
+add_executable(ninja_full ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/ninja_full.cpp)
+target_link_libraries(ninja_full PRIVATE velmora_core)
+add_test(NAME modes_ninja_headless_matches_the_program
+  COMMAND sh -c "a=$($0) && b=$($1) && echo \"headless: $a / program: $b\" && [ -n \"$a\" ] && [ \"$a\" = \"$b\" ]"
+          $<TARGET_FILE:ninja_headless> $<TARGET_FILE:ninja_full>)

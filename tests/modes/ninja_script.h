@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
-#include "app/app.h"
 #include "modes/game.h"
 #include "modes/ninja.h"
-#include "platform/input.h"
 #include "modes/stage.h"
+#include "sim/devices.h"
 #include "sim/fighter.h"
+#include "world/game_state.h"
 
 // When the script downs the stage's ninjas: before running step 300 in stage 1, before 100
 // in stages 2-7.
