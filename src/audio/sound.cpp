@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
 #include "platform/audio_device.h"

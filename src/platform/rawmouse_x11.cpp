@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
 #include "platform/rawmouse.h"
 
 // Last: Xlib's macros (None, Bool, Status, True) would clash with names above.

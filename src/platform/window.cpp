@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "app/app.h"
 #include "platform/input.h"
 
 namespace {

@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
-#include "net/net.h"
 #include "render/assets.h"
-#include "world/camera.h"
 #include "render/world_sprite.h"
 #include "sim/input.h"
 #include "util/util_math.h"
+#include "world/camera.h"
 #include "world/entity.h"
+#include "world/game_state.h"
 #include "world/motion.h"
+#include "world/session.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // some callers rely on (a sprite with no texture draws with whatever is bound).
 #include "render/sprite.h"
 
-#include "app/app.h"
 #include "render/device.h"
 #include "render/display.h"
 #include "render/texture.h"

@@ -11,7 +11,6 @@
 
 #include "app/app.h"
 #include "modes/party.h"
-#include "net/dojo.h"
 #include "net/net.h"
 #include "render/font.h"
 #include "render/sprite.h"
