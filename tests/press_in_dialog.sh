@@ -4,12 +4,12 @@
 press_in_dialog() {
   local dialog
   for _ in 1 2 3 4 5; do
-    dialog=$(xdotool search --name '^Velmora video options$' 2>/dev/null | head -n 1)
+    dialog=$(timeout 10 xdotool search --name '^Velmora video options$' 2>/dev/null | head -n 1)
     [ -n "$dialog" ] || return 0
     timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    xdotool key "$1"
+    timeout 10 xdotool key "$1"
     for _ in $(seq 20); do
-      xdotool search --name '^Velmora video options$' >/dev/null 2>&1 || return 0
+      timeout 10 xdotool search --name '^Velmora video options$' >/dev/null 2>&1 || return 0
       sleep 0.1
     done
   done

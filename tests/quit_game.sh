@@ -5,9 +5,9 @@
 quit_game() {
   for _ in 1 2 3; do
     timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
-    xdotool keydown shift keydown Escape
+    timeout 10 xdotool keydown shift keydown Escape
     sleep 0.5
-    xdotool keyup Escape keyup shift
+    timeout 10 xdotool keyup Escape keyup shift
     for _ in $(seq 50); do kill -0 "$2" 2>/dev/null || return 0; sleep 0.1; done
   done
   kill -0 "$2" 2>/dev/null && return 1

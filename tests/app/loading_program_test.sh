@@ -39,7 +39,7 @@ start_game() {
   press_in_dialog Return || fail "the dialog did not take Return"
   timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "the window never appeared"
   sleep 0.5
-  win=$(xdotool search --name '^Velmora$' | head -n 1)
+  win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
   timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 }
 
@@ -56,7 +56,7 @@ to_menu_and_quit() {
   start_game
   ended=
   for _ in $(seq 120); do
-    xdotool key --window "$win" space 2>/dev/null || xdotool key space
+    timeout 10 xdotool key --window "$win" space 2>/dev/null || timeout 10 xdotool key space
     sleep 0.5
     if grep -q "loading sequence ended" "$dir/game.log"; then ended=1; break; fi
   done

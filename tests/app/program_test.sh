@@ -20,7 +20,7 @@ game_pid=$!
 if ! timeout 120 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1; then
   echo "the video options never appeared"; cat "$work/game.log"; exit 1
 fi
-if xdotool search --name '^Velmora$' >/dev/null 2>&1; then
+if timeout 10 xdotool search --name '^Velmora$' >/dev/null 2>&1; then
   echo "the game window opened before the video options were accepted"; exit 1
 fi
 sleep 0.3
@@ -29,7 +29,7 @@ if ! timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
   echo "the window never appeared"; cat "$work/game.log"; exit 1
 fi
 sleep 0.5
-win=$(xdotool search --name '^Velmora$' | head -n 1)
+win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
 quit_game "$win" $game_pid
 if kill -0 $game_pid 2>/dev/null; then
   echo "the program did not end on Shift+Escape"; cat "$work/game.log"; exit 1

@@ -24,13 +24,13 @@ timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&
   fail "the video options never appeared"
 press_in_dialog Return || fail "the dialog did not take Return"
 timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "the window never appeared"
-win=$(xdotool search --name '^Velmora$' | head -n 1)
+win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
 
 # Space until the loading sequence ends (a press while loading runs is consumed).
 ended=
 for _ in $(seq 240); do
   timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key space
+  timeout 10 xdotool key space
   for _ in $(seq 5); do
     grep -q "loading sequence ended" "$work/game.log" && { ended=1; break; }
     sleep 0.1
@@ -42,7 +42,7 @@ done
 count() { find "$shots" -maxdepth 1 -name 'vlmr[0-9][0-9][0-9][0-9].tga' 2>/dev/null | wc -l; }
 for n in 0 1 2; do
   timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key alt+s
+  timeout 10 xdotool key alt+s
   for _ in $(seq 150); do [ "$(count)" -gt $n ] && break; sleep 0.1; done
   [ "$(count)" -gt $n ] || fail "tap $((n + 1)) of Alt+S wrote no screenshot"
 done

@@ -60,7 +60,7 @@ saved="$work/xdg-Return/velmora/data/videooptions.dat"
 expect="01010000000000000004000000030000000000001600000000000000000000000000000000000000000000000000000000"
 got=$(od -An -tx1 -v "$saved" | tr -d ' \n')
 [ "$got" = "${expect:0:96}" ] || fail "saved $got"
-win=$(xdotool search --name '^Velmora$' | head -n 1)
+win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
 quit_game "$win" $game_pid
 wait_end || fail "the game ended with an error"
 echo "dialog: Escape cancels, Return saves the first mode"
