@@ -3,7 +3,7 @@
 #include "modes/athletics.h"
 
 #include "modes/game.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "world/entity.h"
 #include "world/session.h"
 

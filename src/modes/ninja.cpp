@@ -7,8 +7,8 @@
 
 #include "modes/game.h"
 #include "modes/stage.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"

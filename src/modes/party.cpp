@@ -2,8 +2,8 @@
 #include "modes/party.h"
 
 #include "modes/game.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/session.h"

@@ -1,7 +1,7 @@
 // Story mode. Not built yet: the step only keeps seat 0's cursor moving.
 #include "modes/story.h"
 
-#include "sim/input.h"
+#include "sim/cursor.h"
 
 int32_t g_story_state = 0;
 uint8_t g_story_enter_pending = 0;

@@ -7,8 +7,8 @@
 
 #include "modes/game.h"
 #include "modes/story.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "world/entity.h"
 #include "world/game_state.h"
 #include "world/help_topic.h"

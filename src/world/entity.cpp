@@ -15,7 +15,7 @@
 #include "modes/movie.h"
 #include "modes/party.h"
 #include "sim/character.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity_types.h"

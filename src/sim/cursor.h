@@ -1,6 +1,6 @@
-// Per-seat input records and their refresh once per fixed step: the system mouse for the local
-// seat, one physical mouse per party-game seat, the computer opponents' virtual cursors, the
-// network cursor, and the movie maker's recording and playback of the input tracks.
+// The cursors: per-seat input records and their refresh once per fixed step: the system mouse
+// for the local seat, one physical mouse per party-game seat, the computer opponents' virtual
+// cursors, the network cursor, and the movie maker's recording and playback of the input tracks.
 #pragma once
 #include <cstdint>
 

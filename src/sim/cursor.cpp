@@ -4,7 +4,7 @@
 // which the cursor drawing also calls between steps. Values from a movie file or a peer are
 // checked by cursor_input_valid before they reach a seat: they feed limb pulls, particle
 // positions and float-to-int conversions.
-#include "sim/input.h"
+#include "sim/cursor.h"
 
 #include <cmath>
 
