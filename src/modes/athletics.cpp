@@ -29,3 +29,7 @@ bool athletics_is_continue_click() {
   if (g_mode_dojo) return any_joined_seat_clicks();
   return cursor_fresh_left_click(0);
 }
+
+void athletics_reset_state() {
+  g_athletics_current = 0;
+}

@@ -237,3 +237,7 @@ int32_t ninja_stage_butterflies(int32_t s) {
   if (s >= 13) return 3;
   return 0;
 }
+
+void ninja_reset_state() {
+  g_ninja_handle_chat_keys = nullptr;
+}

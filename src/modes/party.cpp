@@ -64,3 +64,14 @@ void party_spawn_crowd(int32_t n) {
     }
   }
 }
+
+void party_reset_state() {
+  g_ball_gravity = 0.8f;
+  g_ball_slot = 0;
+  g_party_game = 0;
+  g_rounds_to_win = 0;
+  g_ai_count = 0;
+  g_soccer_ai_team1 = 0;
+  g_soccer_ai_team2 = 0;
+  party_reset_seats();
+}

@@ -210,3 +210,11 @@ bool cursor_fresh_left_click(int32_t seat) {
   const PlayerInput& in = g_player_inputs[seat];
   return in.left == 1 && in.prev_left == 0;
 }
+
+void cursor_reset_state() {
+  for (PlayerInput& in : g_player_inputs) in = kNoInput;
+  g_net_input = kNoInput;
+  g_local_fighter = 0;
+  g_click_timer = 0;
+  g_double_click = 0;
+}

@@ -539,3 +539,7 @@ void fighter_meditate(Fighter* f) {
   spawn_effect(ENT_TWINKLE, f->particles[POINT_HEAD].x, f->particles[POINT_HEAD].y, 1.0f);
   f->meditating = 1;
 }
+
+void fighter_control_reset_state() {
+  g_limb_click_block = 0;
+}

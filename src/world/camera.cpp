@@ -266,7 +266,7 @@ void cam_snap(float x, float y, float zoom) {
   g_cam_zoom = {zoom, zoom};
 }
 
-void cam_reset() {
+void cam_reset_state() {
   g_camera = Camera{};
   g_cam_x = {1600.0f, 1600.0f};
   g_cam_y = {600.0f, 600.0f};

@@ -1028,3 +1028,10 @@ void snapshot_image_layout(int32_t kind, uint8_t* marks) {
       break;
   }
 }
+
+void snapshot_reset_state() {
+  std::lock_guard<std::mutex> lock(g_staging_lock);
+  g_staging = SnapshotState{};
+  g_kept_options = Options{};
+  g_settings_kept = 0;
+}

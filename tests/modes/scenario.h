@@ -60,7 +60,7 @@ inline void scenario_reset_globals() {
   g_party_game = 0;
   g_click_timer = 0;
   g_double_click = 0;
-  cam_reset();
+  cam_reset_state();
   save_reset_options();
   input_reset();
 }
