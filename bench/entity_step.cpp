@@ -6,8 +6,8 @@
 
 #include "render/entity_draw.h"
 #include "render/world_sprite.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/scenery.h"

@@ -38,7 +38,7 @@
 #include "render/texture.h"
 #include "screens/menu.h"
 #include "screens/options.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"
 #include "ui/text.h"

@@ -4,7 +4,7 @@
 #include "app/save.h"
 #include "audio/sound.h"
 #include "modes/game.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"
 #include "world/game_state.h"

@@ -3,7 +3,7 @@
 #include "modes/athletics.h"
 
 #include "modes/game.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "world/entity.h"
 #include "world/session.h"
 
@@ -28,4 +28,8 @@ bool athletics_is_continue_click() {
   if (g_net_game) return g_session_running && g_turn_step == 0 && any_joined_seat_clicks();
   if (g_mode_dojo) return any_joined_seat_clicks();
   return cursor_fresh_left_click(0);
+}
+
+void athletics_reset_state() {
+  g_athletics_current = 0;
 }

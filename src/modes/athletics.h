@@ -21,3 +21,6 @@ void athletics_draw_hud();
 // A fresh left click that moves an event on: any joined seat in a network game (only while the
 // session runs, on a turn's first step) and in a local dojo; otherwise seat 0's.
 bool athletics_is_continue_click();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void athletics_reset_state();

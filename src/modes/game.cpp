@@ -6,6 +6,7 @@
 // machine inside the lockstep like any other input.
 #include "modes/game.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -16,10 +17,10 @@
 #include "modes/party.h"
 #include "modes/soccer.h"
 #include "modes/story.h"
+#include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
 #include "sim/voice.h"
 #include "util/util_math.h"
 #include "world/camera.h"
@@ -354,4 +355,31 @@ void game_reset_scores() {
     c.angular = angular;
     g_fighters[s].round_wins = 0;
   }
+}
+
+void game_reset_state() {
+  g_mode_dojo = g_mode_athletics = g_mode_chuchu = g_mode_soccer = g_mode_ninja = 0;
+  g_fade_alpha = 0;
+  g_mode_fade_phase = 0;
+  g_mode_init_pending = 0;
+  g_local_players = 0;
+  g_round_intro_timer = 0;
+  g_location = 0;
+  std::memset(g_player_names, 0, sizeof g_player_names);
+  g_player_character = 0;
+  g_light_level[0] = g_light_level[1] = 0.0f;
+  g_dark_level[0] = g_dark_level[1] = 0.0f;
+  g_day_phase = 0.0f;
+  g_letterbox_height = g_letterbox_target = 0;
+  g_world_frozen = 0;
+  g_paused = 0;
+  g_pause_ticks = 0;
+  game_clear_counts();
+  g_egg_nest_slot = 0;
+  g_followed_entity = 0;
+  std::memset(g_status_bar_levels, 0, sizeof g_status_bar_levels);
+  g_pause_menu = GameMenu{};
+  g_dojo_pause_menu = GameMenu{};
+  g_game_handle_menu_options = nullptr;
+  g_game_send_pause = nullptr;
 }

@@ -14,3 +14,6 @@ extern int32_t g_movie_frame;  // 0..MOVIE_LAST_FRAME; advances once per live se
 extern MovieMode g_movie_mode;
 
 void movie_reset();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void movie_reset_state();

@@ -7,8 +7,8 @@
 
 #include "modes/game.h"
 #include "modes/stage.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"
@@ -236,4 +236,8 @@ int32_t ninja_stage_butterflies(int32_t s) {
   if (s >= 15) return 6;
   if (s >= 13) return 3;
   return 0;
+}
+
+void ninja_reset_state() {
+  g_ninja_handle_chat_keys = nullptr;
 }

@@ -29,3 +29,6 @@ int32_t ninja_stage_butterflies(int32_t s);    // of odd ninjas
 
 // True when no ninja of the stage has health above 0.
 bool ninja_stage_won();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void ninja_reset_state();

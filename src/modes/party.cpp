@@ -2,8 +2,8 @@
 #include "modes/party.h"
 
 #include "modes/game.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/session.h"
@@ -63,4 +63,15 @@ void party_spawn_crowd(int32_t n) {
                 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
     }
   }
+}
+
+void party_reset_state() {
+  g_ball_gravity = 0.8f;
+  g_ball_slot = 0;
+  g_party_game = 0;
+  g_rounds_to_win = 0;
+  g_ai_count = 0;
+  g_soccer_ai_team1 = 0;
+  g_soccer_ai_team2 = 0;
+  party_reset_seats();
 }

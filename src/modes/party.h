@@ -37,3 +37,6 @@ bool party_is_continue_click();
 void party_regenerate_health();
 // The spectators: n / 4 a row in four rows (y 270, 70, -130, -330; depth 3 to 4.5).
 void party_spawn_crowd(int32_t n);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void party_reset_state();

@@ -7,3 +7,8 @@ float g_crowd_excitement = 0.0f;
 void soccer_start_game() {}
 void soccer_update() {}
 void soccer_draw_hud() {}
+
+void soccer_reset_state() {
+  g_soccer_phase = SOCCER_PLAY;
+  g_crowd_excitement = 0.0f;
+}

@@ -25,3 +25,6 @@ extern float g_crowd_excitement;
 void soccer_start_game();
 void soccer_update();
 void soccer_draw_hud();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void soccer_reset_state();

@@ -82,3 +82,12 @@ void stage_end_game() {
   sim_event_push(SIM_EVENT_GAME_OVER, 0, 0, 0.0f, 0.0f);
   g_game_state = STATE_GAME_OVER;
 }
+
+void stage_reset_state() {
+  g_stage_number = g_opponent_count = g_stage_intro_timer = g_time_bonus = 0;
+  g_bonus_awarded = g_stage_clear_timer = g_stage_spare = 0;
+  g_crowd_focus_x = 0;
+  g_hiscore_table = 0;
+  g_hiscore_back_state = STATE_MAIN_MENU;
+  g_game_play_sample = play_sample;
+}

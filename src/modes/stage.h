@@ -44,3 +44,6 @@ bool stage_step_clear();
 // The end of a single-player game: the game-over screen is to be built (an event) and the state
 // goes there.
 void stage_end_game();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void stage_reset_state();

@@ -1,7 +1,7 @@
 // Story mode. Not built yet: the step only keeps seat 0's cursor moving.
 #include "modes/story.h"
 
-#include "sim/input.h"
+#include "sim/cursor.h"
 
 int32_t g_story_state = 0;
 uint8_t g_story_enter_pending = 0;
@@ -19,3 +19,13 @@ void story_update() {
 }
 
 void story_draw_hud() {}
+
+void story_reset_state() {
+  g_story_state = 0;
+  g_story_enter_pending = g_story_card_up = g_story_card_ready = 0;
+  g_bonus_shown = 0;
+  g_bonus_shown_ticks = 0;
+  g_story_counter = 0;
+  g_story_dragons = 0;
+  g_scene_title_ticks = 0;
+}

@@ -17,3 +17,6 @@ extern int32_t g_scene_title_ticks;    // steps the scene's title card still sho
 // local fighter 0.
 void story_update();
 void story_draw_hud();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void story_reset_state();

@@ -158,7 +158,7 @@ void input_update_capture() {
 }
 
 void input_reset() {
-  devices_reset();
+  devices_reset_state();
   std::memset(g_key_was_down, 0, sizeof g_key_was_down);
   std::memset(g_key_press_time, 0, sizeof g_key_press_time);
   g_last_key = 0;

@@ -9,7 +9,7 @@
 #include "modes/party.h"
 #include "render/assets.h"
 #include "render/world_sprite.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"

@@ -21,7 +21,7 @@
 #include "screens/menu.h"
 #include "screens/scene_select.h"
 #include "screens/single.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "ui/panel.h"
 #include "world/entity.h"
 #include "world/entity_types.h"

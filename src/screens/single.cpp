@@ -21,7 +21,7 @@
 #include "modes/story.h"
 #include "platform/input.h"
 #include "screens/menu.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "world/entity.h"

@@ -964,3 +964,7 @@ bool ai_eat_held_item(AiController& ai) {
   aim_at_particle(ai, fighter_of(ai), POINT_NECK);
   return ai.aim_arrived != 0;
 }
+
+void ai_reset_state() {
+  for (AiController& c : g_ai_controllers) c = AiController{};
+}

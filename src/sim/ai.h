@@ -123,3 +123,6 @@ bool ai_kick_pot(AiController& ai);
 bool ai_catch_butterfly(AiController& ai);
 bool ai_fetch_item(AiController& ai);
 bool ai_eat_held_item(AiController& ai);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void ai_reset_state();

@@ -329,3 +329,7 @@ void body_attach_chain(int32_t owner, int32_t kind) {
   c.link_particle = POINT_NECK;
   c.team = o.team;
 }
+
+void body_build_reset_state() {
+  g_body_spawn = ent_spawn;
+}

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
-int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH] = {
+namespace {
+
+// The rows as the program starts with them; a loaded character rewrites its own rows.
+const int32_t SPRITE_SETS[SPRITE_SET_COUNT][SPRITE_SET_LENGTH] = {
     /*   0 */ {27, 27, 27, 29, 30, 32, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 7, 8, 9, 10, 11, 12, 13, 14, 999},
     /*   1 */ {576, 999},
     /*   2 */ {400, 583, 584, 582, 539, 537, 360, 580, 594, 999},
@@ -143,6 +146,10 @@ int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH] = {
     /* 135 */ {672, 999},
 };
 
+}  // namespace
+
+int32_t g_sprite_sets[SPRITE_SET_COUNT][SPRITE_SET_LENGTH] = {};
+
 namespace {
 
 constexpr StatWord I(int32_t v) {
@@ -196,7 +203,12 @@ void character_fill_tables() {
 
 namespace {
 
-// The tables read right from the start, before any loading has run.
-const bool g_tables_filled = (character_fill_tables(), true);
+// The tables are read right from the start, before any loading has run.
+const bool g_tables_filled = (character_reset_state(), true);
 
 }  // namespace
+
+void character_reset_state() {
+  std::memcpy(g_sprite_sets, SPRITE_SETS, sizeof g_sprite_sets);
+  character_fill_tables();
+}

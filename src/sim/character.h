@@ -49,3 +49,5 @@ extern Pose g_poses[POSE_COUNT];
 
 // Writes the character and pose tables from the program's own (they also start out filled).
 void character_fill_tables();
+// Every table back to its start: the sprite-set rows, then the character and pose tables.
+void character_reset_state();

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
 #include "sim/items.h"
 #include "util/util_math.h"
 #include "world/entity.h"

@@ -28,5 +28,6 @@ extern uint8_t g_mouse_captured;  // the game holds the mouse (the first click i
 extern uint8_t g_window_active;   // the window has the input focus
 extern uint8_t g_system_mouse_only;  // 1: one cursor, the system mouse
 
-// Keys up with no presses counted, the mouse free with no motion and no button down.
-void devices_reset();
+// The start-up state: keys up with no presses counted, the mouse free with no motion and no
+// button down, the window inactive, one cursor.
+void devices_reset_state();

@@ -142,3 +142,9 @@ bool fighter_check_record(Fighter* f) {
   }
   return true;
 }
+
+void fighter_reset_state() {
+  for (Fighter& f : g_fighters) f = Fighter{};
+  g_nest_count = 0;
+  g_body_set_frame = ent_set_frame;
+}

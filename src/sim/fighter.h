@@ -180,3 +180,9 @@ using BodySpawnFn = int32_t (*)(int32_t type, float x, float y, float depth, uin
 extern BodySpawnFn g_body_spawn;
 // The frame writer fighter_set_character calls: ent_set_frame in play.
 extern void (*g_body_set_frame)(int32_t slot, int32_t frame);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void body_build_reset_state();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void fighter_reset_state();

@@ -13,9 +13,9 @@
 #include "modes/game.h"
 #include "sim/character.h"
 #include "sim/combat.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
-#include "sim/input.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "util/util_math.h"
@@ -538,4 +538,8 @@ void fighter_meditate(Fighter* f) {
   spawn_effect(ENT_TWINKLE, pelvis.x, pelvis.y, 1.0f);
   spawn_effect(ENT_TWINKLE, f->particles[POINT_HEAD].x, f->particles[POINT_HEAD].y, 1.0f);
   f->meditating = 1;
+}
+
+void fighter_control_reset_state() {
+  g_limb_click_block = 0;
 }

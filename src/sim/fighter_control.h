@@ -50,3 +50,6 @@ int32_t fighter_pelvis_height(float ankle_gap);
 bool fighter_check_pose(const Fighter* f, int32_t pose, int32_t tolerance, int32_t hints);
 void fighter_update_hand_holds(Fighter* f);
 void fighter_meditate(Fighter* f);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void fighter_control_reset_state();

@@ -20,3 +20,6 @@ int32_t sim_hook_mouse_take_dx(int32_t mouse);
 int32_t sim_hook_mouse_take_dy(int32_t mouse);
 void sim_hook_send_input(float x, float y, uint8_t left, uint8_t right);
 bool sim_hook_menu_hovered();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void hooks_reset_state();

@@ -112,3 +112,7 @@ void voice_update_loops() {
 }
 
 void voice_stop_channels() { sim_event_push(SIM_EVENT_FIGHTER_LOOPS_STOP, 0, 0, 0.0f, 0.0f); }
+
+void voice_reset_state() {
+  for (VoiceLoopLevels& v : g_voice_loop_levels) v = VoiceLoopLevels{};
+}

@@ -59,3 +59,6 @@ void voice_start_loops();
 void voice_update_loops();
 // The event that silences every fighter channel.
 void voice_stop_channels();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void voice_reset_state();

@@ -15,7 +15,7 @@
 #include "render/assets.h"
 #include "render/font.h"
 #include "render/sprite.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "ui/text.h"
 #include "world/entity.h"
 

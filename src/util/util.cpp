@@ -199,3 +199,10 @@ uint32_t util_hash(const void* data, uint32_t length, uint32_t initial) {
   hash_mix(a, b, c);
   return c;
 }
+
+void util_reset_state() {
+  g_sim_seed = 23;
+  g_view_seed = 23;
+  g_in_sim_step = 0;
+  g_render_fraction = 1.0f;
+}

@@ -76,3 +76,6 @@ int32_t util_view_random();
 
 // Jenkins' lookup2 block hash.
 uint32_t util_hash(const void* data, uint32_t length, uint32_t initial);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void util_reset_state();

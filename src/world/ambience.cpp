@@ -51,3 +51,9 @@ void ambience_step_world() {
   in.game_state = g_game_state;
   ambience_step(&in);
 }
+
+void ambience_reset_state() {
+  g_ambience_sign = 0.0f;
+  g_ambience_day_level = 0;
+  g_ambience_night_level = 0;
+}

@@ -27,3 +27,6 @@ float ambience_height_factor(const AmbienceInput* in);
 void ambience_step(const AmbienceInput* in);
 // The step as the world runs it, on the present camera and light.
 void ambience_step_world();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void ambience_reset_state();

@@ -7,8 +7,8 @@
 
 #include "modes/game.h"
 #include "modes/story.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "world/entity.h"
 #include "world/game_state.h"
 #include "world/help_topic.h"
@@ -266,7 +266,7 @@ void cam_snap(float x, float y, float zoom) {
   g_cam_zoom = {zoom, zoom};
 }
 
-void cam_reset() {
+void cam_reset_state() {
   g_camera = Camera{};
   g_cam_x = {1600.0f, 1600.0f};
   g_cam_y = {600.0f, 600.0f};

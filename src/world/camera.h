@@ -46,4 +46,4 @@ bool cam_is_settled();
 // Puts the camera at rest on (x, y, zoom) with no interpolation: scene entries and tests.
 void cam_snap(float x, float y, float zoom);
 // The start-up state: pairs at (1600, 600, -0.5), curves zero, nothing followed, tracking off.
-void cam_reset();
+void cam_reset_state();

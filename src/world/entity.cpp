@@ -15,7 +15,7 @@
 #include "modes/movie.h"
 #include "modes/party.h"
 #include "sim/character.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity_types.h"
@@ -290,3 +290,5 @@ void ent_sort_draw_order() {
   std::sort(g_entity_draw_order, g_entity_draw_order + MAX_ENTITIES,
             [](int32_t a, int32_t b) { return ent_compare_draw_depth(a, b) < 0; });
 }
+
+void ent_reset_state() { ent_init_pool(); }

@@ -243,3 +243,7 @@ void ent_scale_velocity(Entity& e, float factor);
 int32_t ent_compare_draw_depth(int32_t a, int32_t b);
 // Sorts g_entity_draw_order in place with ent_compare_draw_depth.
 void ent_sort_draw_order();
+
+// Every global of this module back to its start value: the pool as the program starts it
+// (ent_init_pool before main); tests call it.
+void ent_reset_state();

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "modes/game.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"

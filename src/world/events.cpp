@@ -19,7 +19,4 @@ void sim_event_push(uint16_t type, int32_t channel, int32_t value, float x, floa
 
 void sim_events_clear() { g_sim_events.count = 0; }
 
-void sim_events_reset_state() {
-  g_sim_events.count = 0;
-  g_sim_events.overflow = 0;
-}
+void sim_events_reset_state() { g_sim_events = SimEventList{}; }

@@ -49,7 +49,7 @@ extern SimEventList g_sim_events;
 void sim_event_push(uint16_t type, int32_t channel, int32_t value, float x, float y);
 // Forgets the raised events (after a drain, or in a headless run); the overflow count stays.
 void sim_events_clear();
-// Empties the list and zeroes the overflow count.
+// The start: no records, no overflow counted.
 void sim_events_reset_state();
 
 inline void sim_event_sound(int32_t channel, int32_t sample) {

@@ -10,3 +10,9 @@ bool film_timeline_tick() {
   g_film_frame += g_film_speed;
   return true;
 }
+
+void film_timeline_reset_state() {
+  g_cinema_fade = 0;
+  g_film_speed = 1;
+  g_film_frame = 0;
+}

@@ -11,3 +11,6 @@ extern int32_t g_film_frame;   // the cinema film's position in film frames
 // One 40-ms film tick of the timeline: g_film_frame advances by g_film_speed while
 // g_cinema_fade is above 0. False when the timeline stands still.
 bool film_timeline_tick();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void film_timeline_reset_state();

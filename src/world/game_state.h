@@ -32,3 +32,6 @@ constexpr int32_t STATE_COUNT = 21;  // the GameState values, 0-20
 
 extern int32_t g_game_state;  // a GameState
 extern float g_game_speed;    // steps per second are 50 x this
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void game_state_reset_state();

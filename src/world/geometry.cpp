@@ -4,6 +4,7 @@
 #include "world/geometry.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "util/util_math.h"
 #include "world/camera.h"
@@ -103,4 +104,8 @@ float world_lerp_angle_pair(const InterpPair* pair) {
     d += UTIL_TWO_PI;
   }
   return pair->prev + d * g_render_fraction;
+}
+
+void geometry_reset_state() {
+  std::memset(g_platforms, 0, sizeof g_platforms);
 }

@@ -51,3 +51,6 @@ float world_distance(float x1, float y1, float x2, float y2);
 float world_angle_to(float x1, float y1, float x2, float y2);
 // The drawing read of an angle pair, taking the shorter way round (not wrapped again).
 float world_lerp_angle_pair(const InterpPair* pair);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void geometry_reset_state();

@@ -5,3 +5,6 @@
 #include <cstdint>
 
 extern int32_t g_help_topic;  // the topic to show, 0 none
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void help_topic_reset_state();

@@ -7,3 +7,6 @@
 extern uint8_t g_hud_show_health;
 extern uint8_t g_hud_show_mushrooms;
 extern uint8_t g_hud_show_butterflies;
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void hud_flags_reset_state();

@@ -1,5 +1,12 @@
 // The list widget's rows. Empty until a screen fills them.
 #include "world/list_rows.h"
 
+#include <cstring>
+
 char g_list_rows[LIST_MAX_ROWS][LIST_ROW_BYTES] = {};
 int32_t g_list_count = 0;
+
+void list_rows_reset_state() {
+  std::memset(g_list_rows, 0, sizeof g_list_rows);
+  g_list_count = 0;
+}

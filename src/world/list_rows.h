@@ -9,3 +9,6 @@ constexpr int32_t LIST_ROW_BYTES = 64;
 
 extern char g_list_rows[LIST_MAX_ROWS][LIST_ROW_BYTES];  // zero-terminated texts
 extern int32_t g_list_count;                             // rows in use
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void list_rows_reset_state();

@@ -14,13 +14,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "modes/stage.h"
 #include "modes/story.h"
 #include "sim/combat.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "sim/input.h"
 #include "sim/weapon.h"
 #include "util/util_math.h"
 #include "world/entity.h"
@@ -594,4 +595,8 @@ void ent_move(Entity& e) {
     e.ground_steps += 1;
     e.velocity.length = e.velocity.length * e.bounce;
   }
+}
+
+void motion_reset_state() {
+  std::memset(g_entity_grid, 0, sizeof g_entity_grid);
 }

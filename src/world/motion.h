@@ -36,3 +36,6 @@ void ent_grid_unlink(Entity& e);
 // The elastic bounce of q off o, dx, dy from o to q, d their distance: velocities change only
 // while the two approach; keep_other leaves o's velocity alone. Adds o to q's contacts.
 void ent_bounce(Entity& q, Entity& o, float dx, float dy, float d, bool keep_other);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void motion_reset_state();

@@ -8,3 +8,6 @@ constexpr int32_t PULSE_COUNT = 8;
 
 extern float g_pulse_phases[PULSE_COUNT];
 extern float g_pulse_sines[PULSE_COUNT];
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void pulses_reset_state();

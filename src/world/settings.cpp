@@ -21,3 +21,8 @@ void save_reset_pot_settings() {
   std::memset(g_pot_mushroom_settings.spare, 0, sizeof g_pot_mushroom_settings.spare);
   g_pot_mushroom_settings.pot_contents[0] = 1;
 }
+
+void settings_reset_state() {
+  save_reset_options();
+  g_pot_mushroom_settings = PotMushroomSettings{};
+}

@@ -36,3 +36,6 @@ void save_reset_options();
 void save_reset_mushroom_settings();
 // Frequency 1, fruit only.
 void save_reset_pot_settings();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void settings_reset_state();

@@ -27,9 +27,9 @@
 #include "modes/story.h"
 #include "sim/ai.h"
 #include "sim/character.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
@@ -1027,4 +1027,11 @@ void snapshot_image_layout(int32_t kind, uint8_t* marks) {
     default:
       break;
   }
+}
+
+void snapshot_reset_state() {
+  std::lock_guard<std::mutex> lock(g_staging_lock);
+  g_staging = SnapshotState{};
+  g_kept_options = Options{};
+  g_settings_kept = 0;
 }

@@ -62,3 +62,6 @@ enum SnapImageKind : int32_t { SNAP_IMAGE_ENTITY = 0, SNAP_IMAGE_FIGHTER = 1, SN
 // Adds 1 to marks[b] for every image byte b that a field of the record covers (the rest is
 // spare and always zero): the layout as the codec sees it, for its tests.
 void snapshot_image_layout(int32_t kind, uint8_t* marks);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void snapshot_reset_state();

@@ -9,3 +9,7 @@ void ent_spawn_butterflies(int32_t) {}
 void ent_spawn_mushrooms_maybe() {}
 void ent_spawn_pot_maybe() {}
 void ent_spawn_boulder_maybe() {}
+
+void spawners_reset_state() {
+  g_sun_entity = 0;
+}

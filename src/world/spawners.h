@@ -14,3 +14,6 @@ void ent_spawn_butterflies(int32_t count);
 void ent_spawn_mushrooms_maybe();
 void ent_spawn_pot_maybe();
 void ent_spawn_boulder_maybe();
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void spawners_reset_state();

@@ -7,3 +7,6 @@ extern float g_depth_scale;      // world depth units per camera depth unit: 100
 extern float g_depth_scale_inv;  // 0.001
 extern float g_view_matrix[16];  // row-vector convention; the identity until the first frame
 extern float g_screen_shape;     // 1.0 .. 1.1547005; 1.0 in network play
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void view_reset_state();

@@ -7,9 +7,9 @@
 
 #include "modes/game.h"
 #include "modes/stage.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"

@@ -12,7 +12,7 @@
 #include "modes/game.h"
 #include "net/net.h"
 #include "platform/input.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "ui/msglog.h"
 #include "world/camera.h"
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "spine_fixture.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 
 TEST(StepLength, FollowsGameSpeed) {
   struct Case { float speed; int32_t ms; } cases[] = {{1.0f, 20}, {0.3f, 66}, {1.75f, 11}, {0.25f, 80}};

@@ -17,28 +17,9 @@ struct PlayedSample {
 inline std::vector<PlayedSample> g_played_samples;
 inline void record_sample(int32_t channel, int32_t sample) { g_played_samples.push_back({channel, sample}); }
 
-inline void ninja_reset_stage_globals() {
-  g_stage_number = g_opponent_count = g_stage_intro_timer = g_time_bonus = 0;
-  g_bonus_awarded = g_stage_clear_timer = g_stage_spare = 0;
-  g_hiscore_table = g_hiscore_back_state = 0;
-  g_crowd_focus_x = 0;
-}
-
 // The program's start: an empty world, no mode, nothing started.
 inline void ninja_fresh_world() {
   scenario_reset_globals();
-  ninja_reset_stage_globals();
-  std::memset(g_fighters, 0, sizeof g_fighters);
-  std::memset(g_platforms, 0, sizeof g_platforms);
-  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
-  ent_init_pool();
-  for (PlayerInput& in : g_player_inputs) {
-    in = PlayerInput{};
-    in.raw_mouse = RAW_MOUSE_NONE;
-  }
-  g_level_width = 3200;
-  g_body_spawn = ent_spawn;
-  g_body_set_frame = ent_set_frame;
   g_sim_seed = 1234;
   g_view_seed = 1234;
   g_player_character = 1;

@@ -10,14 +10,16 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
+#include "app/sim_link.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/story.h"
 #include "net/net.h"
 #include "platform/input.h"
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
+#include "../support/sim_reset.h"
 #include "ui/text.h"
 #include "util/util.h"
 #include "world/camera.h"
@@ -25,59 +27,18 @@
 #include "world/geometry.h"
 #include "world/scenery.h"
 
-// Every global the in-game frame, the camera and the fighter control own, at its start value.
+// Every simulation global at its start value, through each module's own reset, and the
+// platform's input at rest. The program's hooks go back in after: the simulation starts without
+// them, but every scenario runs through the program's step, which has them installed.
 inline void scenario_reset_globals() {
-  g_mode_dojo = g_mode_athletics = g_mode_chuchu = g_mode_soccer = g_mode_ninja = 0;
-  g_fade_alpha = 0;
-  g_mode_fade_phase = 0;
-  g_mode_init_pending = 0;
-  g_local_players = 0;
-  g_light_level[0] = g_light_level[1] = 0.0f;
-  g_dark_level[0] = g_dark_level[1] = 0.0f;
-  g_day_phase = 0.0f;
-  g_letterbox_height = g_letterbox_target = 0;
-  g_world_frozen = 0;
-  g_paused = 0;
-  g_pause_ticks = 0;
-  game_clear_counts();
-  g_egg_nest_slot = 0;
-  g_followed_entity = 0;
-  std::memset(g_status_bar_levels, 0, sizeof g_status_bar_levels);
-  std::memset(g_pulse_phases, 0, sizeof g_pulse_phases);
-  g_limb_click_block = 0;
-  g_story_state = 0;
-  g_story_enter_pending = g_story_card_up = g_story_card_ready = 0;
-  g_cinema_fade = 0;
-  g_film_frame = 0;
-  g_help_topic = 0;
-  g_net_game = g_session_running = 0;
-  g_turn_step = 0;
-  g_local_seat = 0;
-  g_local_fighter = 0;
-  g_manual_zoom_net = 0;
-  g_game_speed = 1.0f;
-  g_render_fraction = 1.0f;
-  g_party_game = 0;
-  g_click_timer = 0;
-  g_double_click = 0;
-  cam_reset();
-  save_reset_options();
+  sim_reset_all_state();
+  app_install_sim_hooks();
   input_reset();
 }
 
 inline void scenario_build() {
   scenario_reset_globals();
-  std::memset(g_fighters, 0, sizeof g_fighters);
-  std::memset(g_platforms, 0, sizeof g_platforms);
   ent_remove_all();
-  for (int32_t s = 0; s < MAX_ENTITIES; ++s) g_entity_draw_order[s] = s;
-  for (PlayerInput& in : g_player_inputs) {
-    in = PlayerInput{};
-    in.raw_mouse = RAW_MOUSE_NONE;
-  }
-  g_level_width = 3200;
-  g_body_spawn = ent_spawn;
-  g_body_set_frame = ent_set_frame;
   g_sim_seed = 1234;
   g_view_seed = 1234;
   g_game_state = STATE_PLAYING;

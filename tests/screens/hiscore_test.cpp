@@ -449,8 +449,6 @@ class HiScoreDraw : public ScreensTest {
     gfx_create_fonts();
     ASSERT_NE(g_font_small, nullptr);
     std::memcpy(saved_sets_, g_sprite_sets, sizeof saved_sets_);
-    g_sprite_sets[21][0] = ARROW_SLOT;
-    g_sprite_sets[SPRITE_SET_STAR][0] = STAR_SLOT;
     g_textures[ARROW_SLOT].name = ARROW_SLOT;
     g_textures[STAR_SLOT].name = STAR_SLOT;
     g_sprite_transform = {1.0f, 1.0f, 0, 0};
@@ -462,7 +460,11 @@ class HiScoreDraw : public ScreensTest {
     std::memcpy(g_sprite_sets, saved_sets_, sizeof saved_sets_);
     ScreensTest::TearDown();
   }
+  // The arrow and star rows point at the fixture's textures at every draw: entering the screen
+  // builds a fresh world, whose sprite rows are the program's own.
   static void draw() {
+    g_sprite_sets[21][0] = ARROW_SLOT;
+    g_sprite_sets[SPRITE_SET_STAR][0] = STAR_SLOT;
     gfx_record_clear();
     gfx_text_record_clear();
     hiscore_draw();

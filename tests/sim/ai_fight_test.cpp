@@ -14,7 +14,7 @@
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "util/util.h"
 #include "world/entity.h"
 

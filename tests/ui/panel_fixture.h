@@ -15,7 +15,7 @@
 #include "render/font.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "sim/input.h"
+#include "sim/cursor.h"
 #include "support/recording_fonts.h"
 #include "ui/panel.h"
 #include "ui/text.h"

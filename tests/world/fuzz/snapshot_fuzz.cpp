@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "sim/input.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/game_state.h"

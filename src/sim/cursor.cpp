@@ -4,7 +4,7 @@
 // which the cursor drawing also calls between steps. Values from a movie file or a peer are
 // checked by cursor_input_valid before they reach a seat: they feed limb pulls, particle
 // positions and float-to-int conversions.
-#include "sim/input.h"
+#include "sim/cursor.h"
 
 #include <cmath>
 
@@ -209,4 +209,12 @@ bool cursor_fresh_left_click(int32_t seat) {
   if (seat < 0 || seat >= INPUT_CONTROLLERS) return false;
   const PlayerInput& in = g_player_inputs[seat];
   return in.left == 1 && in.prev_left == 0;
+}
+
+void cursor_reset_state() {
+  for (PlayerInput& in : g_player_inputs) in = kNoInput;
+  g_net_input = kNoInput;
+  g_local_fighter = 0;
+  g_click_timer = 0;
+  g_double_click = 0;
 }

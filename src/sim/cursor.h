@@ -1,6 +1,6 @@
-// Per-seat input records and their refresh once per fixed step: the system mouse for the local
-// seat, one physical mouse per party-game seat, the computer opponents' virtual cursors, the
-// network cursor, and the movie maker's recording and playback of the input tracks.
+// The cursors: per-seat input records and their refresh once per fixed step: the system mouse
+// for the local seat, one physical mouse per party-game seat, the computer opponents' virtual
+// cursors, the network cursor, and the movie maker's recording and playback of the input tracks.
 #pragma once
 #include <cstdint>
 
@@ -71,3 +71,6 @@ bool cursor_input_valid(const PlayerInput& input);
 // frame; while recording, *length follows it. A track record that fails cursor_input_valid
 // leaves the seat unchanged.
 void cursor_update_movie_seat(int32_t seat, PlayerInput* tracks, int32_t* frame, int32_t* length);
+
+// Every global of this module back to its start value (a fresh program's); tests call it.
+void cursor_reset_state();
