@@ -502,6 +502,9 @@ namespace {
 
 constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
 constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
+// The crowd (4 + 4) and the forced camera (1) come before the entity counting's 24 bytes.
+constexpr size_t CROWD_FROM_END = 9 + 24;
+constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24;
 
 int32_t read_i32(const uint8_t* p) {
   int32_t v;
@@ -541,7 +544,7 @@ TEST_F(NinjaSnapshot, TheStageGlobalsSitInItemsFortyTwoAndFortyThree) {
   const int32_t expect[] = {4, 5, 77, 12, 3456, 2345, 998};
   for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(read_i32(item + 4 * i), expect[i]) << "word " << i;
   // The crowd and the forced camera close the block.
-  const uint8_t* tail = b.data() + b.size() - 9;
+  const uint8_t* tail = b.data() + b.size() - CROWD_FROM_END;
   float excitement;
   std::memcpy(&excitement, tail, 4);
   EXPECT_EQ(excitement, 0.25f);
@@ -578,8 +581,8 @@ TEST_F(NinjaSnapshot, ARestoreRefusesCountsAndFlagsOutOfRange) {
       {"a negative count", stage_at, -1, 4, false},
       {"the ninja flag 2", FULL_COMMON_AT + 5316, 2, 1, false},
       {"init pending 9", FULL_COMMON_AT + 5318, 9, 1, false},
-      {"the forced camera 3", good.size() - 1, 3, 1, false},
-      {"a NaN crowd excitement", good.size() - 9, 0x7fc00000, 4, false},
+      {"the forced camera 3", good.size() - FORCED_CAMERA_FROM_END, 3, 1, false},
+      {"a NaN crowd excitement", good.size() - CROWD_FROM_END, 0x7fc00000, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
