@@ -369,29 +369,28 @@ TEST_F(Ninja, OddNinjasAreArmedFromStageNine) {
   }
 }
 
-// The stage build draws the same numbers from the same seed: two builds of stage 12 (map 7,
-// then a drawn map) leave the stream in the same place and the ninjas in the same places.
-TEST_F(Ninja, TheBuildIsDeterministic) {
+// The stage build's draws from the seed, in order: stage 12's second map (map 7 first), then
+// each ninja's x in 500 .. 500 + width - 1000, and after each odd ninja's x its weapon. The
+// expected places come from the same stream drawn here.
+TEST_F(Ninja, TheBuildPlacesTheNinjasWhereTheSeedSays) {
   start_to_running_step_1();
-  float x[2][7];
-  uint32_t seed_after[2];
-  for (int32_t run = 0; run < 2; ++run) {
-    g_sim_seed = 777;
-    g_stage_number = 12;
-    g_opponent_count = 7;
-    g_in_sim_step = 1;
-    ninja_setup_stage();
-    g_in_sim_step = 0;
-    seed_after[run] = g_sim_seed;
-    for (int32_t i = 0; i < 7; ++i) x[run][i] = spawn_x(g_fighters[8 + i]);
-  }
-  EXPECT_EQ(seed_after[0], seed_after[1]);
-  EXPECT_NE(seed_after[0], 777u);
+  uint32_t stream = 777;
+  util_rng_next(&stream);  // the second map
+  float expected_x[7];
   for (int32_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(x[0][i], x[1][i]);
-    EXPECT_GE(x[0][i], 500.0f);
-    EXPECT_LT(x[0][i], 2700.0f);
+    expected_x[i] = static_cast<float>(util_rng_next(&stream) % (3200 - 1000) + 500);
+    if (i & 1) util_rng_next(&stream);  // the weapon
   }
+  g_sim_seed = 777;
+  g_stage_number = 12;
+  g_opponent_count = 7;
+  g_in_sim_step = 1;
+  ninja_setup_stage();
+  g_in_sim_step = 0;
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(spawn_x(g_fighters[8 + i]), expected_x[i]) << "ninja " << i;
+  }
+  EXPECT_EQ(g_sim_seed, stream) << "the build draws nothing else";
 }
 
 TEST_F(Ninja, ANarrowLevelStillPlacesTheNinjas) {
