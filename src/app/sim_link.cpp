@@ -86,6 +86,7 @@ void app_install_sim_hooks() {
   g_sim_hooks.mouse_take_dy = rawmouse_take_dy;
   g_sim_hooks.send_input = net_send_input;
   g_sim_hooks.menu_hovered = ui_active_menu_hovered;
+  g_sim_hooks.menu_forget = ui_forget_active_menu;
   g_game_send_pause = net_send_pause;
   g_game_handle_menu_options = menu_handle_options;
   g_ninja_handle_chat_keys = speech_handle_chat_keys;

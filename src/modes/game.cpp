@@ -105,13 +105,14 @@ void run_mode_update() {
 }
 
 void step_letterbox() {
-  // Stops at the target: stepping past it and taking the new height would flicker a pixel.
+  // Two pixels a step; a step that carries the height past the target makes the new height the
+  // target, so the bars stay on even heights.
   if (g_letterbox_height < g_letterbox_target) {
     g_letterbox_height += 2;
-    if (g_letterbox_height > g_letterbox_target) g_letterbox_height = g_letterbox_target;
+    if (g_letterbox_height > g_letterbox_target) g_letterbox_target = g_letterbox_height;
   } else if (g_letterbox_height > g_letterbox_target) {
     g_letterbox_height -= 2;
-    if (g_letterbox_height < g_letterbox_target) g_letterbox_height = g_letterbox_target;
+    if (g_letterbox_height < g_letterbox_target) g_letterbox_target = g_letterbox_height;
   }
 }
 

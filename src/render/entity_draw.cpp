@@ -13,6 +13,7 @@
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/entity_types.h"
 #include "world/game_state.h"
 #include "world/motion.h"
 #include "world/session.h"
@@ -38,6 +39,7 @@ bool is_cursor_type(int32_t type) {
 }  // namespace
 
 void ent_draw(const Entity& e) {
+  if (!ent_type_built(e.type)) return;
   const float depth = util_lerp(&e.depth);
   if (depth + util_lerp(&g_cam_zoom) < 0.001f) return;
   const int32_t a = util_lerp_int(&e.alpha);

@@ -4,7 +4,7 @@
 
 struct Entity;
 
-// Draws one entity through the world-sprite call.
+// Draws one entity through the world-sprite call; nothing for a type with no set-up yet.
 void ent_draw(const Entity& e);
 // The scene's entity layer: the sort, then ent_draw of every live slot in that order.
 void ent_draw_all();

@@ -26,6 +26,10 @@ void sim_hook_send_input(float x, float y, uint8_t left, uint8_t right) {
 
 bool sim_hook_menu_hovered() { return g_sim_hooks.menu_hovered && g_sim_hooks.menu_hovered(); }
 
+void sim_hook_menu_forget() {
+  if (g_sim_hooks.menu_forget) g_sim_hooks.menu_forget();
+}
+
 void hooks_reset_state() {
   g_sim_hooks = SimHooks{};
 }

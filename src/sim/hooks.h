@@ -1,5 +1,6 @@
 // What the simulation asks of the floors above it while it steps: the physical mice, the sending
-// of this machine's cursor and whether a menu item is under the cursor. The program installs the
+// of this machine's cursor, whether a menu item is under the cursor and, at a world reset, that no
+// menu is active any more. The program installs the
 // record at start-up; a null entry means there is no such service (no raw mice, no network, no menu).
 #pragma once
 #include <cstdint>
@@ -10,6 +11,7 @@ struct SimHooks {
   int32_t (*mouse_take_dy)(int32_t mouse);
   void (*send_input)(float x, float y, uint8_t left, uint8_t right);
   bool (*menu_hovered)();  // the active menu has an item under the cursor
+  void (*menu_forget)();   // no menu is active any more (a fresh world)
 };
 
 extern SimHooks g_sim_hooks;
@@ -20,6 +22,7 @@ int32_t sim_hook_mouse_take_dx(int32_t mouse);
 int32_t sim_hook_mouse_take_dy(int32_t mouse);
 void sim_hook_send_input(float x, float y, uint8_t left, uint8_t right);
 bool sim_hook_menu_hovered();
+void sim_hook_menu_forget();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void hooks_reset_state();

@@ -274,6 +274,8 @@ void ui_show_panel_chain(Panel* panel) {
   }
 }
 
+void ui_forget_active_menu() { g_active_menu = nullptr; }
+
 bool ui_active_menu_hovered() { return g_active_menu && g_active_menu->hovered != MENU_NO_ITEM; }
 
 // ---------------------------------------------------------------- mouse

@@ -129,6 +129,8 @@ struct MenuItemSpec {
 extern Panel* g_panels;           // newest first; null when there is none
 extern float g_panel_slide_time;  // seconds to slide out; sliding in takes 0.6 of it
 extern MenuPanel* g_active_menu;  // the menu most recently updated while settled; may be null
+// No menu is active until the next settled update (the world reset asks for it).
+void ui_forget_active_menu();
 
 // Shared by the character editor, the list widget and the dojo pages, which set them up.
 extern TextEntryPanel g_shared_entry;

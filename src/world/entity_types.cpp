@@ -531,6 +531,25 @@ void update_objective_hand(Entity& e) {
   e.alpha.cur = 0.0f;
 }
 
+using TypeInit = void (*)(Entity&);
+
+// The set-up of each type that has one: types outside 1-84, type 26 and the families not
+// built yet have none.
+TypeInit type_init(int32_t type) {
+  switch (type) {
+    case ENT_POINTER: return init_pointer;
+    case ENT_SHADOW: return init_shadow;
+    case ENT_LIMB: return init_limb;
+    case ENT_LIMB_SHADOW: return init_limb_shadow;
+    case ENT_ATTACK_LINE: return init_attack_line;
+    case ENT_OBJECTIVE_HAND: return init_objective_hand;
+    case ENT_LIMB_HIGHLIGHT: return init_highlight;
+    case ENT_CHI_STRIKE: return ent_init_chi_strike;
+    case ENT_WEAPON_STRIKE: return ent_init_weapon_strike;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void ent_init_type(int32_t slot, int32_t type, float x, float y, float depth, uint32_t p0,
@@ -591,38 +610,10 @@ void ent_init_type(int32_t slot, int32_t type, float x, float y, float depth, ui
   e.user_a = 0.0f;
   e.owner = -1;
 
-  switch (type) {
-    case ENT_POINTER:
-      init_pointer(e);
-      break;
-    case ENT_SHADOW:
-      init_shadow(e);
-      break;
-    case ENT_LIMB:
-      init_limb(e);
-      break;
-    case ENT_LIMB_SHADOW:
-      init_limb_shadow(e);
-      break;
-    case ENT_ATTACK_LINE:
-      init_attack_line(e);
-      break;
-    case ENT_OBJECTIVE_HAND:
-      init_objective_hand(e);
-      break;
-    case ENT_LIMB_HIGHLIGHT:
-      init_highlight(e);
-      break;
-    case ENT_CHI_STRIKE:
-      ent_init_chi_strike(e);
-      break;
-    case ENT_WEAPON_STRIKE:
-      ent_init_weapon_strike(e);
-      break;
-    default:
-      break;  // types outside 1-84, type 26, and the families not built yet
-  }
+  if (const TypeInit init = type_init(type)) init(e);
 }
+
+bool ent_type_built(int32_t type) { return type_init(type) != nullptr; }
 
 float ent_depth_blur(const Entity& e) {
   const float zoom = util_lerp(&g_cam_zoom);

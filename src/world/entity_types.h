@@ -11,6 +11,9 @@ struct Entity;
 void ent_init_type(int32_t slot, int32_t type, float x, float y, float depth, uint32_t p0,
                    uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4, uint32_t p5, uint32_t p6,
                    uint32_t p7);
+// True for a type with a set-up of its own. A type without one is never drawn: its fields hold
+// only the common start values (a 256 x 256 square of sprite set 0).
+bool ent_type_built(int32_t type);
 // The per-step preamble (free slots included), then the type's behaviour.
 void ent_update(Entity& e);
 // The depth blur of the preamble, stored in mip_bias.

@@ -144,6 +144,14 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(float, crowd_excitement, g_crowd_excitement)             \
   X(int32_t, crowd_focus_x, g_crowd_focus_x)                 \
   X(uint8_t, cam_force_auto, g_cam_force_auto)               \
+  X(int32_t, soccer_phase, g_soccer_phase)                   \
+  X(int32_t, session_return_state, g_session_return_state)   \
+  X(int32_t, egg_nest_slot, g_egg_nest_slot)                 \
+  X(int32_t, wasp_nest_count, g_wasp_nest_count)             \
+  X(int32_t, nest_limb_count, g_nest_limb_count)             \
+  X(int32_t, dragon_count, g_dragon_count)                   \
+  X(int32_t, star_count, g_star_count)                       \
+  X(int32_t, weapon_pickup_count, g_weapon_pickup_count)     \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -540,6 +548,13 @@ struct Cursor {
     pos += n;
   }
 
+  // An item whose owner does not exist yet: its reset value written, skipped on read.
+  template <class T>
+  void constant(T v) {
+    if (!read) std::memcpy(buf + pos, &v, sizeof(T));
+    pos += static_cast<int32_t>(sizeof(T));
+  }
+
   void pair(InterpPair& p) {
     put(p.prev);
     put(p.cur);
@@ -655,7 +670,9 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.ball_slot);  // 44
   c.zeros(8);          // the soccer team size, g_ball_kind
   c.put(s.ball_gravity);
-  c.zeros(40);  // g_pitch_size and the soccer state
+  c.zeros(16);  // g_pitch_size, the scores, g_soccer_timer
+  c.put(s.soccer_phase);
+  c.zeros(20);  // the goals to win, the fouls, the free kick's place
   c.zeros(4);   // 45 g_dojo_page
   c.put(s.location);
   c.zeros(8);   // 46 g_mushroom_potency, g_mushroom_size
@@ -666,11 +683,13 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.party_game);
   c.zeros(12);  // 50 g_rounds_to_win, g_ai_count, g_ai_skill
   c.put(s.round_intro_timer);
-  c.zeros(12);  // g_round_end_timer, g_match_end_timer, g_round_winner
+  c.zeros(8);   // g_round_end_timer, g_match_end_timer
+  c.constant(int32_t{-1});  // g_round_winner: none
   c.zeros(1);   // 51 g_dead_heat
   c.zeros(24);  // 52 the soccer opponents' teams and the dojo session words
-  c.zeros(4);   // 53 g_session_return_state
-  c.zeros(2);   // 54 g_session_lost, the network state byte
+  c.put(s.session_return_state);  // 53
+  c.zeros(1);   // 54 g_session_lost, this machine's own
+  c.constant(uint8_t{255});  // the network state byte: no session
   c.zeros(8);   // 55 g_turn_number and a session word
   for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, image_session);
   c.zeros(245);  // 57: athletics state, then the camera's lowest zoom as the 21st part
@@ -681,18 +700,19 @@ void walk_common(Cursor& c, S& s) {
   c.zeros(8);      // 60 spare
   c.put(s.turn_step);
   c.zeros(SNAP_PANELS * (c.compact ? SNAP_PANEL_BYTES : SNAP_PANEL_FULL_BYTES));  // 62 the dojo pages
-  // 63 the active menu: none while no panel exists.
-  int32_t active_menu = -1;
-  if (c.read) {
-    c.zeros(4);
-  } else {
-    c.put(active_menu);
-  }
+  c.constant(int32_t{-1});  // 63 the active menu: none while no dojo page exists
   // After the list: the crowd and the forced automatic camera, which the spectators' draws
-  // and the framing depend on.
+  // and the framing depend on; then what the next step reads of this one's entity counting
+  // (the wasps' nests look for the egg nest, the modes read the counts before counting again).
   c.put(s.crowd_excitement);
   c.put(s.crowd_focus_x);
   c.put(s.cam_force_auto);
+  c.put(s.egg_nest_slot);
+  c.put(s.wasp_nest_count);
+  c.put(s.nest_limb_count);
+  c.put(s.dragon_count);
+  c.put(s.star_count);
+  c.put(s.weapon_pickup_count);
 }
 
 template <class S>
@@ -894,6 +914,16 @@ bool check_common(const SnapshotState& s) {
   }
   // The ninjas and soccer opponents index fighter slots 8 .. 7 + count.
   if (!util_in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
+  if (!util_in_range(s.soccer_phase, SOCCER_PLAY, SOCCER_TEAM2_FREE_KICK)) return refuse("g_soccer_phase", -1, "phase");
+  if (!util_in_range(s.session_return_state, 0, STATE_COUNT - 1)) {
+    return refuse("g_session_return_state", -1, "state");
+  }
+  if (!util_in_range(s.egg_nest_slot, 0, MAX_ENTITIES - 1)) return refuse("g_egg_nest_slot", -1, "slot");
+  const int32_t counts[] = {s.wasp_nest_count, s.nest_limb_count, s.dragon_count, s.star_count,
+                            s.weapon_pickup_count};
+  for (int32_t i = 0; i < 5; ++i) {
+    if (!util_in_range(counts[i], 0, MAX_ENTITIES)) return refuse("the entity counts", i, "count");
+  }
   // Strikes may lift it past 1 until the spectators next hold it; only a non-number is refused.
   if (!std::isfinite(s.crowd_excitement)) return refuse("g_crowd_excitement", -1, "level");
   for (int32_t i = 0; i < 16; ++i) {

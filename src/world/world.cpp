@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "modes/game.h"
+#include "modes/soccer.h"
 #include "modes/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
+#include "sim/hooks.h"
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
@@ -40,7 +42,11 @@ void world_reset() {
   g_click_timer = 0;
   g_double_click = 0;
   g_limb_click_block = 0;
+  // The active menu feeds seat 0's click guard and so g_limb_click_block: a fresh world starts
+  // with none.
+  sim_hook_menu_forget();
   game_clear_counts();
+  g_egg_nest_slot = 0;
   g_light_level[1] = 0.0f;
   g_dark_level[1] = 0.0f;
   g_day_phase = 0.0f;
@@ -67,6 +73,8 @@ void world_reset() {
   // The stage globals and their spare word; the mode flags stay.
   g_opponent_count = g_stage_number = g_stage_intro_timer = g_stage_clear_timer = 0;
   g_time_bonus = g_bonus_awarded = g_stage_spare = 0;
+  g_soccer_phase = SOCCER_PLAY;
+  g_session_return_state = STATE_MAIN_MENU;
 
   g_sim_seed = 1234;
   g_game_speed = 1.0f;

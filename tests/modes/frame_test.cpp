@@ -97,7 +97,8 @@ TEST_F(FrameTest, FrozenWorldStillRunsCameraDayAndLetterbox) {
   EXPECT_EQ(g_letterbox_height, 2);
   (void)yaw_target;
   for (int i = 0; i < 10; ++i) scenario_step(0, 0, false);
-  EXPECT_EQ(g_letterbox_height, 9);  // stops at the target, no overshoot
+  EXPECT_EQ(g_letterbox_height, 10);  // the step from 8 passed 9: the target took the height
+  EXPECT_EQ(g_letterbox_target, 10);
   g_world_frozen = 0;
   g_cinema_fade = 255;
   scenario_step(0, 0, false);
@@ -105,6 +106,29 @@ TEST_F(FrameTest, FrozenWorldStillRunsCameraDayAndLetterbox) {
   g_cinema_fade = 0;
   scenario_step(0, 0, false);
   EXPECT_EQ(g_mushroom_count, 0);
+}
+
+TEST_F(FrameTest, TheLetterboxMovesTwoAndAnOvershootBecomesTheTarget) {
+  struct Case {
+    int32_t height, target;
+    int32_t height_after, target_after;
+  } cases[] = {
+      {0, 9, 2, 9},      // short of the target
+      {8, 9, 10, 10},    // past it going up: the target takes the height
+      {8, 10, 10, 10},   // onto it
+      {10, 9, 8, 8},     // past it going down
+      {40, 0, 38, 0},
+      {2, 0, 0, 0},
+      {6, 6, 6, 6},      // at rest
+  };
+  for (const Case& c : cases) {
+    g_letterbox_height = c.height;
+    g_letterbox_target = c.target;
+    scenario_step(0, 0, false);
+    EXPECT_EQ(g_letterbox_height, c.height_after) << c.height << " toward " << c.target;
+    EXPECT_EQ(g_letterbox_target, c.target_after) << c.height << " toward " << c.target;
+  }
+  g_letterbox_height = g_letterbox_target = 0;
 }
 
 TEST_F(FrameTest, EscapeHeldPausesAndResumesEvery41Steps) {

@@ -369,29 +369,28 @@ TEST_F(Ninja, OddNinjasAreArmedFromStageNine) {
   }
 }
 
-// The stage build draws the same numbers from the same seed: two builds of stage 12 (map 7,
-// then a drawn map) leave the stream in the same place and the ninjas in the same places.
-TEST_F(Ninja, TheBuildIsDeterministic) {
+// The stage build's draws from the seed, in order: stage 12's second map (map 7 first), then
+// each ninja's x in 500 .. 500 + width - 1000, and after each odd ninja's x its weapon. The
+// expected places come from the same stream drawn here.
+TEST_F(Ninja, TheBuildPlacesTheNinjasWhereTheSeedSays) {
   start_to_running_step_1();
-  float x[2][7];
-  uint32_t seed_after[2];
-  for (int32_t run = 0; run < 2; ++run) {
-    g_sim_seed = 777;
-    g_stage_number = 12;
-    g_opponent_count = 7;
-    g_in_sim_step = 1;
-    ninja_setup_stage();
-    g_in_sim_step = 0;
-    seed_after[run] = g_sim_seed;
-    for (int32_t i = 0; i < 7; ++i) x[run][i] = spawn_x(g_fighters[8 + i]);
-  }
-  EXPECT_EQ(seed_after[0], seed_after[1]);
-  EXPECT_NE(seed_after[0], 777u);
+  uint32_t stream = 777;
+  util_rng_next(&stream);  // the second map
+  float expected_x[7];
   for (int32_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(x[0][i], x[1][i]);
-    EXPECT_GE(x[0][i], 500.0f);
-    EXPECT_LT(x[0][i], 2700.0f);
+    expected_x[i] = static_cast<float>(util_rng_next(&stream) % (3200 - 1000) + 500);
+    if (i & 1) util_rng_next(&stream);  // the weapon
   }
+  g_sim_seed = 777;
+  g_stage_number = 12;
+  g_opponent_count = 7;
+  g_in_sim_step = 1;
+  ninja_setup_stage();
+  g_in_sim_step = 0;
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(spawn_x(g_fighters[8 + i]), expected_x[i]) << "ninja " << i;
+  }
+  EXPECT_EQ(g_sim_seed, stream) << "the build draws nothing else";
 }
 
 TEST_F(Ninja, ANarrowLevelStillPlacesTheNinjas) {
@@ -502,6 +501,9 @@ namespace {
 
 constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
 constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
+// The crowd (4 + 4) and the forced camera (1) come before the entity counting's 24 bytes.
+constexpr size_t CROWD_FROM_END = 9 + 24;
+constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24;
 
 int32_t read_i32(const uint8_t* p) {
   int32_t v;
@@ -541,7 +543,7 @@ TEST_F(NinjaSnapshot, TheStageGlobalsSitInItemsFortyTwoAndFortyThree) {
   const int32_t expect[] = {4, 5, 77, 12, 3456, 2345, 998};
   for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(read_i32(item + 4 * i), expect[i]) << "word " << i;
   // The crowd and the forced camera close the block.
-  const uint8_t* tail = b.data() + b.size() - 9;
+  const uint8_t* tail = b.data() + b.size() - CROWD_FROM_END;
   float excitement;
   std::memcpy(&excitement, tail, 4);
   EXPECT_EQ(excitement, 0.25f);
@@ -578,8 +580,8 @@ TEST_F(NinjaSnapshot, ARestoreRefusesCountsAndFlagsOutOfRange) {
       {"a negative count", stage_at, -1, 4, false},
       {"the ninja flag 2", FULL_COMMON_AT + 5316, 2, 1, false},
       {"init pending 9", FULL_COMMON_AT + 5318, 9, 1, false},
-      {"the forced camera 3", good.size() - 1, 3, 1, false},
-      {"a NaN crowd excitement", good.size() - 9, 0x7fc00000, 4, false},
+      {"the forced camera 3", good.size() - FORCED_CAMERA_FROM_END, 3, 1, false},
+      {"a NaN crowd excitement", good.size() - CROWD_FROM_END, 0x7fc00000, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,6 @@
 // Two computer opponents alone in an empty level, driven only through their virtual cursors
 // and buttons by the real cursor update, fighter update and entity passes: they close in and
-// fight, and the whole run replays bit for bit from the same seed.
+// fight until one of them dies, and the whole run replays bit for bit from the same seed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,9 @@ namespace {
 constexpr int32_t STEPS = 3000;
 constexpr int32_t A = 8;
 constexpr int32_t B = 9;
+// Seed 1234's fight: B falls at this step, and the run ends in this state.
+constexpr int32_t B_DIES_AT = 2360;
+constexpr uint32_t GOLDEN_FINAL_HASH = 0x27ec2315u;
 
 void build_duel(uint32_t seed) {
   ai_clear_world(seed);
@@ -72,6 +75,8 @@ struct Duel {
   bool released[2] = {false, false};  // and came up with a striking limb held: a strike
   bool struck[2] = {false, false};    // the fighter's strike went out
   bool hurt[2] = {false, false};      // health below 1.0
+  bool landed[2] = {false, false};    // the other fighter lost health to this one's hit
+  int32_t died_at[2] = {0, 0};        // the step after which health was 0 or less; 0 never
   bool scored[2] = {false, false};    // a score target above 0
   bool finite = true;
   bool moved[2] = {false, false};     // the body walked from its start
@@ -84,9 +89,11 @@ Duel run_duel(uint32_t seed) {
   for (int32_t step = 0; step < STEPS; ++step) {
     uint8_t right_before[2];
     int32_t limb_before[2];
+    float health_before[2];
     for (int32_t i = 0; i < 2; ++i) {
       right_before[i] = g_ai_controllers[A + i].right_button;
       limb_before[i] = g_fighters[A + i].strike_limb;
+      health_before[i] = g_fighters[A + i].health;
     }
     step_duel();
     d.hashes.push_back(duel_hash());
@@ -102,6 +109,9 @@ Duel run_duel(uint32_t seed) {
       if (right_before[i] && !ai.right_button && limb_before[i] != LIMB_NONE) d.released[i] = true;
       if (f.striking) d.struck[i] = true;
       if (f.health < 1.0f) d.hurt[i] = true;
+      const int32_t other = 1 - i;
+      if (f.health < health_before[i] && f.last_attacker == A + other) d.landed[other] = true;
+      if (d.died_at[i] == 0 && f.health <= 0.0f) d.died_at[i] = step + 1;
       if (f.score_curve.target > 0.0f) d.scored[i] = true;
       if (std::abs(f.body_x - start_x[i]) > 200) d.moved[i] = true;
       for (int32_t p = 0; p < f.particle_count; ++p) {
@@ -128,6 +138,10 @@ TEST(AiDuel, TheyCloseInStrikeAndScore) {
   EXPECT_TRUE(d.hurt[0] || d.hurt[1]);
   EXPECT_TRUE(d.scored[0] || d.scored[1]);
   EXPECT_TRUE(d.finite);
+  EXPECT_TRUE(d.landed[0]) << "A never hit B";
+  EXPECT_TRUE(d.landed[1]) << "B never hit A";
+  EXPECT_EQ(d.died_at[1], B_DIES_AT);
+  EXPECT_EQ(d.died_at[0], 0) << "A outlives the fight";
 }
 
 TEST(AiDuel, ReplaysBitForBitFromItsSeed) {
@@ -135,6 +149,8 @@ TEST(AiDuel, ReplaysBitForBitFromItsSeed) {
   const Duel again = run_duel(1234);
   ASSERT_EQ(first.hashes.size(), again.hashes.size());
   for (size_t i = 0; i < first.hashes.size(); ++i) ASSERT_EQ(first.hashes[i], again.hashes[i]) << "step " << i;
+  // Two runs of one wrong build agree as well: the seed's fight is pinned.
+  EXPECT_EQ(first.hashes.back(), GOLDEN_FINAL_HASH) << std::hex << first.hashes.back();
   const Duel other = run_duel(99);
   EXPECT_NE(first.hashes.back(), other.hashes.back());
 }

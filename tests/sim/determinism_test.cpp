@@ -17,8 +17,13 @@ uint32_t run_scene(int steps) {
 
 using Determinism = SimTest;
 
+// The scene's hash after 500 steps, as the solver gives it.
+constexpr uint32_t GOLDEN_SCENE_HASH = 0x8bc4036au;
+
 TEST_F(Determinism, SameSceneSameBits) {
   const uint32_t first = run_scene(500);
+  // Pinned as well: two runs of one wrong solver would agree with each other.
+  EXPECT_EQ(first, GOLDEN_SCENE_HASH) << std::hex << first;
   EXPECT_EQ(run_scene(500), first);
   // The hash sees the body state: a nudge of one particle gives other bits.
   scene_build();

@@ -22,10 +22,12 @@ class Draw : public EntityTest {
     g_sprite_sets[5][2] = 0;
     EntityTest::TearDown();
   }
-  // A white, plain entity at (300, 200) and `depth`, textured by set 5, frame 2.
+  // A white, plain entity at (300, 200) and `depth`, textured by set 5, frame 2: the common
+  // start values of a spawn without a set-up, under a type that has one (a limb shadow).
   static Entity& plain(float depth, int32_t slot = -1) {
     const int32_t s = spawn(ENT_SCENERY, 300.0f, 200.0f, depth, 0, 0, slot);
     Entity& e = g_entities[s];
+    e.type = ENT_LIMB_SHADOW;
     e.sprite_set = 5;
     e.frame = 2.0f;
     return e;
@@ -124,6 +126,8 @@ TEST_F(Draw, WhatIsNotDrawn) {
       {"NaN frame", [](Entity& e) { e.frame = std::numeric_limits<float>::quiet_NaN(); }},
       {"row beyond the sets", [](Entity& e) { e.sprite_set = SPRITE_SET_COUNT; }},
       {"negative row", [](Entity& e) { e.sprite_set = -1; }},
+      {"a type with no set-up yet (the help scroll)", [](Entity& e) { e.type = ENT_HELP_SCROLL; }},
+      {"a type outside the catalogue", [](Entity& e) { e.type = 85; }},
   };
   for (const Case& c : cases) {
     g_sprite_calls.clear();

@@ -1,10 +1,13 @@
 // Snapshot, restore into a world that ran something else, continue: every later step gives the
 // compact hash of the run that was never interrupted. Real app_step on scripted inputs: seat 0's
-// scripted mouse, two humanoids of computer opponents and a punch bag.
+// scripted mouse, two humanoids of computer opponents and a punch bag; and a ninja stage with a
+// wasps' nest over an egg nest.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "modes/game.h"
+#include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "sim/ai.h"
 #include "world/snapshot.h"
@@ -42,35 +45,74 @@ void run_step(int32_t step) { scenario_script_step(scenario_phase(step % SCENARI
 
 uint32_t hash_now(std::vector<uint8_t>& scratch) { return world_state_hash(scratch.data()); }
 
-}  // namespace
+// A ninja stage, built, with a wasps' nest hanging above an egg nest. The nest's update reads
+// the egg nest's slot as the previous step's count left it, and the stage reads the step's
+// per-type counts at the start of the next: a restore must bring both back.
+void build_ninja_nests() {
+  ninja_fresh_world();
+  ninja_start_game();
+  ninja_run_to_build();
+  fighter_spawn(BODY_WASPS_NEST, 2600, 300, -1, 1.0f);
+  ent_spawn(ENT_EGG_NEST, 2600.0f, 560.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+}
 
-TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {
+// From the world built: STEPS steps of `step` with the compact hash after each and the full block
+// saved after SAVE_AT (when `at_save` looks at the world); then `other` builds and runs another
+// world; the restore and every later step must give the hashes of the run never interrupted.
+template <class Step, class AtSave, class Other>
+void expect_restored_run_agrees(Step step, AtSave at_save, Other other) {
   std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
   std::vector<uint8_t> saved(SNAPSHOT_BYTES);
   int32_t saved_length = 0;
   std::vector<uint32_t> expected(STEPS, 0);
-
-  build_fight();
-  for (int32_t step = 0; step < STEPS; ++step) {
-    run_step(step);
-    expected[step] = hash_now(scratch);
-    if (step + 1 == SAVE_AT) {
+  for (int32_t n = 0; n < STEPS; ++n) {
+    step(n);
+    expected[n] = hash_now(scratch);
+    if (n + 1 == SAVE_AT) {
+      at_save();
       ASSERT_TRUE(world_serialize(saved.data(), &saved_length, false, false));
     }
   }
   ASSERT_NE(expected[SAVE_AT - 1], expected[STEPS - 1]) << "the scene must move";
 
-  // Something else: a reset world with another scene, run for a while.
-  world_reset();
-  scenario_build();
-  fighter_spawn(BODY_LONG_CHAIN, 600, 200, -1, 1.0f);
-  for (int32_t step = 0; step < 120; ++step) run_step(step + 100);
+  other();
   ASSERT_NE(hash_now(scratch), expected[SAVE_AT - 1]);
 
   ASSERT_TRUE(world_serialize(saved.data(), &saved_length, true, false));
   EXPECT_EQ(hash_now(scratch), expected[SAVE_AT - 1]);
-  for (int32_t step = SAVE_AT; step < STEPS; ++step) {
-    run_step(step);
-    ASSERT_EQ(hash_now(scratch), expected[step]) << "step " << step + 1;
+  for (int32_t n = SAVE_AT; n < STEPS; ++n) {
+    step(n);
+    ASSERT_EQ(hash_now(scratch), expected[n]) << "step " << n + 1;
   }
+}
+
+}  // namespace
+
+TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {
+  build_fight();
+  expect_restored_run_agrees(run_step, [] {}, [] {
+    // A reset world with another scene, run for a while.
+    world_reset();
+    scenario_build();
+    fighter_spawn(BODY_LONG_CHAIN, 600, 200, -1, 1.0f);
+    for (int32_t step = 0; step < 120; ++step) run_step(step + 100);
+  });
+}
+
+TEST(SnapshotContinue, ANinjaStageWithNestsGoesOnAsTheOneNeverInterrupted) {
+  build_ninja_nests();
+  expect_restored_run_agrees([](int32_t) { ninja_step(); },
+                             [] {
+                               ASSERT_NE(g_egg_nest_slot, 0) << "the egg nest must be counted";
+                               ASSERT_GT(g_nest_limb_count, 0);
+                             },
+                             [] {
+                               // Another stage without nests: no egg nest slot, no nest counted.
+                               ninja_fresh_world();
+                               ninja_start_game();
+                               ninja_run_to_build();
+                               for (int32_t step = 0; step < 50; ++step) ninja_step();
+                               ASSERT_EQ(g_egg_nest_slot, 0);
+                               ASSERT_EQ(g_nest_limb_count, 0);
+                             });
 }

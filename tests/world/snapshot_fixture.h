@@ -10,6 +10,7 @@
 
 #include "modes/game.h"
 #include "modes/party.h"
+#include "modes/soccer.h"
 #include "modes/story.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
@@ -43,6 +44,14 @@ constexpr int32_t COMMON_SESSION_AT = 6417;
 constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
 constexpr int32_t COMMON_TURN_STEP_AT = 35111;
 constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
+constexpr int32_t COMMON_SOCCER_PHASE_AT = 5538;                     // item 44, word 8
+constexpr int32_t COMMON_ROUND_WINNER_AT = COMMON_SESSION_AT - 43;   // item 50, word 6
+constexpr int32_t COMMON_SESSION_RETURN_AT = COMMON_SESSION_AT - 14;  // item 53
+constexpr int32_t COMMON_NET_STATE_AT = COMMON_SESSION_AT - 9;       // item 54, byte 1
+// The block closes with the active menu (4 bytes), the crowd and the forced camera (9), then
+// the egg nest's slot and five per-type counts (24).
+constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24;
+constexpr int32_t TAIL_COUNTS_FROM_END = 24;
 
 inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
 inline int32_t full_fighter_at(int32_t slot) { return FULL_FIGHTERS_AT + slot * 7912; }
@@ -164,6 +173,14 @@ inline void set_items(int32_t k) {
   }
   g_cam_min_zoom = 0.6f * f;
   g_turn_step = k;
+  g_soccer_phase = k == 1 ? SOCCER_TEAM1_FOULED : SOCCER_TEAM2_FREE_KICK;
+  g_session_return_state = k == 1 ? STATE_DOJO : STATE_PLAYING;
+  g_egg_nest_slot = 30 * k;
+  g_wasp_nest_count = k;
+  g_nest_limb_count = 8 * k;
+  g_dragon_count = k + 1;
+  g_star_count = 6 * k;
+  g_weapon_pickup_count = k + 2;
 }
 
 // The scene: seat 0's pointer, a humanoid of seat 0, a humanoid of opponent 8 and a punch bag.
@@ -200,6 +217,10 @@ inline void reset_snapshot_globals() {
   g_hud_show_health = g_hud_show_mushrooms = g_hud_show_butterflies = 1;
   g_sun_entity = 0;
   g_scene_title_ticks = 0;
+  g_soccer_phase = SOCCER_PLAY;
+  g_session_return_state = STATE_MAIN_MENU;
+  game_clear_counts();
+  g_egg_nest_slot = 0;
 }
 
 class SnapshotTest : public EntityTest {

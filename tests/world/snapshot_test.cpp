@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/panel.h"
 #include "world/snapshot_fixture.h"
 #include "world/world.h"
 
@@ -223,7 +224,15 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_SESSION_AT + 152 + 32), g_session_players[1].seat);
   EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
   EXPECT_EQ(read_i32(common + COMMON_TURN_STEP_AT), g_turn_step);
-  EXPECT_EQ(read_i32(b.data() + b.size() - 13), -1);  // no active menu, then the crowd's 9 bytes
+  EXPECT_EQ(read_i32(common + COMMON_SOCCER_PHASE_AT), g_soccer_phase);
+  EXPECT_EQ(read_i32(common + COMMON_ROUND_WINNER_AT), -1) << "no round winner";
+  EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), g_session_return_state);
+  EXPECT_EQ(common[COMMON_NET_STATE_AT], 255) << "no network session";
+  EXPECT_EQ(read_i32(b.data() + b.size() - TAIL_ACTIVE_MENU_FROM_END), -1) << "no active menu";
+  const uint8_t* counts = b.data() + b.size() - TAIL_COUNTS_FROM_END;
+  const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
+                            g_star_count, g_weapon_pickup_count};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(read_i32(counts + 4 * i), expect[i]) << "tail word " << i;
 }
 
 TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
@@ -244,6 +253,10 @@ TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
   EXPECT_EQ(g_cam_min_zoom, 0.6f);
   EXPECT_STREQ(g_session_players[3].name, "player 3-1");
   EXPECT_EQ(g_ai_controllers[5].action, AI_ATTACK);
+  EXPECT_EQ(g_soccer_phase, SOCCER_TEAM1_FOULED);
+  EXPECT_EQ(g_session_return_state, STATE_DOJO);
+  EXPECT_EQ(g_egg_nest_slot, 30);
+  EXPECT_EQ(g_star_count, 6);
 }
 
 TEST_F(SnapshotTest, TheFullFormCarriesWhatTheCompactFormLeavesOut) {
@@ -390,6 +403,11 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"NaN cursor", "g_player_inputs", [&](auto& b) { write_f32(com(b, 1164 + 24 * 2), std::nanf("")); }},
       {"sun slot 2000", "g_sun_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 8), 2000); }},
       {"NaN pulse sine", "g_pulse_sines 5", [&](auto& b) { write_f32(com(b, COMMON_FIRST_GRID_AT + 44 + 20), std::nanf("")); }},
+      {"soccer phase 9", "g_soccer_phase", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT), 9); }},
+      {"return state 21", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), 21); }},
+      {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
+      {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - 8, -1); }},
+      {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - 4, 2001); }},
   };
   for (const Corruption& row : rows) {
     std::vector<uint8_t> bad = good;
@@ -464,7 +482,10 @@ TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
   g_game_state = STATE_DOJO;
   std::strcpy(g_session_players[2].name, "KEPT");
   const Options options = g_options;
+  MenuPanel menu;
+  g_active_menu = &menu;
   world_reset();
+  EXPECT_EQ(g_active_menu, nullptr) << "it feeds seat 0's click guard";
   EXPECT_EQ(g_sim_seed, 1234u);
   EXPECT_EQ(g_game_speed, 1.0f);
   EXPECT_EQ(g_level_width, 3200);
@@ -484,6 +505,15 @@ TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
   EXPECT_EQ(g_sun_entity, 0);
   EXPECT_EQ(g_pulse_sines[3], 0.0f);
   EXPECT_EQ(g_hud_show_health + g_hud_show_mushrooms + g_hud_show_butterflies, 3) << "every bar shows";
+  EXPECT_EQ(g_soccer_phase, SOCCER_PLAY);
+  EXPECT_EQ(g_egg_nest_slot, 0);
+  EXPECT_EQ(g_star_count + g_wasp_nest_count + g_nest_limb_count + g_dragon_count + g_weapon_pickup_count, 0);
+  // The items whose owners are still to come read as those owners will reset them.
+  const std::vector<uint8_t> b = write_block(false);
+  const uint8_t* common = b.data() + FULL_COMMON_AT;
+  EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), STATE_MAIN_MENU);
+  EXPECT_EQ(read_i32(common + COMMON_ROUND_WINNER_AT), -1);
+  EXPECT_EQ(common[COMMON_NET_STATE_AT], 255);
   // Unchanged.
   EXPECT_EQ(std::memcmp(&g_options, &options, sizeof options), 0);
   EXPECT_EQ(g_pot_mushroom_settings.mushroom_amount, 66);
