@@ -42,8 +42,10 @@ fuzz: setup
 	@cmake --build build-fuzz --target fuzz_all
 	@bash scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
+# Every benchmark program, one table; BENCH_ARGS go to each (a filter, repetitions).
+BENCH_ARGS ?=
 bench: build
-	@bash scripts/run-benchmarks $(BUILD)
+	@bash scripts/run-benchmarks $(BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

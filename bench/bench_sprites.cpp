@@ -57,6 +57,7 @@ void BM_ScreenSprites(benchmark::State& state) {
       q.alpha = 200;
       gfx_draw_sprite(q);
     }
+    gfx_end_frame();
     glFinish();
   }
   report(state);
@@ -79,10 +80,27 @@ void BM_WorldSprites(benchmark::State& state) {
       gfx_draw_world_sprite(static_cast<float>(1200 + (i * 37) % 800), static_cast<float>(300 + (i * 53) % 600), 1.0f,
                             32, 32, 1, 0, 255, 255, 255, 200, 1, false, false, 0, 0, 1, 1, false, false, 0, 0, false);
     }
+    gfx_end_frame();
     glFinish();
   }
   report(state);
 }
 BENCHMARK(BM_WorldSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame without sprites (clear, flush, wait for the rasteriser): what the two above pay
+// besides their sprites.
+void BM_EmptyFrame(benchmark::State& state) {
+  if (!open_device()) {
+    state.SkipWithError("no OpenGL 3.3 device");
+    return;
+  }
+  for (auto _ : state) {
+    gfx_begin_frame();
+    gfx_reset_view();
+    gfx_end_frame();
+    glFinish();
+  }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -55,6 +55,7 @@ void BM_CachedLine(benchmark::State& state) {
   gfx_draw_text(g_font_small, 10.0f, 10.0f, 0xFFFFFFFFu, kLine);  // fills the atlas
   for (auto _ : state) {
     for (int32_t i = 0; i < LINES; ++i) gfx_draw_text(g_font_small, 10.0f, static_cast<float>(i * 5), 0xFFFFFFFFu, kLine);
+    gfx_end_frame();
     glFinish();
   }
   state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * LINES,
@@ -73,9 +74,11 @@ void BM_Rasterise96Glyphs(benchmark::State& state) {
     state.PauseTiming();
     gfx_release_fonts();
     gfx_create_fonts();
+    gfx_end_frame();
     glFinish();
     state.ResumeTiming();
     gfx_draw_text(g_font_small, 0.0f, 0.0f, 0xFFFFFFFFu, all.c_str());
+    gfx_end_frame();
     glFinish();
   }
 }

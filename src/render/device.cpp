@@ -1,14 +1,21 @@
-// The OpenGL device. It copies the fixed-function behaviour the game was drawn for: one
-// textured, coloured quad per draw, texture x colour, a blend mode per quad, one sampler whose
-// state lasts until changed, no depth buffer, and a back buffer of its own that present
-// stretches onto whatever size the window has. Every call runs on the main thread; without a
-// device (headless tests) drawing calls do nothing.
+// The OpenGL device. It copies the fixed-function behaviour the game was drawn for: textured,
+// coloured quads, texture x colour, a blend mode per quad, one sampler whose state lasts until
+// changed, no depth buffer, and a back buffer of its own that present stretches onto whatever
+// size the window has. Every call runs on the main thread; without a device (headless tests)
+// drawing calls do nothing.
+//
+// Quads are queued, not drawn one by one: a software rasteriser spends far more on a draw call
+// and a buffer write than on the few pixels of a sprite. Consecutive quads with the same key
+// (texture, blend, sampler, viewport) share one upload and one draw, and each quad's two
+// triangles are the ones its strip would make, in the same order, so the pixels do not change.
+// GL holds the key of the queued quads; a flush draws them and puts back the device's own state.
 #include "render/device.h"
 
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 QuadVertex g_quad[4] = {};
 GfxRenderState g_gfx_state = {};
@@ -16,7 +23,9 @@ uint8_t g_gfx_recording = 0;
 int32_t g_gfx_record_count = 0;
 GfxRecordedQuad g_gfx_record[GFX_RECORD_MAX] = {};
 
-const char* const GFX_MODULATE_FRAGMENT_SHADER = R"(#version 330 core
+namespace {
+
+const char* const kFragmentShader = R"(#version 330 core
 in vec4 v_colour;
 in vec2 v_uv;
 uniform sampler2D u_texture;
@@ -24,16 +33,16 @@ out vec4 o_colour;
 void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
 )";
 
-namespace {
-
 struct Device {
   bool ready;
   GLuint program;
   GLint proj_location;
   GLuint vertex_array;
-  GLuint quad_buffer;  // 96 bytes, refilled by every draw
-  GLuint sampler;
-  GLuint white;        // 1 x 1 opaque white: what "no texture" samples
+  GLuint quad_buffer;   // the batch's vertices, replaced by every draw
+  GLuint index_buffer;  // two triangles per quad in strip order, for a whole batch
+  GLuint sampler;       // holds g_gfx_state.sampler
+  GLuint exact_sampler; // nearest, clamped: one texel per pixel
+  GLuint white;         // 1 x 1 opaque white: what "no texture" samples
   GLuint target_fbo;   // the back buffer the frame is drawn into
   GLuint target_rb;
   GLuint resolve_fbo;  // single-sample copy of a multisampled target
@@ -42,9 +51,22 @@ struct Device {
   int32_t height;
   int32_t samples;
   uint32_t bound;      // GFX_TEXTURE_NONE while the white texture is bound
+  int32_t viewport[4]; // GL viewport of the device's own state
+  int32_t draws;
+};
+
+// The queued quads and the key GL is set to (valid: GL is known to hold it).
+struct Batch {
+  QuadVertex vertices[GFX_BATCH_QUADS * 4];
+  int32_t quads;
+  GfxDrawKey key;
+  bool valid;
+  GfxSamplerState sampler;  // the parameters the device's sampler object holds
+  bool sampler_set;
 };
 
 Device g_dev = {};
+Batch g_batch = {};
 uint32_t g_record_bound = GFX_TEXTURE_NONE;
 
 const char* const kVertexShader = R"(#version 330 core
@@ -78,7 +100,7 @@ GLuint compile(GLenum type, const char* source, const char* what) {
 }
 
 bool make_program() {
-  g_dev.program = gfx_make_program(kVertexShader, GFX_MODULATE_FRAGMENT_SHADER, "sprite");
+  g_dev.program = gfx_make_program(kVertexShader, kFragmentShader, "sprite");
   if (!g_dev.program) return false;
   g_dev.proj_location = glGetUniformLocation(g_dev.program, "u_projection");
   glUseProgram(g_dev.program);
@@ -121,9 +143,13 @@ bool make_target(int32_t samples) {
     return false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, g_dev.target_fbo);
+  g_dev.viewport[0] = g_dev.viewport[1] = 0;
+  g_dev.viewport[2] = g_dev.width;
+  g_dev.viewport[3] = g_dev.height;
   glViewport(0, 0, g_dev.width, g_dev.height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  g_batch.valid = false;
   return true;
 }
 
@@ -137,21 +163,62 @@ GLuint resolved_frame() {
   return g_dev.resolve_fbo;
 }
 
-void apply_state() {
-  uint32_t src = 0, dst = 0;
-  gfx_blend_factors(g_gfx_state.blend, &src, &dst);
-  glBlendFunc(src, dst);
-  const GfxSamplerState& s = g_gfx_state.sampler;
+void bind_name(uint32_t texture) {
+  glBindTexture(GL_TEXTURE_2D, texture != GFX_TEXTURE_NONE ? texture : g_dev.white);
+}
+
+void set_sampler(const GfxSamplerState& s) {
+  if (g_batch.sampler_set && std::memcmp(&g_batch.sampler, &s, sizeof s) == 0) return;
   const GLint address = s.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glSamplerParameteri(g_dev.sampler, GL_TEXTURE_WRAP_S, address);
   glSamplerParameteri(g_dev.sampler, GL_TEXTURE_WRAP_T, address);
   glSamplerParameteri(g_dev.sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(gfx_min_filter_gl(&s)));
   glSamplerParameteri(g_dev.sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(gfx_mag_filter_gl(&s)));
   glSamplerParameterf(g_dev.sampler, GL_TEXTURE_LOD_BIAS, s.lod_bias);
+  g_batch.sampler = s;
+  g_batch.sampler_set = true;
 }
 
-void bind_name(uint32_t texture) {
-  glBindTexture(GL_TEXTURE_2D, texture != GFX_TEXTURE_NONE ? texture : g_dev.white);
+// Puts the whole key into GL, whatever GL held before.
+void apply_key(const GfxDrawKey& key) {
+  glUseProgram(g_dev.program);
+  glBindVertexArray(g_dev.vertex_array);
+  glBindBuffer(GL_ARRAY_BUFFER, g_dev.quad_buffer);
+  uint32_t src = 0, dst = 0;
+  gfx_blend_factors(key.blend, &src, &dst);
+  glBlendFunc(src, dst);
+  glActiveTexture(GL_TEXTURE0);
+  bind_name(key.texture);
+  if (key.exact) {
+    glBindSampler(0, g_dev.exact_sampler);
+  } else {
+    glBindSampler(0, g_dev.sampler);
+    set_sampler(key.sampler);
+  }
+  glViewport(key.viewport[0], key.viewport[1], key.viewport[2], key.viewport[3]);
+  g_batch.key = key;
+  g_batch.valid = true;
+}
+
+// Draws the queued quads with the key GL holds.
+void draw_batch() {
+  if (g_batch.quads == 0) return;
+  // A fresh store each time: rewriting the one the last draw still reads would wait for it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_batch.quads) * 4 * sizeof(QuadVertex), g_batch.vertices,
+               GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, g_batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
+  g_batch.quads = 0;
+  g_dev.draws += 1;
+}
+
+// Texture work binds the texture it works on: afterwards GL gets the key's texture back.
+void rebind_key_texture() {
+  if (g_batch.valid) bind_name(g_batch.key.texture);
+}
+
+// Queued quads that sample a texture about to change or go are drawn first.
+void draw_batch_using(uint32_t texture) {
+  if (g_batch.quads > 0 && g_batch.key.texture == texture) draw_batch();
 }
 
 }  // namespace
@@ -237,7 +304,19 @@ bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   glBindVertexArray(g_dev.vertex_array);
   glGenBuffers(1, &g_dev.quad_buffer);
   glBindBuffer(GL_ARRAY_BUFFER, g_dev.quad_buffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof g_quad, nullptr, GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, sizeof g_batch.vertices, nullptr, GL_STREAM_DRAW);
+  // Triangles (0, 1, 2) and (2, 1, 3) of every quad: what a 4-vertex strip draws.
+  static_assert(GFX_BATCH_QUADS * 4 <= 65536, "batch indices fit 16 bits");
+  uint16_t indices[GFX_BATCH_QUADS * 6];
+  for (int32_t q = 0; q < GFX_BATCH_QUADS; ++q) {
+    const uint16_t b = static_cast<uint16_t>(q * 4);
+    const uint16_t quad[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                              static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 3)};
+    std::memcpy(&indices[q * 6], quad, sizeof quad);
+  }
+  glGenBuffers(1, &g_dev.index_buffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_dev.index_buffer);  // kept by the vertex array
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -248,6 +327,11 @@ bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   glGenSamplers(1, &g_dev.sampler);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, g_dev.sampler);
+  glGenSamplers(1, &g_dev.exact_sampler);
+  glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glGenTextures(1, &g_dev.white);
   glBindTexture(GL_TEXTURE_2D, g_dev.white);
@@ -281,17 +365,24 @@ void gfx_device_destroy() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteProgram(g_dev.program);
     glDeleteBuffers(1, &g_dev.quad_buffer);
+    glDeleteBuffers(1, &g_dev.index_buffer);
     glDeleteVertexArrays(1, &g_dev.vertex_array);
     glDeleteSamplers(1, &g_dev.sampler);
+    glDeleteSamplers(1, &g_dev.exact_sampler);
     glDeleteTextures(1, &g_dev.white);
   }
+  // Quads queued for a device that is gone are dropped with it.
   g_dev = Device{};
+  g_batch.quads = 0;
+  g_batch.valid = false;
+  g_batch.sampler_set = false;
 }
 
 bool gfx_device_ready() { return g_dev.ready; }
 
 bool gfx_device_set_samples(int32_t samples) {
   if (!g_dev.ready) return false;
+  gfx_device_flush();
   if ((samples > 1 ? samples : 0) == g_dev.samples) return true;
   if (make_target(samples)) return true;
   // Fall back to one sample rather than drawing into nothing.
@@ -306,19 +397,29 @@ int32_t gfx_target_samples() { return g_dev.samples; }
 
 void gfx_device_begin_target() {
   if (!g_dev.ready) return;
+  draw_batch();
   glBindFramebuffer(GL_FRAMEBUFFER, g_dev.target_fbo);
-  glViewport(0, 0, g_dev.width, g_dev.height);
+  g_dev.viewport[0] = g_dev.viewport[1] = 0;
+  g_dev.viewport[2] = g_dev.width;
+  g_dev.viewport[3] = g_dev.height;
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  gfx_device_flush();
 }
 
 void gfx_device_viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!g_dev.ready) return;
-  glViewport(x, g_dev.height - y - height, width, height);
+  draw_batch();
+  g_dev.viewport[0] = x;
+  g_dev.viewport[1] = g_dev.height - y - height;
+  g_dev.viewport[2] = width;
+  g_dev.viewport[3] = height;
+  gfx_device_flush();
 }
 
 void gfx_device_blit_to_window(int32_t drawable_width, int32_t drawable_height) {
   if (!g_dev.ready) return;
+  gfx_device_flush();
   const GLuint frame = resolved_frame();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -330,6 +431,7 @@ void gfx_device_blit_to_window(int32_t drawable_width, int32_t drawable_height) 
 bool gfx_device_read_target_bgr(uint8_t* out, int32_t size) {
   if (!g_dev.ready) return false;
   if (static_cast<int64_t>(size) < 3LL * g_dev.width * g_dev.height) return false;
+  gfx_device_flush();
   const GLuint frame = resolved_frame();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -346,13 +448,44 @@ void gfx_set_default_states() {
   g_gfx_state.sampler.mip_filter = GFX_FILTER_LINEAR;
   g_gfx_state.sampler.lod_bias = 0.0f;
   if (g_gfx_recording || !g_dev.ready) return;
+  draw_batch();
   glUseProgram(g_dev.program);
   float m[16];
   gfx_projection_matrix(m);
   glUniformMatrix4fv(g_dev.proj_location, 1, GL_FALSE, m);
   glEnable(GL_BLEND);
-  apply_state();
+  gfx_device_flush();
 }
+
+void gfx_device_current_key(GfxDrawKey* key) {
+  *key = GfxDrawKey{};
+  key->texture = g_dev.bound;
+  key->blend = g_gfx_state.blend;
+  key->sampler = g_gfx_state.sampler;
+  std::memcpy(key->viewport, g_dev.viewport, sizeof key->viewport);
+}
+
+void gfx_device_queue_quad(const QuadVertex vertices[4], const GfxDrawKey* key) {
+  if (!g_dev.ready) return;
+  if (!g_batch.valid || std::memcmp(key, &g_batch.key, sizeof *key) != 0) {
+    draw_batch();
+    apply_key(*key);
+  } else if (g_batch.quads == GFX_BATCH_QUADS) {
+    draw_batch();
+  }
+  std::memcpy(&g_batch.vertices[g_batch.quads * 4], vertices, 4 * sizeof(QuadVertex));
+  g_batch.quads += 1;
+}
+
+void gfx_device_flush() {
+  if (!g_dev.ready || g_gfx_recording) return;
+  draw_batch();
+  GfxDrawKey key;
+  gfx_device_current_key(&key);
+  apply_key(key);
+}
+
+int32_t gfx_device_draw_count() { return g_dev.draws; }
 
 void gfx_submit_quad() {
   if (g_gfx_recording) {
@@ -366,12 +499,9 @@ void gfx_submit_quad() {
     return;
   }
   if (!g_dev.ready) return;
-  apply_state();
-  glUseProgram(g_dev.program);
-  glBindVertexArray(g_dev.vertex_array);
-  glBindBuffer(GL_ARRAY_BUFFER, g_dev.quad_buffer);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof g_quad, g_quad);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  GfxDrawKey key;
+  gfx_device_current_key(&key);
+  gfx_device_queue_quad(g_quad, &key);
 }
 
 // ---------------------------------------------------------------- textures
@@ -382,8 +512,7 @@ void gfx_bind_texture(uint32_t texture) {
     return;
   }
   if (!g_dev.ready) return;
-  g_dev.bound = texture;
-  bind_name(texture);
+  g_dev.bound = texture;  // reaches GL with the next quad's key
 }
 
 uint32_t gfx_bound_texture() { return g_gfx_recording ? g_record_bound : g_dev.bound; }
@@ -402,26 +531,69 @@ uint32_t gfx_create_texture(int32_t width, int32_t height, int32_t levels, bool 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   if (!has_alpha) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-  bind_name(g_dev.bound);
+  rebind_key_texture();
   return t;
 }
 
 void gfx_upload_texture_level(uint32_t texture, int32_t level, int32_t width, int32_t height,
                               const uint8_t* bgra) {
   if (!g_dev.ready || texture == GFX_TEXTURE_NONE || !bgra || width <= 0 || height <= 0) return;
+  draw_batch_using(texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-  bind_name(g_dev.bound);
+  rebind_key_texture();
 }
 
 void gfx_delete_texture(uint32_t texture) {
   if (!g_dev.ready || texture == GFX_TEXTURE_NONE) return;
+  draw_batch_using(texture);
   GLuint t = texture;
   glDeleteTextures(1, &t);
   // GL would rebind name 0, which samples black: the white texture stands for "none".
   if (g_dev.bound == texture) gfx_bind_texture(GFX_TEXTURE_NONE);
+  if (g_batch.valid && g_batch.key.texture == texture) g_batch.valid = false;
+}
+
+uint32_t gfx_create_coverage_texture(int32_t side) {
+  if (!g_dev.ready || side <= 0) return GFX_TEXTURE_NONE;
+  const std::vector<uint8_t> zeros(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // One level: under a mip filter an incomplete chain samples black.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  rebind_key_texture();
+  return t;
+}
+
+void gfx_upload_coverage_box(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pitch,
+                             const uint8_t* bytes) {
+  if (!g_dev.ready || texture == GFX_TEXTURE_NONE || !bytes || width <= 0 || height <= 0 || pitch < width) return;
+  // Queued quads read other boxes of the atlas, never this one, so they need not be drawn
+  // first; emptying the atlas is the caller's flush.
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // coverage rows are not 4-byte aligned
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, bytes);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  rebind_key_texture();
+}
+
+int32_t gfx_max_texture_size() {
+  if (!g_dev.ready) return 0;
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  return max_size;
 }
 
 // ---------------------------------------------------------------- other GL users
@@ -429,6 +601,7 @@ void gfx_delete_texture(uint32_t texture) {
 void gfx_device_save_bindings(GfxDeviceBindings* b) {
   *b = GfxDeviceBindings{};
   if (!g_dev.ready) return;
+  gfx_device_flush();
   GLint v = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &v); b->program = static_cast<uint32_t>(v);
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &v); b->vertex_array = static_cast<uint32_t>(v);
@@ -453,4 +626,5 @@ void gfx_device_restore_bindings(const GfxDeviceBindings* b) {
   glBindSampler(0, b->sampler_unit0);
   glBlendFuncSeparate(b->blend_src_rgb, b->blend_dst_rgb, b->blend_src_alpha, b->blend_dst_alpha);
   glViewport(b->viewport[0], b->viewport[1], b->viewport[2], b->viewport[3]);
+  g_batch.valid = false;  // GL holds what was saved, not necessarily the batch's key
 }

@@ -1,7 +1,7 @@
 // The drawing device over OpenGL 3.3 core: the off-screen target the frame is drawn into and
-// its stretch onto the window, the one quad buffer, shader and sampler, textures, and the
-// device's render-state record (blend and sampler state that persists from draw to draw).
-// A recording back end lets tests see submitted quads and states without a context.
+// its stretch onto the window, the quad batcher with its one shader, buffer and samplers,
+// textures, and the device's render-state record (blend and sampler state that persists from
+// draw to draw). A recording back end lets tests see submitted quads and states without a context.
 #pragma once
 #include <cstdint>
 
@@ -91,8 +91,36 @@ bool gfx_device_read_target_bgr(uint8_t* out, int32_t size);
 
 // Installs blend, sampler and projection defaults (alpha blend, linear filters, clamp, bias 0).
 void gfx_set_default_states();
-// Draws g_quad with g_gfx_state as a 4-vertex strip.
+// Draws g_quad with g_gfx_state and the bound texture.
 void gfx_submit_quad();
+
+// ---------------------------------------------------------------- the batcher
+
+// Everything a quad is drawn with besides its vertices. Quads in a row with equal keys go out
+// in one buffer upload and one draw; a quad with another key draws the ones before it first.
+// Zero-initialise before filling: keys are compared byte for byte. 36 bytes.
+struct GfxDrawKey {
+  uint32_t texture;        // GFX_TEXTURE_NONE: the white texture
+  int32_t blend;           // BlendMode
+  GfxSamplerState sampler; // ignored (left zero) when exact
+  int32_t exact;           // 1: the fixed nearest, clamped sampler that maps texels to pixels
+  int32_t viewport[4];     // GL viewport: x, y from the bottom, width, height
+};
+static_assert(sizeof(GfxDrawKey) == 36, "GfxDrawKey is 36 bytes");
+
+constexpr int32_t GFX_BATCH_QUADS = 256;  // quads per upload and draw
+
+// Queues one quad (vertices in the sprite order: top-left, top-right, bottom-left,
+// bottom-right) under its key.
+void gfx_device_queue_quad(const QuadVertex vertices[4], const GfxDrawKey* key);
+// The key of a quad drawn now with the device's own state (g_gfx_state, the bound texture and
+// the viewport).
+void gfx_device_current_key(GfxDrawKey* key);
+// Draws what is queued and leaves GL in the device's own state. Everything that reads or
+// changes GL outside the batcher calls it first; the frame's end and present do.
+void gfx_device_flush();
+// Draw calls made since the device was created (what the batching saves, for tests).
+int32_t gfx_device_draw_count();
 
 // ---------------------------------------------------------------- textures
 
@@ -106,17 +134,22 @@ void gfx_upload_texture_level(uint32_t texture, int32_t level, int32_t width, in
                               const uint8_t* bgra);
 // Deletes a texture; deleting the bound one binds the white texture.
 void gfx_delete_texture(uint32_t texture);
+// A one-level coverage texture of side x side (one byte a texel, all zero) that samples as white
+// with alpha = coverage, so the quad's colour tints it: the glyph atlas.
+uint32_t gfx_create_coverage_texture(int32_t side);
+// Copies a width x height box of coverage bytes (rows `pitch` bytes apart) into it at (x, y).
+void gfx_upload_coverage_box(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pitch,
+                             const uint8_t* bytes);
+// The largest texture side the driver takes (0 without a device).
+int32_t gfx_max_texture_size();
 
 // ---------------------------------------------------------------- other GL users
 
-// The fragment stage of every textured, coloured quad: texture x colour (inputs v_colour and
-// v_uv, the texture on unit 0 as u_texture).
-extern const char* const GFX_MODULATE_FRAGMENT_SHADER;
 // A linked program from GLSL 3.30 sources; 0 with the reason on standard error (what names it).
 uint32_t gfx_make_program(const char* vertex_source, const char* fragment_source, const char* what);
 
-// What another drawing path (text) saves and restores around its own drawing, since later quads
-// rely on state carried over.
+// What a GL user outside the batcher saves and restores around its own drawing, since later
+// quads rely on state carried over. Saving flushes the batch first.
 struct GfxDeviceBindings {
   uint32_t program;
   uint32_t vertex_array;

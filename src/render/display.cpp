@@ -187,7 +187,7 @@ void gfx_reset_view() {
   gfx_set_viewport(0, 0, 800, 600);
 }
 
-void gfx_end_frame() {}
+void gfx_end_frame() { gfx_device_flush(); }
 
 void gfx_present() {
   if (!g_window_active) return;

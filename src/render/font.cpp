@@ -2,13 +2,13 @@
 // for: pixel size = the character height, line height = the face's Windows ascent plus descent
 // at that size, advances in whole hinted pixels, no kerning, grey-scale coverage.
 //
-// Each font keeps an R8 atlas that glyphs enter on first use; when it is full it is emptied
-// and refilled (drawn quads are flushed first, so a long text survives a refill). A text is
-// one draw per 256 glyphs through the text's own program, buffer and sampler; everything the
-// sprite renderer relies on is saved and restored around it.
+// Each font keeps a coverage atlas that glyphs enter on first use; when it is full it is emptied
+// and refilled (queued quads are drawn first, so a long text survives a refill). Glyphs are
+// quads through the device's batcher, with the exact sampler and the alpha blend over the whole
+// target: a text is one draw per batch of glyphs, and the device's own state (the blend,
+// sampler, texture and viewport later sprites rely on) is what GL holds again afterwards.
 #include "render/font.h"
 
-#include <epoxy/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -81,88 +81,17 @@ const SystemFace kSystemFaces[] = {
     {"MS Shell Dlg", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr, nullptr}},
 };
 
-// ---------------------------------------------------------------- GL resources of the text
+// ---------------------------------------------------------------- the atlas
 
-struct TextVertex {  // 20 bytes
-  float x, y;        // target pixels, y down
-  float u, v;
-  uint32_t colour;   // ARGB: in memory B, G, R, A
-};
-static_assert(sizeof(TextVertex) == 20, "TextVertex is 20 bytes");
+static_assert(FONT_BATCH_GLYPHS == GFX_BATCH_QUADS, "a text's draws are the device's batches");
 
-constexpr int32_t BATCH_VERTICES = FONT_BATCH_GLYPHS * 6;
-
-struct TextGl {
-  GLuint program;
-  GLint target_location;
-  GLuint vertex_array;
-  GLuint buffer;
-  GLuint sampler;
-};
-TextGl g_gl = {};
-TextVertex g_batch[BATCH_VERTICES];
-int32_t g_batch_glyphs = 0;
-
-const char* const kTextVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_colour;
-uniform vec2 u_target;
-out vec4 v_colour;
-out vec2 v_uv;
-void main() {
-  gl_Position = vec4(a_position.x / u_target.x * 2.0 - 1.0, 1.0 - a_position.y / u_target.y * 2.0, 0.0, 1.0);
-  v_colour = a_colour;
-  v_uv = a_uv;
-}
-)";
-
-void release_gl() {
-  if (g_gl.program) glDeleteProgram(g_gl.program);
-  if (g_gl.buffer) glDeleteBuffers(1, &g_gl.buffer);
-  if (g_gl.vertex_array) glDeleteVertexArrays(1, &g_gl.vertex_array);
-  if (g_gl.sampler) glDeleteSamplers(1, &g_gl.sampler);
-  g_gl = TextGl{};
-}
-
-// Program, buffer and sampler; the caller has saved the device's bindings.
-bool make_gl() {
-  // The sprites' fragment stage: the atlas is swizzled to white with alpha = coverage, so the
-  // colour modulates it.
-  g_gl.program = gfx_make_program(kTextVertexShader, GFX_MODULATE_FRAGMENT_SHADER, "text");
-  if (!g_gl.program) return false;
-  g_gl.target_location = glGetUniformLocation(g_gl.program, "u_target");
-  glUseProgram(g_gl.program);
-  glUniform1i(glGetUniformLocation(g_gl.program, "u_texture"), 0);
-
-  glGenVertexArrays(1, &g_gl.vertex_array);
-  glBindVertexArray(g_gl.vertex_array);
-  glGenBuffers(1, &g_gl.buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, g_gl.buffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof g_batch, nullptr, GL_DYNAMIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(8));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TextVertex), reinterpret_cast<void*>(16));
-
-  // The text's own sampler: the renderer's sampler parameters are never touched.
-  glGenSamplers(1, &g_gl.sampler);
-  glSamplerParameteri(g_gl.sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(g_gl.sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glSamplerParameteri(g_gl.sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(g_gl.sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glSamplerParameterf(g_gl.sampler, GL_TEXTURE_LOD_BIAS, 0.0f);
-  return true;
-}
+int32_t g_batch_glyphs = 0;  // glyphs queued since the text's last draw
 
 int32_t atlas_side_for(int32_t pixel_size) {
   // Room for every glyph of the code page at once, so refills stay rare.
   int32_t side = 256;
   while (side < 20 * pixel_size && side < 4096) side *= 2;
-  GLint max_size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  const int32_t max_size = gfx_max_texture_size();
   if (max_size > 0 && side > max_size) side = max_size;
   if (g_font_atlas_limit > 0 && side > g_font_atlas_limit) side = g_font_atlas_limit;
   return side;
@@ -170,20 +99,7 @@ int32_t atlas_side_for(int32_t pixel_size) {
 
 void make_atlas(GfxFont* f) {
   const int32_t side = atlas_side_for(f->pixel_size);
-  const std::vector<uint8_t> zeros(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  // One level: under a mip filter an incomplete chain samples black.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  f->atlas = t;
+  f->atlas = gfx_create_coverage_texture(side);
   f->shelf = FontShelf{side, 0, 0, 0};
 }
 
@@ -227,10 +143,7 @@ bool open_font(GfxFont* f, const char* path, int32_t pixel_size) {
 }
 
 void close_font(GfxFont* f) {
-  if (f->atlas) {
-    GLuint t = f->atlas;
-    glDeleteTextures(1, &t);
-  }
+  if (f->atlas) gfx_delete_texture(f->atlas);
   if (f->face) FT_Done_Face(f->face);
   *f = GfxFont{};
 }
@@ -283,7 +196,9 @@ struct DrawPass {
   GfxFont* font;
   uint32_t colour;
   Clip clip;
-  bool gl;         // draw through GL (else only count)
+  bool gl;         // draw through the device (else only count)
+  GfxDrawKey key;  // the atlas, exact sampler, alpha blend, whole target
+  double to_virtual_x, to_virtual_y;  // target pixels to virtual units
   int32_t glyphs;  // quads emitted
   int32_t batches;
 };
@@ -291,10 +206,7 @@ struct DrawPass {
 void flush_batch(DrawPass* pass) {
   if (g_batch_glyphs == 0) return;
   pass->batches += 1;
-  if (pass->gl) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g_batch_glyphs) * 6 * sizeof(TextVertex), g_batch);
-    glDrawArrays(GL_TRIANGLES, 0, g_batch_glyphs * 6);
-  }
+  if (pass->gl) gfx_device_flush();
   g_batch_glyphs = 0;
 }
 
@@ -315,11 +227,7 @@ bool place_in_atlas(DrawPass* pass, uint8_t byte) {
   if (f->slot_byte != byte && !load_glyph(f, byte, true)) return false;
   const FT_Bitmap& bm = f->face->glyph->bitmap;
   if (bm.pitch <= 0 && bm.rows > 1) return false;  // bottom-up bitmaps are not made by the grey renderer
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // FreeType rows are not 4-byte aligned
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, bm.pitch > 0 ? bm.pitch : 0);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, bm.buffer);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gfx_upload_coverage_box(f->atlas, x, y, g.width, g.height, bm.pitch > 0 ? bm.pitch : g.width, bm.buffer);
   g.atlas_x = x;
   g.atlas_y = y;
   g.in_atlas = 1;
@@ -344,19 +252,26 @@ void emit_glyph(DrawPass* pass, uint8_t byte, int32_t pen_x, int32_t baseline) {
   if (y1 > c.bottom) y1 = c.bottom;
   const int32_t u1 = u0 + (x1 - x0), v1 = v0 + (y1 - y0);
   pass->glyphs += 1;
-  if (g_batch_glyphs == FONT_BATCH_GLYPHS) flush_batch(pass);
-  const float side = static_cast<float>(f->shelf.side > 0 ? f->shelf.side : 1);
-  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
-  const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
-  const float fu0 = u0 / side, fv0 = v0 / side, fu1 = u1 / side, fv1 = v1 / side;
-  TextVertex* v = &g_batch[g_batch_glyphs * 6];
-  v[0] = {fx0, fy0, fu0, fv0, pass->colour};
-  v[1] = {fx1, fy0, fu1, fv0, pass->colour};
-  v[2] = {fx0, fy1, fu0, fv1, pass->colour};
-  v[3] = {fx1, fy0, fu1, fv0, pass->colour};
-  v[4] = {fx1, fy1, fu1, fv1, pass->colour};
-  v[5] = {fx0, fy1, fu0, fv1, pass->colour};
+  if (g_batch_glyphs == FONT_BATCH_GLYPHS) {
+    // The device draws a full batch by itself when the next quad comes.
+    pass->batches += 1;
+    g_batch_glyphs = 0;
+  }
   g_batch_glyphs += 1;
+  if (!pass->gl) return;
+  const float side = static_cast<float>(f->shelf.side > 0 ? f->shelf.side : 1);
+  // Corners in the device's virtual units (origin at the centre, z = w = 1), which its
+  // projection turns back into these whole target pixels.
+  const float vx0 = static_cast<float>(x0 * pass->to_virtual_x - 400.0);
+  const float vx1 = static_cast<float>(x1 * pass->to_virtual_x - 400.0);
+  const float vy0 = static_cast<float>(y0 * pass->to_virtual_y - 300.0);
+  const float vy1 = static_cast<float>(y1 * pass->to_virtual_y - 300.0);
+  const float fu0 = u0 / side, fv0 = v0 / side, fu1 = u1 / side, fv1 = v1 / side;
+  const QuadVertex quad[4] = {{vx0, vy0, 1.0f, pass->colour, fu0, fv0},
+                              {vx1, vy0, 1.0f, pass->colour, fu1, fv0},
+                              {vx0, vy1, 1.0f, pass->colour, fu0, fv1},
+                              {vx1, vy1, 1.0f, pass->colour, fu1, fv1}};
+  gfx_device_queue_quad(quad, &pass->key);
 }
 
 // Lays the text out from the rectangle's corner and emits every glyph that shows.
@@ -500,15 +415,10 @@ void gfx_create_fonts() {
   if (!g_font_narrow) std::fprintf(stderr, "no narrow font (tried %s): small print is left out\n", tried.c_str());
 
   if (!gfx_device_ready() || g_gfx_recording) return;
-  GfxDeviceBindings saved;
-  gfx_device_save_bindings(&saved);
-  if (make_gl()) {
-    GfxFont* fonts[3] = {g_font_small, g_font_large, g_font_narrow};
-    for (GfxFont* f : fonts) {
-      if (f) make_atlas(f);
-    }
+  GfxFont* fonts[3] = {g_font_small, g_font_large, g_font_narrow};
+  for (GfxFont* f : fonts) {
+    if (f) make_atlas(f);
   }
-  gfx_device_restore_bindings(&saved);
 }
 
 void gfx_release_fonts() {
@@ -519,11 +429,6 @@ void gfx_release_fonts() {
     if (!gl) g_font_table[i].atlas = 0;
     close_font(&g_font_table[i]);
     *fonts[i] = nullptr;
-  }
-  if (gl) {
-    release_gl();
-  } else {
-    g_gl = TextGl{};
   }
   if (g_ft) FT_Done_FreeType(g_ft);
   g_ft = nullptr;
@@ -578,25 +483,22 @@ void gfx_draw_text(GfxFont* font, float x, float y, uint32_t colour, const char*
     record_text(font, x, y, colour, text, rect, pass);
     return;
   }
-  if (!gfx_device_ready() || !g_gl.program || !font->atlas) return;
+  if (!gfx_device_ready() || !font->atlas) return;
   if (pass.clip.left >= pass.clip.right || pass.clip.top >= pass.clip.bottom) return;
   pass.gl = true;
-
-  GfxDeviceBindings saved;
-  gfx_device_save_bindings(&saved);
-  glUseProgram(g_gl.program);
-  glUniform2f(g_gl.target_location, static_cast<float>(W), static_cast<float>(H));
-  glBindVertexArray(g_gl.vertex_array);
-  glBindBuffer(GL_ARRAY_BUFFER, g_gl.buffer);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, font->atlas);
-  glBindSampler(0, g_gl.sampler);
-  // Text blends the same way whatever the last sprite used.
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glViewport(0, 0, W, H);
+  // Text blends the same way whatever the last sprite used, over the whole target whatever
+  // the viewport.
+  pass.key = GfxDrawKey{};
+  pass.key.texture = font->atlas;
+  pass.key.blend = 0;  // BLEND_ALPHA
+  pass.key.exact = 1;
+  pass.key.viewport[2] = W;
+  pass.key.viewport[3] = H;
+  pass.to_virtual_x = 800.0 / W;
+  pass.to_virtual_y = 600.0 / H;
+  g_batch_glyphs = 0;
   lay_out(&pass, rect, text);
   flush_batch(&pass);
-  gfx_device_restore_bindings(&saved);
 }
 
 void gfx_measure_text(GfxFont* font, const char* text, int32_t* width, int32_t* height) {

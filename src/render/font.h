@@ -1,5 +1,5 @@
-// The three game fonts and all text drawing. It owns the FreeType faces, one glyph atlas per
-// font and the text's own shader, buffer and sampler; texts are placed in the 800 x 600 virtual
+// The three game fonts and all text drawing. It owns the FreeType faces and one glyph atlas per
+// font; glyphs are quads through the device's batcher. Texts are placed in the 800 x 600 virtual
 // screen, drawn in back-buffer pixels and measured in virtual units. Text bytes are Windows-1252.
 #pragma once
 #include <cstdint>
@@ -87,7 +87,7 @@ extern const char* g_font_system_root;
 // Largest atlas side in pixels, 0 for no limit beyond the device's (tests force refills).
 extern int32_t g_font_atlas_limit;
 
-constexpr int32_t FONT_BATCH_GLYPHS = 256;  // glyph quads per draw call
+constexpr int32_t FONT_BATCH_GLYPHS = 256;  // glyph quads per draw call: the device's batch
 
 // While the device records (g_gfx_recording), each text drawn is recorded here instead.
 struct GfxTextRecord {

@@ -294,6 +294,134 @@ TEST_F(Drawing, WorldQuadsDrawThroughTheCamera) {
   EXPECT_RGB(at(430, 300), 0, 0, 0, 0);
 }
 
+// ---------------------------------------------------------------- batching
+
+// 2000 sprites whose states change in runs of varied length: four textures (one without
+// alpha, one a mip chain), every blend mode, wrap, bias and mip filtering, world quads
+// between screen sprites, and a viewport change.
+void draw_mixed_frame(const uint32_t textures[4], bool one_by_one) {
+  g_cam_x = {1600, 1600};
+  g_cam_y = {600, 600};
+  g_cam_zoom = {0, 0};
+  g_render_fraction = 1.0f;
+  gfx_begin_frame();
+  gfx_reset_view();
+  for (int32_t i = 0; i < 2000; ++i) {
+    const int32_t run = (i / 7) + (i / 45);  // runs of 1 to 7 sprites
+    if (i == 1200) gfx_set_viewport(40, 30, 600, 500);
+    if (i % 11 == 3) {
+      gfx_draw_world_quad(static_cast<float>(1250 + (i * 29) % 700), static_cast<float>(320 + (i * 17) % 560),
+                          1.0f + static_cast<float>(i % 5) * 0.25f, 24, 40, 1.0f, static_cast<float>(i) * 0.1f,
+                          255, 200, 100, 180, textures[run % 4], i % 2 == 0, false, 0, 0, 1, 1, run % 3 == 0,
+                          run % 2 == 0, static_cast<float>(run % 4) - 1.0f, run % 5, i % 13 == 0);
+    } else {
+      SpriteQuad q = gfx_sprite(static_cast<float>((i * 37) % 800), static_cast<float>((i * 53) % 600),
+                                static_cast<float>(8 + i % 40), static_cast<float>(8 + (i * 3) % 40));
+      q.texture = textures[run % 4];
+      q.red = (i * 5) % 256;
+      q.green = (i * 11) % 256;
+      q.blue = 255 - i % 256;
+      q.alpha = 64 + i % 192;
+      q.blend = run % 6;  // 5: not a mode, blends as alpha
+      q.angle = static_cast<float>(i % 9) * 0.3f;
+      q.wrap = run % 2;
+      q.no_mip = run % 3 == 1;
+      q.mip_bias_plus_one = static_cast<float>(run % 3);
+      q.u_right = run % 4 == 0 ? 2.5f : 1.0f;
+      q.mirror_v = i % 3 == 0;
+      gfx_draw_sprite(q);
+    }
+    if (one_by_one) gfx_device_flush();
+  }
+  gfx_end_frame();
+}
+
+TEST_F(Drawing, AMixedFrameDrawsTheSameBatchedAsOneQuadAtATime) {
+  open(800, 600);
+  std::vector<uint8_t> gradient(16 * 16 * 4);
+  for (int32_t i = 0; i < 16 * 16; ++i) {
+    gradient[i * 4 + 0] = static_cast<uint8_t>(i);
+    gradient[i * 4 + 1] = static_cast<uint8_t>(255 - i);
+    gradient[i * 4 + 2] = static_cast<uint8_t>((i * 7) & 0xff);
+    gradient[i * 4 + 3] = static_cast<uint8_t>((i * 13) & 0xff);
+  }
+  const uint32_t chain = gfx_create_texture(16, 16, 5, true);
+  for (int32_t level = 0, side = 16; level < 5; ++level, side /= 2) {
+    gfx_upload_texture_level(chain, level, side, side, gradient.data());
+  }
+  const uint32_t textures[4] = {quadrants(), texture(16, 16, gradient, false), chain, GFX_TEXTURE_NONE};
+
+  const int32_t draws_before = gfx_device_draw_count();
+  draw_mixed_frame(textures, false);
+  const int32_t batched_draws = gfx_device_draw_count() - draws_before;
+  read();
+  const std::vector<uint8_t> batched = frame_;
+
+  draw_mixed_frame(textures, true);
+  const int32_t single_draws = gfx_device_draw_count() - draws_before - batched_draws;
+  read();
+  EXPECT_EQ(single_draws, 2000);
+  EXPECT_LT(batched_draws, single_draws / 2) << "the runs were not batched";
+  size_t differing = 0;
+  for (size_t i = 0; i < frame_.size(); ++i) differing += frame_[i] != batched[i];
+  EXPECT_EQ(differing, 0u) << "batched and one-by-one frames differ";
+}
+
+TEST_F(Drawing, EqualStatesShareADrawAndEachChangeStartsAnother) {
+  open(800, 600);
+  const uint32_t r = red();
+  const uint32_t t = quadrants();
+  struct Case {
+    const char* name;
+    void (*change)(SpriteQuad* q, uint32_t other);
+    int32_t draws;  // for 600 sprites, the change at the 300th
+  };
+  const Case cases[] = {
+      {"nothing changes", [](SpriteQuad*, uint32_t) {}, 3},  // 256 + 256 + 88
+      {"texture", [](SpriteQuad* q, uint32_t other) { q->texture = other; }, 4},
+      {"blend", [](SpriteQuad* q, uint32_t) { q->blend = BLEND_ADD; }, 4},
+      {"wrap", [](SpriteQuad* q, uint32_t) { q->wrap = 1; }, 4},
+      {"mip bias", [](SpriteQuad* q, uint32_t) { q->mip_bias_plus_one = 2.0f; }, 4},
+      {"colour and place only", [](SpriteQuad* q, uint32_t) { q->red = 10; q->x += 5; }, 3},
+  };
+  for (const Case& c : cases) {
+    gfx_begin_frame();
+    const int32_t before = gfx_device_draw_count();
+    for (int32_t i = 0; i < 600; ++i) {
+      SpriteQuad q = gfx_sprite(static_cast<float>(i % 800), 300, 4, 4);
+      q.texture = r;
+      if (i >= 300) c.change(&q, t);
+      gfx_draw_sprite(q);
+    }
+    gfx_end_frame();
+    EXPECT_EQ(gfx_device_draw_count() - before, c.draws) << c.name;
+  }
+  // A viewport change ends the draw too.
+  gfx_begin_frame();
+  const int32_t before = gfx_device_draw_count();
+  gfx_draw_sprite(gfx_sprite(10, 10, 4, 4));
+  gfx_set_viewport(0, 0, 400, 300);
+  gfx_draw_sprite(gfx_sprite(20, 10, 4, 4));
+  gfx_end_frame();
+  EXPECT_EQ(gfx_device_draw_count() - before, 2) << "a viewport change";
+}
+
+TEST_F(Drawing, QueuedQuadsDrawBeforeTheirTextureChangesOrGoes) {
+  open(800, 600);
+  const uint32_t t = red();
+  SpriteQuad q = gfx_sprite(200, 300, 50, 50);
+  q.texture = t;
+  gfx_draw_sprite(q);  // queued with red
+  const uint8_t green[4] = {0, 255, 0, 255};
+  gfx_upload_texture_level(t, 0, 1, 1, green);
+  q.x = 600;
+  gfx_draw_sprite(q);  // green now
+  gfx_delete_texture(t);
+  read();
+  EXPECT_RGB(at(200, 300), 255, 0, 0, 0);
+  EXPECT_RGB(at(600, 300), 0, 255, 0, 0);
+}
+
 TEST_F(Drawing, MultisamplingIsForFullscreenOnly) {
   g_display_settings = display_default_settings();
   g_display_settings.fullscreen = 0;
