@@ -2,6 +2,8 @@
 // each with its reason; the check itself is shown on a small tree that breaks the rule.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "layering/layering.h"
 
 namespace {
@@ -109,6 +111,60 @@ TEST(Layering, RefusesMalformedLists) {
     const bool ok = c.floors ? floors_parse(c.text, &map, &error) : allowed_parse(c.text, &allowed, &error);
     EXPECT_FALSE(ok) << c.text;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The `x_reset_state` functions the simulation floor's headers declare, and its .cpp files that
+// define a global at file scope without defining such a reset.
+struct ResetScan {
+  std::vector<std::string> declared;
+  std::vector<std::string> unreset;  // files with globals and no reset of their own
+};
+
+ResetScan scan_resets() {
+  const FloorMap map = load_floors();
+  const int sim = floor_rank(map, "sim/x.h");
+  const std::regex decl(R"(^void ([a-z_]+_reset_state)\(\);)");
+  const std::regex global(R"(^[A-Za-z][^(]*\bg_[a-z0-9_]+(\[[^\]]*\])*\s*(=|;|\{))");
+  const std::regex def(R"(^void [a-z_]+_reset_state\(\) \{)");
+  ResetScan r;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kSource / "src")) {
+    const std::string rel = std::filesystem::relative(e.path(), kSource / "src").generic_string();
+    if (!e.is_regular_file() || floor_rank(map, rel) != sim) continue;
+    std::istringstream in(layering_read_file(e.path()));
+    bool has_global = false, has_reset = false;
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, m, decl)) r.declared.push_back(m[1]);
+      if (line.rfind("extern", 0) != 0 && line.rfind("constexpr", 0) != 0 && std::regex_search(line, global)) {
+        has_global = true;
+      }
+      if (std::regex_search(line, def)) has_reset = true;
+    }
+    if (e.path().extension() == ".cpp" && has_global && !has_reset) r.unreset.push_back(rel);
+  }
+  std::sort(r.declared.begin(), r.declared.end());
+  std::sort(r.unreset.begin(), r.unreset.end());
+  return r;
+}
+
+TEST(Resets, EverySimulationModuleWithGlobalsHasItsOwnReset) {
+  EXPECT_TRUE(scan_resets().unreset.empty()) << "globals with no reset in:\n" << lines(scan_resets().unreset);
+}
+
+TEST(Resets, TheTestsWholeResetCallsEveryModulesReset) {
+  // tests/support/sim_reset.h lists the modules by hand: a module's reset missing from it would
+  // leave that module's globals to whatever the test before left behind.
+  const std::string all = layering_read_file(kSource / "tests/support/sim_reset.h");
+  const ResetScan r = scan_resets();
+  ASSERT_FALSE(r.declared.empty());
+  for (const std::string& name : r.declared) {
+    EXPECT_NE(all.find("  " + name + "();"), std::string::npos) << name << " is not called by sim_reset_all_state";
   }
 }
 
