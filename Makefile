@@ -17,7 +17,10 @@ build: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)
 
-play: build
+# Only the program and its data, not the test programs.
+play: setup
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) --target velmora
 	@bash scripts/play $(BUILD)
 
 test: build

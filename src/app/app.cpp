@@ -90,6 +90,14 @@ void app_sleep_ms(int32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+int64_t app_frame_pause_us(int64_t frame_start_us, int64_t now_us, int32_t refresh_hz) {
+  const int32_t hz = refresh_hz >= 20 && refresh_hz <= 1000 ? refresh_hz : 60;
+  const int64_t period = 1000000 / hz;
+  const int64_t spent = now_us - frame_start_us;
+  if (spent < 0) return period;  // a clock that went back: one period, never an endless wait
+  return spent < period ? period - spent : 0;
+}
+
 void app_debug_print(const char* format, ...) {
   // A buffer of the caller's own: several threads print, and some print file text.
   char buffer[1024];
@@ -340,6 +348,16 @@ void reset_clocks() {
   g_now_ms = g_sim_clock_ms = g_film_clock_ms = app_time_ms();
 }
 
+// Sleeps out what is left of the display's refresh period after a main-loop pass.
+void pace_frame(std::chrono::steady_clock::time_point frame_start) {
+  using std::chrono::microseconds;
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t start_us = std::chrono::duration_cast<microseconds>(frame_start.time_since_epoch()).count();
+  const int64_t now_us = std::chrono::duration_cast<microseconds>(now.time_since_epoch()).count();
+  const int64_t pause = app_frame_pause_us(start_us, now_us, window_refresh_rate());
+  if (pause > 0) std::this_thread::sleep_for(microseconds(pause));
+}
+
 void make_user_folders() {
   static const char* const kFolders[] = {"data", "mod_skins", "tcache", "movies", "movies\\movie_sound",
                                          "screenshots"};
@@ -457,7 +475,9 @@ void app_run() {
   snd_start_music();
 
   while (!g_quit_requested) {
+    const auto frame_start = std::chrono::steady_clock::now();
     if (!app_main_loop_pass()) break;
+    pace_frame(frame_start);
   }
   shutdown();
 }

@@ -44,6 +44,11 @@ int32_t app_time_ms();
 // Replaces the millisecond clock (tests drive the loop with a clock of their own); null restores it.
 void app_set_clock(int32_t (*clock)());
 void app_sleep_ms(int32_t ms);
+// The pause after a frame that began frame_start_us and ends now_us (steady microseconds), so
+// that frames come no faster than the display refreshes (60 Hz when refresh_hz is 0 or out of
+// range): where the swap waits for the retrace the frame has taken its period and nothing is
+// left; where it does not (a virtual X server, some drivers) the loop would otherwise spin.
+int64_t app_frame_pause_us(int64_t frame_start_us, int64_t now_us, int32_t refresh_hz);
 
 void app_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void app_fatal_error(const char* caption, const char* description);

@@ -228,6 +228,13 @@ void window_swap() {
   if (g_window) SDL_GL_SwapWindow(g_window);
 }
 
+int32_t window_refresh_rate() {
+  if (!g_window) return 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(g_window, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void window_minimise() {
   if (g_window) SDL_MinimizeWindow(g_window);
 }

@@ -26,6 +26,9 @@ bool window_is_open();
 // Dispatches every pending event; returns true when the window was asked to close.
 bool window_pump_events();
 void window_swap();
+// The refresh rate of the display the window is on, in Hz; 0 when unknown (no window, or the
+// system does not say).
+int32_t window_refresh_rate();
 void window_minimise();
 void window_free_cursor();
 // Shows a message box over the window (or alone), and always writes the text to standard error.

@@ -35,6 +35,29 @@ TEST(LocalFraction, NeverAboveOne) {
   EXPECT_FLOAT_EQ(app_local_fraction(5, 0, 20), 0.25f);
 }
 
+TEST(FramePause, SleepsOutTheRestOfTheRefreshPeriod) {
+  struct Case {
+    int64_t start, now;
+    int32_t hz;
+    int64_t pause;
+  };
+  const Case cases[] = {
+      {1000, 1000, 60, 16666},      // a frame that cost nothing waits a whole period
+      {1000, 6000, 60, 11666},      // 5 ms of work
+      {0, 16666, 60, 0},            // exactly a period: a swap that waited for the retrace
+      {0, 40000, 60, 0},            // a slow frame does not wait at all
+      {0, 2000, 144, 4944},         // the display's own rate
+      {0, 0, 0, 16666},             // unknown: 60 Hz
+      {0, 0, -3, 16666},            // nonsense rates as unknown
+      {0, 0, 5, 16666},
+      {0, 0, 100000, 16666},
+      {5000, 1000, 60, 16666},      // the clock went back: one period, not a wait without end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app_frame_pause_us(c.start, c.now, c.hz), c.pause) << c.start << " " << c.now << " " << c.hz;
+  }
+}
+
 TEST_F(SpineTest, LoopStepsOnlyWhileBehindAndFractionStaysAtMostOne) {
   g_state_ops[STATE_PLAYING].update = [] { record("update"); };
   g_sim_clock_ms = 20;
