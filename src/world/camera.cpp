@@ -36,10 +36,6 @@ constexpr float CAM_DT = 0.02f;
 constexpr int32_t STORY_STATE_MASTER_DOWN = 11;
 constexpr int32_t MASTER_CHARACTER = 7;
 
-const Fighter* fighter_at(int32_t slot) {
-  return (slot >= 0 && slot < FIGHTER_SLOTS) ? &g_fighters[slot] : nullptr;
-}
-
 bool counts_alive(const Fighter* f) {
   if (!f) return false;
   if (f->health > 0.0f) return true;
@@ -52,8 +48,6 @@ float head_sprite_y(const Fighter& f) {
   if (ent_slot_valid(f.head_ent)) return util_lerp(&g_entities[f.head_ent].y);
   return f.particles[POINT_HEAD].y;
 }
-
-float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool arrived(const MotionCurve& c) { return c.elapsed == c.duration; }
 
@@ -72,12 +66,12 @@ struct Framing {
 Framing frame_followed() {
   Framing out = {false, 0.0f, 0.0f, 0.0f};
   // An empty main entry names fighter -1: nothing to frame.
-  const Fighter* main = fighter_at(g_cam_follow[0]);
+  const Fighter* main = fighter_live_at(g_cam_follow[0]);
   if (!main) return out;
   float x0 = fighter_x(*main), x1 = x0;
   float y0 = head_sprite_y(*main), y1 = y0;
   for (int32_t i = 1; i < CAM_FOLLOW_SLOTS; ++i) {
-    const Fighter* f = fighter_at(g_cam_follow[i]);
+    const Fighter* f = fighter_live_at(g_cam_follow[i]);
     if (!counts_alive(f)) continue;
     const float x = fighter_x(*f);
     const float y = head_sprite_y(*f);
@@ -99,7 +93,7 @@ Framing frame_followed() {
       moved = true;
     } else if (g_net_game && g_mode_dojo) {
       // One fighter for both coordinates: the follow list's entry s is often empty.
-      const Fighter* own = fighter_at(g_local_seat);
+      const Fighter* own = fighter_live_at(g_local_seat);
       if (counts_alive(own)) {
         out.cx = fighter_x(*own);
         out.cy = own->particles[POINT_HEAD].y;
@@ -125,9 +119,9 @@ void update_tilt(float zl) {
     mx = util_lerp(&g_entities[seat].screen_x);
     my = util_lerp(&g_entities[seat].screen_y);
   }
-  mx = clampf(mx, 0.0f, 800.0f);
-  my = clampf(my, 0.0f, 600.0f);
-  const float fx = clampf(g_fighters[seat].sound_x, 0.0f, 800.0f);
+  mx = util_clampf(mx, 0.0f, 800.0f);
+  my = util_clampf(my, 0.0f, 600.0f);
+  const float fx = util_clampf(g_fighters[seat].sound_x, 0.0f, 800.0f);
   const float h = util_lerp(&g_cam_y) - 670.0f;
   float yaw = (mx - 400.0f) * -0.0005f + (fx - 400.0f) * -0.001f;
   float pitch = (my - 300.0f) * 0.001f - h * 0.000011f;
