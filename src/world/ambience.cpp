@@ -45,7 +45,9 @@ void ambience_step(const AmbienceInput* in) {
 void ambience_step_world() {
   AmbienceInput in = {};
   in.cam_y = g_cam_y;
-  in.fraction = g_render_fraction;
+  // The levels are in the state every machine hashes: they must not depend on where the last
+  // drawn frame fell between two steps, so the step reads the present values.
+  in.fraction = 1.0f;
   in.light_level = InterpPair{g_light_level[0], g_light_level[1]};
   in.dark_level = InterpPair{g_dark_level[0], g_dark_level[1]};
   in.game_state = g_game_state;
