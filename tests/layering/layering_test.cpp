@@ -2,7 +2,7 @@
 // each with its reason; the check itself is shown on a small tree that breaks the rule.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "layering/layering.h"
 
@@ -125,12 +125,39 @@ struct ResetScan {
   std::vector<std::string> unreset;  // files with globals and no reset of their own
 };
 
+// The name of the `void x_reset_state()` the line declares when it ends with `ending`; "" if none.
+std::string reset_name(const std::string& line, const char* ending) {
+  const std::string tail = std::string("_reset_state()") + ending;
+  if (line.rfind("void ", 0) != 0 || line.size() < tail.size() + 5) return "";
+  if (line.compare(line.size() - tail.size(), tail.size(), tail) != 0) return "";
+  const std::string name = line.substr(5, line.size() - 5 - tail.size()) + "_reset_state";
+  return name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos ? name : "";
+}
+
+// True when the line defines a g_ global at file scope: a declaration from the first column, not
+// extern, whose g_ name (after its array bounds) is followed by "=", ";" or "{".
+bool defines_global(const std::string& line) {
+  if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0]))) return false;
+  if (line.rfind("extern", 0) == 0 || line.rfind("constexpr", 0) == 0) return false;
+  size_t at = line.find("g_");
+  while (at != std::string::npos && at > 0 && line[at - 1] != ' ' && line[at - 1] != '*' && line[at - 1] != '&') {
+    at = line.find("g_", at + 1);
+  }
+  if (at == std::string::npos || line.find('(') < at) return false;
+  size_t i = at + 2;
+  while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
+  while (i < line.size() && line[i] == '[') {
+    const size_t close = line.find(']', i);
+    if (close == std::string::npos) return false;
+    i = close + 1;
+  }
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i < line.size() && (line[i] == '=' || line[i] == ';' || line[i] == '{');
+}
+
 ResetScan scan_resets() {
   const FloorMap map = load_floors();
   const int sim = floor_rank(map, "sim/x.h");
-  const std::regex decl(R"(^void ([a-z_]+_reset_state)\(\);)");
-  const std::regex global(R"(^[A-Za-z][^(]*\bg_[a-z0-9_]+(\[[^\]]*\])*\s*(=|;|\{))");
-  const std::regex def(R"(^void [a-z_]+_reset_state\(\) \{)");
   ResetScan r;
   for (const auto& e : std::filesystem::recursive_directory_iterator(kSource / "src")) {
     const std::string rel = std::filesystem::relative(e.path(), kSource / "src").generic_string();
@@ -138,13 +165,11 @@ ResetScan scan_resets() {
     std::istringstream in(layering_read_file(e.path()));
     bool has_global = false, has_reset = false;
     std::string line;
-    std::smatch m;
     while (std::getline(in, line)) {
-      if (std::regex_search(line, m, decl)) r.declared.push_back(m[1]);
-      if (line.rfind("extern", 0) != 0 && line.rfind("constexpr", 0) != 0 && std::regex_search(line, global)) {
-        has_global = true;
-      }
-      if (std::regex_search(line, def)) has_reset = true;
+      const std::string declared = reset_name(line, ";");
+      if (!declared.empty()) r.declared.push_back(declared);
+      has_global = has_global || defines_global(line);
+      has_reset = has_reset || (line.rfind("void ", 0) == 0 && line.find("_reset_state() {") != std::string::npos);
     }
     if (e.path().extension() == ".cpp" && has_global && !has_reset) r.unreset.push_back(rel);
   }
