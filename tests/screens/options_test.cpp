@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "modes/game_draw.h"
 #include "support/recording_fonts.h"
 #include "ui/text.h"
 
@@ -365,16 +366,18 @@ TEST_F(ScreenTest, NetworkOptionsKeepEveryUpdateSpeedASessionStartsWith) {
 
 // ---------------------------------------------------------------- drawing
 
-class OptionsDrawTest : public OptionsTest {
+// Either fixture with the fonts recording what they draw.
+template <class Base>
+class DrawTest : public Base {
  protected:
   void SetUp() override {
-    OptionsTest::SetUp();
-    recording_fonts_start(roots_);
+    Base::SetUp();
+    recording_fonts_start(this->roots_);
     gfx_create_fonts();
   }
   void TearDown() override {
     recording_fonts_stop();
-    OptionsTest::TearDown();
+    Base::TearDown();
   }
   static bool drawn(const char* text) {
     for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
@@ -383,6 +386,25 @@ class OptionsDrawTest : public OptionsTest {
     return false;
   }
 };
+using OptionsDrawTest = DrawTest<OptionsTest>;
+using PauseDrawTest = DrawTest<PauseOptionsTest>;
+
+TEST_F(PauseDrawTest, TheSceneDrawsThePauseMenuWhilePausedAndNotOnceResumed) {
+  pause_game(&g_mode_ninja);
+  gfx_record_clear();
+  gfx_text_record_clear();
+  game_draw_scene();
+  EXPECT_TRUE(drawn("GAME PAUSED"));
+  EXPECT_TRUE(drawn("RESUME GAME"));
+  EXPECT_TRUE(drawn("GAME SPEED : 1.00"));
+  EXPECT_TRUE(drawn("BACK TO SUB GAMES MENU"));
+
+  point_at_item(PAUSE_ITEM_RESUME);
+  step(0, 0, true);
+  gfx_text_record_clear();
+  game_draw_scene();
+  EXPECT_FALSE(drawn("RESUME GAME"));
+}
 
 TEST_F(OptionsDrawTest, TheScreenDrawsTheRebuiltTextsThroughTheLanguageTable) {
   text_add_line("MUSIC : ON=MUSIQUE : OUI");
