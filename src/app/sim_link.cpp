@@ -89,6 +89,7 @@ void app_install_sim_hooks() {
   g_sim_hooks.menu_forget = ui_forget_active_menu;
   g_game_send_pause = net_send_pause;
   g_game_handle_menu_options = menu_handle_options;
+  g_game_update_pause_menu = menu_update_pause_menu;
   g_ninja_handle_chat_keys = speech_handle_chat_keys;
 }
 

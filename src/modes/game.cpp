@@ -72,6 +72,7 @@ GameMenu g_pause_menu = {};
 GameMenu g_dojo_pause_menu = {};
 void (*g_game_send_pause)(uint8_t paused) = nullptr;
 void (*g_game_handle_menu_options)() = nullptr;
+void (*g_game_update_pause_menu)() = nullptr;
 namespace {
 
 constexpr int32_t PAUSE_GAP = 40;  // steps since the last change before Escape acts again
@@ -201,7 +202,7 @@ void update_paused() {
     g_cam_yaw.cur = 0.0f;
     g_cam_pitch.cur = 0.0f;
   }
-  // The pause menus' own update belongs to the widget kit; the items are set up below.
+  if (g_game_update_pause_menu) g_game_update_pause_menu();
   if (g_mode_dojo) {
     for (int32_t seat = 0; seat < INPUT_SEATS; ++seat) {
       if (g_entities[seat].type != ENT_POINTER) continue;
@@ -382,5 +383,6 @@ void game_reset_state() {
   g_pause_menu = GameMenu{};
   g_dojo_pause_menu = GameMenu{};
   g_game_handle_menu_options = nullptr;
+  g_game_update_pause_menu = nullptr;
   g_game_send_pause = nullptr;
 }

@@ -91,6 +91,9 @@ void game_step_pulse_phases();
 // the host's pause message of a network game and the pause menu's option handling.
 extern void (*g_game_send_pause)(uint8_t paused);
 extern void (*g_game_handle_menu_options)();
+// The update of the pause menu the paused step shows (the widget kit's): it sets the menu's
+// hovered item and slider values from the pointer.
+extern void (*g_game_update_pause_menu)();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void game_reset_state();

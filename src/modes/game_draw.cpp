@@ -23,6 +23,7 @@
 #include "render/entity_draw.h"
 #include "render/font.h"
 #include "render/sprite.h"
+#include "screens/options.h"
 #include "ui/text.h"
 #include "util/util_math.h"
 #include "world/entity.h"
@@ -115,7 +116,7 @@ void game_draw_scene() {
     hud_draw_sun_glow();
     text_draw_help();
     hud_draw_name_tags();
-    // The paused menu is drawn by the widget kit from the items above.
+    menu_draw_pause_menu();
   }
   int32_t film_w = 0, film_h = 0;
   if (film_active_size(&film_w, &film_h)) gfx_draw_lit_sprite(FILM_TEXTURE_SLOT, game_film_quad(film_w, film_h));

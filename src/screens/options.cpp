@@ -29,6 +29,8 @@
 #include "world/world.h"
 
 MenuPanel g_options_menu(SLIDE_PLAIN, nullptr);
+MenuPanel g_pause_panel(SLIDE_PLAIN, nullptr);
+MenuPanel g_net_pause_panel(SLIDE_PLAIN, nullptr);
 
 namespace {
 
@@ -188,7 +190,68 @@ void handle_network(GameMenu* menu) {
   set_text(menu, NET_OPTIONS_ITEM_UPDATE, text);
 }
 
+// The item list the paused step shows now, null while none is: in a network game the network
+// options once the pause is 10 steps old and no kick, ban or unban page is open.
+GameMenu* pause_menu_in_use() {
+  if (!g_paused || g_game_state != STATE_PLAYING) return nullptr;
+  GameMenu* menu = &g_pause_menu;
+  if (g_net_game) {
+    if (g_pause_ticks <= 10 || g_dojo_page == DOJO_PAGE_KICK || g_dojo_page == DOJO_PAGE_BAN ||
+        g_dojo_page == DOJO_PAGE_UNBAN) {
+      return nullptr;
+    }
+    menu = &g_dojo_pause_menu;
+  }
+  return menu->item_count > 0 ? menu : nullptr;
+}
+
+MenuPanel* panel_of(const GameMenu* menu) { return menu == &g_dojo_pause_menu ? &g_net_pause_panel : &g_pause_panel; }
+
+// Copies the item list into its panel: set up afresh when the layout differs, the texts, flashes
+// and sliders every step (the handler rebuilds the texts), so the panel keeps only its hover
+// levels and its slide.
+void mirror_menu(const GameMenu& menu, MenuPanel* panel) {
+  const int32_t count = menu.item_count < GAME_MENU_ITEMS ? menu.item_count : GAME_MENU_ITEMS;
+  if (panel->item_count != count || panel->centre_x != menu.centre_x || panel->centre_y != menu.centre_y ||
+      panel->width != menu.width || panel->height != menu.height) {
+    MenuItemSpec items[GAME_MENU_ITEMS] = {};
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t kind = menu.item_kind[i];
+      items[i].kind = kind == GAME_ITEM_HEADING ? MENU_ITEM_HEADING
+                      : kind == GAME_ITEM_BUTTON ? MENU_ITEM_BUTTON
+                                                 : MENU_ITEM_LABEL;
+      items[i].key = menu.item_text[i];
+    }
+    ui_setup_menu(panel, menu.centre_x, menu.centre_y, menu.width, menu.height, count, items);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    set_text(panel, i, menu.item_text[i] ? menu.item_text[i] : "");
+    panel->item_flash[i] = menu.item_flash[i];
+    panel->slider[i] = menu.slider[i];
+    panel->slider_value[i] = menu.slider_value[i];
+  }
+}
+
 }  // namespace
+
+void menu_update_pause_menu() {
+  GameMenu* menu = pause_menu_in_use();
+  if (!menu) {
+    // A click before the network options show must not find the last pause's item.
+    g_dojo_pause_menu.hovered = MENU_NO_ITEM;
+    return;
+  }
+  MenuPanel* panel = panel_of(menu);
+  mirror_menu(*menu, panel);
+  panel->update();
+  menu->hovered = panel->hovered;
+  for (int32_t i = 0; i < panel->item_count; ++i) menu->slider_value[i] = panel->slider_value[i];
+}
+
+void menu_draw_pause_menu() {
+  const GameMenu* menu = pause_menu_in_use();
+  if (menu) panel_of(menu)->draw();
+}
 
 void menu_enter_options() {
   ent_remove_all();

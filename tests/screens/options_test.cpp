@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "modes/game_draw.h"
 #include "support/recording_fonts.h"
 #include "ui/text.h"
 
@@ -174,9 +175,11 @@ TEST_F(OptionsTest, BackAndEscapeReturnToTheMainMenu) {
 
 class PauseOptionsTest : public ScreenTest {
  protected:
-  // A paused game of the given mode with the pause menu built; the pause menu's own update is
-  // the widget kit's, so the test names the item under the pointer.
+  // A paused game of the given mode with the pause menu built, seat 0's pointer in the world and
+  // the pause panel settled on the screen.
   static void pause_game(uint8_t* mode_flag) {
+    ent_remove_all();
+    menu_spawn_pointer();
     game_start_session();
     g_mode_dojo = g_mode_athletics = g_mode_chuchu = g_mode_soccer = g_mode_ninja = 0;
     if (mode_flag) *mode_flag = 1;
@@ -184,9 +187,45 @@ class PauseOptionsTest : public ScreenTest {
     g_paused = 1;
     g_pause_ticks = 0;
     g_cinema_fade = 0;  // a showing cinema would end the pause
-    step();
+    steps(25);
+    ASSERT_TRUE(ui_is_panel_settled(&g_pause_panel));
+  }
+  // Points at an item of the pause panel by its drawn row.
+  static void point_at_item(int32_t item, bool held = false) {
+    point_at(400.0f, row_y(CY, HEIGHT, item), held);
   }
 };
+
+TEST_F(PauseOptionsTest, ThePausePanelShowsTheMenuAndAClickOnResumeResumes) {
+  pause_game(&g_mode_ninja);
+  EXPECT_EQ(g_pause_panel.item_count, 8);
+  EXPECT_EQ(g_pause_panel.centre_x, 400);
+  EXPECT_EQ(g_pause_panel.width, 5);
+  EXPECT_STREQ(g_pause_panel.item_text[0], "GAME PAUSED");
+  EXPECT_STREQ(g_pause_panel.item_text[PAUSE_ITEM_RESUME], "RESUME GAME");
+  EXPECT_EQ(g_pause_panel.item_flash[PAUSE_ITEM_RESUME], 1);
+  EXPECT_STREQ(g_pause_panel.item_text[7], "BACK TO SUB GAMES MENU");
+  EXPECT_TRUE(g_pause_panel.slider[5] && g_pause_panel.slider[6]);
+
+  point_at_item(PAUSE_ITEM_RESUME);
+  EXPECT_EQ(g_pause_menu.hovered, PAUSE_ITEM_RESUME);
+  step(0, 0, true);
+  EXPECT_EQ(g_paused, 0);
+  EXPECT_EQ(g_game_state, STATE_PLAYING);
+  step();
+  // No longer updated, the panel slides away.
+  steps(5);
+  EXPECT_FALSE(ui_is_panel_settled(&g_pause_panel));
+}
+
+TEST_F(PauseOptionsTest, AClickBesideTheItemsDoesNotResume) {
+  pause_game(&g_mode_ninja);
+  point_at_item(0);  // the heading
+  EXPECT_EQ(g_pause_menu.hovered, 0);
+  step(0, 0, true);
+  step();
+  EXPECT_EQ(g_paused, 1);
+}
 
 TEST_F(PauseOptionsTest, TheBackItemNamesAndLeadsToTheScreenTheGameCameFrom) {
   struct Case {
@@ -206,9 +245,11 @@ TEST_F(PauseOptionsTest, TheBackItemNamesAndLeadsToTheScreenTheGameCameFrom) {
     SCOPED_TRACE(c.shown);
     pause_game(c.flag);
     EXPECT_STREQ(g_pause_menu.item_text[7], c.shown);
+    EXPECT_STREQ(g_pause_panel.item_text[7], c.shown);
     EXPECT_STREQ(g_pause_menu.item_text[PAUSE_ITEM_RESUME], "RESUME GAME");
     EXPECT_EQ(g_game_state, STATE_PLAYING);
-    g_pause_menu.hovered = 7;
+    point_at_item(7);
+    EXPECT_EQ(g_pause_menu.hovered, 7);
     step(0, 0, true);
     EXPECT_EQ(g_game_state, c.state);
     EXPECT_EQ(g_paused, 0);
@@ -220,14 +261,34 @@ TEST_F(PauseOptionsTest, ThePauseMenuTogglesAndSlidesTheSameOptions) {
   pause_game(&g_mode_soccer);
   EXPECT_STREQ(g_pause_menu.item_text[3], "MUSIC : ON");
   EXPECT_STREQ(g_pause_menu.item_text[6], "GAME SPEED : 1.00");
-  g_pause_menu.hovered = 3;
-  g_pause_menu.slider_value[6] = 0.0f;
+  point_at_item(3);
   step(0, 0, true);
+  step();
   EXPECT_EQ(g_options.music_on, 0);
-  EXPECT_STREQ(g_pause_menu.item_text[3], "MUSIC : OFF");
+  EXPECT_STREQ(g_pause_panel.item_text[3], "MUSIC : OFF");
+
+  // The game-speed knob dragged to the bar's left end: the panel, the item list and the option
+  // agree, and the text shown says so.
+  point_at_item(6);
+  point_at(250.0f, row_y(CY, HEIGHT, 6), true);  // the bar runs from 304 to 496
+  step(0, 0, true);
+  step();
+  EXPECT_EQ(g_pause_panel.slider_value[6], 0.0f);
+  EXPECT_EQ(g_pause_menu.slider_value[6], 0.0f);
   EXPECT_EQ(g_options.game_speed, 0.25f);
-  EXPECT_STREQ(g_pause_menu.item_text[6], "GAME SPEED : 0.25");
+  step();
+  EXPECT_STREQ(g_pause_panel.item_text[6], "GAME SPEED : 0.25");
   EXPECT_EQ(g_paused, 1);
+}
+
+TEST_F(PauseOptionsTest, PausingKeepsTheOptionsItsSlidersShow) {
+  g_options.mouse_sensitivity = 1.4f;
+  g_options.game_speed = 0.5f;
+  pause_game(&g_mode_ninja);
+  EXPECT_NEAR(g_options.mouse_sensitivity, 1.4f, 1e-5f);
+  EXPECT_NEAR(g_options.game_speed, 0.5f, 1e-5f);
+  EXPECT_STREQ(g_pause_panel.item_text[5], "MOUSE SENSITIVITY (HME,END) : x 1.4");
+  EXPECT_STREQ(g_pause_panel.item_text[6], "GAME SPEED : 0.50");
 }
 
 TEST_F(PauseOptionsTest, EscapeIsLeftToTheGameWhilePaused) {
@@ -305,16 +366,18 @@ TEST_F(ScreenTest, NetworkOptionsKeepEveryUpdateSpeedASessionStartsWith) {
 
 // ---------------------------------------------------------------- drawing
 
-class OptionsDrawTest : public OptionsTest {
+// Either fixture with the fonts recording what they draw.
+template <class Base>
+class DrawTest : public Base {
  protected:
   void SetUp() override {
-    OptionsTest::SetUp();
-    recording_fonts_start(roots_);
+    Base::SetUp();
+    recording_fonts_start(this->roots_);
     gfx_create_fonts();
   }
   void TearDown() override {
     recording_fonts_stop();
-    OptionsTest::TearDown();
+    Base::TearDown();
   }
   static bool drawn(const char* text) {
     for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
@@ -323,6 +386,25 @@ class OptionsDrawTest : public OptionsTest {
     return false;
   }
 };
+using OptionsDrawTest = DrawTest<OptionsTest>;
+using PauseDrawTest = DrawTest<PauseOptionsTest>;
+
+TEST_F(PauseDrawTest, TheSceneDrawsThePauseMenuWhilePausedAndNotOnceResumed) {
+  pause_game(&g_mode_ninja);
+  gfx_record_clear();
+  gfx_text_record_clear();
+  game_draw_scene();
+  EXPECT_TRUE(drawn("GAME PAUSED"));
+  EXPECT_TRUE(drawn("RESUME GAME"));
+  EXPECT_TRUE(drawn("GAME SPEED : 1.00"));
+  EXPECT_TRUE(drawn("BACK TO SUB GAMES MENU"));
+
+  point_at_item(PAUSE_ITEM_RESUME);
+  step(0, 0, true);
+  gfx_text_record_clear();
+  game_draw_scene();
+  EXPECT_FALSE(drawn("RESUME GAME"));
+}
 
 TEST_F(OptionsDrawTest, TheScreenDrawsTheRebuiltTextsThroughTheLanguageTable) {
   text_add_line("MUSIC : ON=MUSIQUE : OUI");
