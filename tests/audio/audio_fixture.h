@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "support/sim_reset.h"
 
-// Every channel idle, every sample number empty, the file layer's callbacks.
+// Every channel idle, every sample number empty, the file layer's callbacks. The simulation goes
+// back to its start too, module by module: the sound layer reads its camera, fighters and
+// options, so a value left by an earlier test would move what a test hears.
 inline void audio_reset() {
+  sim_reset_all_state();
   for (SampleId s = 0; s < MIXER_SAMPLE_SLOTS; ++s) snd_free_sample(s);
   mixer_init(snd_mixer(), MIXER_OUTPUT_RATE, SND_CHANNELS);
   snd_set_file_callbacks(nullptr);

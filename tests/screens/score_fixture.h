@@ -19,6 +19,9 @@
 #include "sim/combat.h"
 #include "ui/panel.h"
 
+// The screens' own globals at their start values. The simulation is not touched here: every
+// caller builds its world first (scenario_build, ninja_fresh_world), and those reset every
+// simulation module and install the program's hooks before placing their scene.
 inline void screens_reset_globals() {
   g_hiscore_state = HISCORE_VIEWING;
   g_hiscore_table = g_hiscore_target = 0;
@@ -28,9 +31,6 @@ inline void screens_reset_globals() {
   g_hiscore_arrow_hold = 0;
   util_curve_snap(&g_hiscore_slide, 0.0f);
   g_score_screen_ticks = 0;
-  g_story_dragons = 0;
-  g_athletics_current = 0;
-  std::memset(g_seat_names, 0, sizeof g_seat_names);
   save_reset_high_scores();
   save_reset_secrets();
   // Every screen panel off on its entering side, as at start-up.

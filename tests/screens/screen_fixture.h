@@ -24,15 +24,11 @@
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every simulation module at its start and the program's hooks installed.
     scenario_reset_globals();
-    std::memset(g_fighters, 0, sizeof g_fighters);
-    ent_init_pool();
-    for (PlayerInput& in : g_player_inputs) {
-      in = PlayerInput{};
-      in.raw_mouse = RAW_MOUSE_NONE;
-    }
+    // The menus' camera zoom of 1.0 (the start zoom is -0.5): the tests aim at screen points
+    // through it.
     g_cam_zoom = {1.0f, 1.0f};
-    save_reset_options();
     save_reset_secrets();
     for (Panel* p = g_panels; p; p = p->next) util_curve_snap(&p->slide, 1.0f);
     g_active_menu = nullptr;

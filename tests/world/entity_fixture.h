@@ -1,15 +1,18 @@
-// A fresh world for entity tests: an empty pool with its free list, no fighters, idle inputs,
-// an unmoved camera at zoom 1, local play, and a recording world-sprite sink.
+// A fresh world for entity tests: every simulation module at its start through its own reset,
+// the program's hooks, a camera at the origin at zoom 1, play under way, and a recording
+// world-sprite sink.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "app/sim_link.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
 #include "render/world_sprite.h"
+#include "support/sim_reset.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"
@@ -48,37 +51,16 @@ inline bool record_sprite(float x, float y, float depth, float width, float heig
 }
 
 inline void reset_world() {
-  std::memset(g_fighters, 0, sizeof(g_fighters));
-  std::memset(g_platforms, 0, sizeof(g_platforms));
-  for (PlayerInput& in : g_player_inputs) {
-    in = PlayerInput{};
-    in.raw_mouse = RAW_MOUSE_NONE;
-  }
-  g_net_input = PlayerInput{};
-  ent_init_pool();
-  ent_remove_all();
+  sim_reset_all_state();
+  // The program's hooks, as they stand before main in every binary that links it.
+  app_install_sim_hooks();
+  // A camera at the origin with zoom 1 and no motion: a world point at (x, y) depth 1 lands on
+  // screen at (x + 400, y + 300), which the drawing and pass tests read their expectations from.
   g_cam_x = {0.0f, 0.0f};
   g_cam_y = {0.0f, 0.0f};
   g_cam_zoom = {1.0f, 1.0f};
-  g_render_fraction = 1.0f;
-  g_screen_shape = 1.0f;
-  g_light_level[0] = g_light_level[1] = 0.0f;
-  g_level_width = 3200;
-  g_mode_dojo = 0;
-  g_party_game = 0;
-  g_movie_mode = MOVIE_OFF;
-  g_paused = 0;
+  // In play: the entities' updates and drawing run only in the playing state.
   g_game_state = STATE_PLAYING;
-  g_net_game = 0;
-  g_session_running = 0;
-  g_turn_step = 0;
-  g_local_seat = 0;
-  g_local_fighter = 0;
-  g_player_character = 0;
-  g_options.mouse_update_speed = 2;
-  g_in_sim_step = 0;
-  g_body_spawn = ent_spawn;
-  g_body_set_frame = ent_set_frame;
   g_world_sprite_sink = record_sprite;
   g_sprite_calls.clear();
 }

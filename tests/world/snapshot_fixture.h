@@ -194,34 +194,10 @@ inline void build_scene() {
   g_fighters[8].team = 2;
 }
 
-// Puts back what the snapshot tests change beyond the entity fixture.
-inline void reset_snapshot_globals() {
-  save_reset_options();
-  world_put_back_local_settings();
-  g_net_game = 0;
-  std::memset(g_ai_controllers, 0, sizeof g_ai_controllers);
-  std::memset(g_session_players, 0, sizeof g_session_players);
-  g_camera = Camera{};
-  g_game_speed = 1.0f;
-  g_in_sim_step = 0;
-  g_paused = 0;
-  g_world_frozen = 0;
-  g_mode_ninja = g_mode_soccer = g_mode_athletics = g_mode_dojo = g_mode_chuchu = g_mode_init_pending = 0;
-  g_turn_step = 0;
-  g_local_players = 0;
-  g_party_game = 0;
-  g_help_topic = 0;
-  for (int32_t& t : g_seat_teams) t = -1;
-  for (int32_t i = 0; i < CAM_FOLLOW_SLOTS; ++i) g_cam_follow[i] = -1;
-  std::memset(g_pulse_sines, 0, sizeof g_pulse_sines);
-  g_hud_show_health = g_hud_show_mushrooms = g_hud_show_butterflies = 1;
-  g_sun_entity = 0;
-  g_scene_title_ticks = 0;
-  g_soccer_phase = SOCCER_PLAY;
-  g_session_return_state = STATE_MAIN_MENU;
-  game_clear_counts();
-  g_egg_nest_slot = 0;
-}
+// Puts back everything the snapshot tests change: the entity fixture's world, which resets every
+// simulation module (the options, the settings a restore set aside, the modes, the session) and
+// keeps only its camera at the origin and the playing state.
+inline void reset_snapshot_globals() { reset_world(); }
 
 class SnapshotTest : public EntityTest {
  protected:
