@@ -19,9 +19,9 @@ export SDL_AUDIODRIVER=dummy
 
 XDG_DATA_HOME="$work/xdg" "$exe" >"$work/game.log" 2>&1 &
 game_pid=$!
-timeout 120 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 || { echo "no dialog" >&2; exit 1; }
+wait_window '^Velmora video options$' 120 || { echo "no dialog" >&2; exit 1; }
 press_in_dialog Return || { echo "the dialog did not take Return" >&2; exit 1; }
-timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || { echo "no game window" >&2; exit 1; }
+wait_window '^Velmora$' 120 || { echo "no game window" >&2; exit 1; }
 win=$(xdotool search --name '^Velmora$' | head -n 1)
 
 # A Space while loading runs is consumed; keep pressing until the program says it is through.

@@ -14,3 +14,15 @@ for _ in 1 2 3 4 5; do
 done
 [ -s "$work/display" ] || { echo "no X server"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# wait_window NAME SECONDS: returns 0 once a window whose name matches NAME exists, 1 when SECONDS
+# pass first. A window that closes while xdotool walks the tree (the dialog, just after Return)
+# makes a search fail at once, so a failed search is tried again rather than taken as an answer.
+wait_window() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    timeout 10 xdotool search --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -33,11 +33,11 @@ fail() { echo "$1"; [ -f "$dir/game.log" ] && cat "$dir/game.log"; exit 1; }
 start_game() {
   XDG_DATA_HOME="$dir/xdg" "$dir/bin/velmora" >"$dir/game.log" 2>&1 &
   game_pid=$!
-  timeout 120 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 ||
+  wait_window '^Velmora video options$' 120 ||
     fail "the video options never appeared"
   sleep 0.3
   press_in_dialog Return || fail "the dialog did not take Return"
-  timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "the window never appeared"
+  wait_window '^Velmora$' 120 || fail "the window never appeared"
   sleep 0.5
   win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
   timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true

@@ -17,7 +17,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 "$exe" >"$work/game.log" 2>&1 &
 game_pid=$!
-if ! timeout 120 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1; then
+if ! wait_window '^Velmora video options$' 120; then
   echo "the video options never appeared"; cat "$work/game.log"; exit 1
 fi
 if timeout 10 xdotool search --name '^Velmora$' >/dev/null 2>&1; then
@@ -25,7 +25,7 @@ if timeout 10 xdotool search --name '^Velmora$' >/dev/null 2>&1; then
 fi
 sleep 0.3
 press_in_dialog Return || { echo "the dialog did not take Return"; cat "$work/game.log"; exit 1; }
-if ! timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1; then
+if ! wait_window '^Velmora$' 120; then
   echo "the window never appeared"; cat "$work/game.log"; exit 1
 fi
 sleep 0.5

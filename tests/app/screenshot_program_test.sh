@@ -20,10 +20,10 @@ fail() { echo "$1"; cat "$work/game.log"; exit 1; }
 
 "$exe" >"$work/game.log" 2>&1 &
 game_pid=$!
-timeout 30 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 ||
+wait_window '^Velmora video options$' 120 ||
   fail "the video options never appeared"
 press_in_dialog Return || fail "the dialog did not take Return"
-timeout 30 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "the window never appeared"
+wait_window '^Velmora$' 120 || fail "the window never appeared"
 win=$(timeout 10 xdotool search --name '^Velmora$' | head -n 1)
 
 # Space until the loading sequence ends (a press while loading runs is consumed).

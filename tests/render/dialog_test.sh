@@ -21,7 +21,7 @@ run_with_key() {
   export XDG_DATA_HOME="$work/xdg-$1"
   "$exe" >"$work/game.log" 2>&1 &
   game_pid=$!
-  timeout 120 xdotool search --sync --name '^Velmora video options$' >/dev/null 2>&1 || fail "no dialog"
+  wait_window '^Velmora video options$' 120 || fail "no dialog"
   sleep 0.3
   press_in_dialog "$1" || fail "the dialog did not take $1"
 }
@@ -53,7 +53,7 @@ grep -q "creating loading thread" "$work/game.log" && fail "the program went on 
 . "$(dirname "$0")/../game_font.sh"
 put_game_font "$work/xdg-Return"
 run_with_key Return
-timeout 120 xdotool search --sync --name '^Velmora$' >/dev/null 2>&1 || fail "no game window after Return"
+wait_window '^Velmora$' 120 || fail "no game window after Return"
 saved="$work/xdg-Return/velmora/data/videooptions.dat"
 [ "$(stat -c %s "$saved")" -eq 48 ] || fail "the video options are not 48 bytes"
 # fullscreen, hi-res, adapter 0, 1024 x 768, 0 Hz, format 22, no multisampling, shape Auto
