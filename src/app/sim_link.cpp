@@ -28,9 +28,6 @@ void carry_out(const SimEvent& e) {
     case SIM_EVENT_SOUND_PLAY:
       snd_play_sample(e.channel, e.value);
       break;
-    case SIM_EVENT_SOUND_POSITION:
-      snd_set_positional(e.channel, e.value, e.x, e.y);
-      break;
     case SIM_EVENT_SOUND_VOLUME:
       snd_set_volume(e.channel, e.value);
       break;

@@ -8,8 +8,8 @@
 enum SimEventType : uint16_t {
   SIM_EVENT_NONE = 0,
   SIM_EVENT_SOUND_PLAY = 1,         // channel, value = sample
-  SIM_EVENT_SOUND_POSITION = 2,     // channel, value = volume, x, y = screen position, under the
-                                    // zoom of the drain (snd_raise_positional fixes the zoom first)
+  // 2 is free: a positioned sound is raised as its play, volume and pan (snd_raise_positional),
+  // worked out under the zoom of the moment it was raised.
   SIM_EVENT_SOUND_VOLUME = 3,       // channel, value = volume
   SIM_EVENT_SOUND_MIX = 4,          // value = mix preset
   SIM_EVENT_FIGHTER_LOOPS_START = 5,
@@ -54,9 +54,6 @@ void sim_events_reset_state();
 
 inline void sim_event_sound(int32_t channel, int32_t sample) {
   sim_event_push(SIM_EVENT_SOUND_PLAY, channel, sample, 0.0f, 0.0f);
-}
-inline void sim_event_sound_position(int32_t channel, int32_t volume, float x, float y) {
-  sim_event_push(SIM_EVENT_SOUND_POSITION, channel, volume, x, y);
 }
 inline void sim_event_damage_flash(int32_t fighter, float amount) {
   sim_event_push(SIM_EVENT_DAMAGE_FLASH, 0, fighter, amount, 0.0f);
