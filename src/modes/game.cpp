@@ -105,17 +105,6 @@ void run_mode_update() {
   }
 }
 
-void step_letterbox() {
-  // Two pixels a step; a step that carries the height past the target makes the new height the
-  // target, so the bars stay on even heights.
-  if (g_letterbox_height < g_letterbox_target) {
-    g_letterbox_height += 2;
-    if (g_letterbox_height > g_letterbox_target) g_letterbox_target = g_letterbox_height;
-  } else if (g_letterbox_height > g_letterbox_target) {
-    g_letterbox_height -= 2;
-    if (g_letterbox_height < g_letterbox_target) g_letterbox_target = g_letterbox_height;
-  }
-}
 
 void recover_speed() {
   g_game_speed = g_game_speed + 0.01f;
@@ -162,7 +151,7 @@ void request_pause(bool skip_request) {
 void update_running() {
   if (!g_net_game) cursor_update_double_click();
   run_mode_update();
-  step_letterbox();
+  game_step_letterbox();
   game_pick_followed_butterfly();
   fighter_find_ball();
   recover_speed();
@@ -262,6 +251,28 @@ void game_update_frame() {
   } else {
     update_running();
   }
+}
+
+void game_step_letterbox() {
+  // Two pixels a step; a step that carries the height past the target makes the new height the
+  // target, so the bars stay on even heights.
+  if (g_letterbox_height < g_letterbox_target) {
+    g_letterbox_height += 2;
+    if (g_letterbox_height > g_letterbox_target) g_letterbox_target = g_letterbox_height;
+  } else if (g_letterbox_height > g_letterbox_target) {
+    g_letterbox_height -= 2;
+    if (g_letterbox_height < g_letterbox_target) g_letterbox_target = g_letterbox_height;
+  }
+}
+
+void game_end_step() {
+  if (g_cinema_fade < 0) g_cinema_fade = 0;
+  if (g_cinema_fade > 255) g_cinema_fade = 255;
+  if (g_game_state == STATE_PLAYING) {
+    const bool windowed = g_cinema_fade > 0 && g_film_frame > FILM_LAST_FULL_FRAME - 1;
+    g_letterbox_target = windowed ? g_cinema_fade * 100 / 255 : 0;
+  }
+  if (g_story_card_up && g_cinema_fade == 0) g_story_card_ready = 1;
 }
 
 void game_clear_counts() {

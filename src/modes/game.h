@@ -30,7 +30,7 @@ extern float g_dark_level[2];
 extern float g_day_phase;        // 0..1; the first half of the cycle runs twice as fast
 
 extern int32_t g_letterbox_height;  // the cinema bars, pixels
-extern int32_t g_letterbox_target;  // written by the frame drawing
+extern int32_t g_letterbox_target;  // follows the film's fade, set by game_end_step
 extern uint8_t g_world_frozen;      // fighters and entities stand still (the story sets it)
 extern uint8_t g_paused;
 extern int32_t g_pause_ticks;       // steps since the last pause change
@@ -74,6 +74,15 @@ extern GameMenu g_pause_menu;
 extern GameMenu g_dojo_pause_menu;
 
 void game_update_frame();
+
+// The closing rules of every fixed step, in every state: the film's fade back within 0-255, the
+// letterbox target from the fade while playing, and a title card made dismissable once the fade
+// is out. They live in the step, not in the drawing, so that a frame drawn twice or not at all
+// between two steps leaves the simulation as it was.
+void game_end_step();
+
+// The letterbox's move toward its target, run by every step while playing, frozen or not.
+void game_step_letterbox();
 // Resets the per-game values and builds both pause menus; every game start calls it.
 void game_start_session();
 // Clears every fighter's score curve and kept round wins; once at start-up.

@@ -43,8 +43,6 @@ void (*g_scene_text_sink)(const SceneText& text) = draw_scene_text_in_font;
 
 namespace {
 
-constexpr int32_t FILM_LAST_FULL_FRAME = 557;
-
 float lerp_pair(const float pair[2]) {
   const InterpPair p = {pair[0], pair[1]};
   return util_lerp(&p);
@@ -109,8 +107,6 @@ void game_draw_scene() {
       draw_text(texts[1]);
     }
   }
-  if (g_cinema_fade < 0) g_cinema_fade = 0;
-  if (g_cinema_fade > 255) g_cinema_fade = 255;
   const bool playing = g_game_state == STATE_PLAYING;
   if (playing) {
     hud_draw_sun_glow();
@@ -123,7 +119,6 @@ void game_draw_scene() {
   if (playing) {
     hud_draw_fade();
     if (g_letterbox_height != 0) hud_draw_letterbox(g_letterbox_height);
-    g_letterbox_target = (g_cinema_fade > 0 && g_film_frame > FILM_LAST_FULL_FRAME - 1) ? g_cinema_fade * 100 / 255 : 0;
     cinema_draw_subtitles();
     hud_draw_cursors();
     hud_draw_score();
@@ -136,7 +131,6 @@ void game_draw_scene() {
     if (g_mode_dojo) party_draw_hud();
     hud_draw_film_grain(1);
   }
-  if (g_story_card_up && g_cinema_fade == 0) g_story_card_ready = 1;
   hud_draw_damage_flash();
 }
 

@@ -6,7 +6,7 @@
 extern int32_t g_story_state;
 extern uint8_t g_story_enter_pending;  // the state's entry action is still to run
 extern uint8_t g_story_card_up;        // a title card is showing
-extern uint8_t g_story_card_ready;     // the card may be dismissed (set by the frame drawing)
+extern uint8_t g_story_card_ready;     // the card may be dismissed (set by game_end_step)
 extern int32_t g_story_dragons;        // dragons the story keeps in the world, 0 none
 extern int32_t g_bonus_shown;          // the last awarded time bonus, shown by the story HUD
 extern int32_t g_bonus_shown_ticks;    // steps left to show it

@@ -8,6 +8,10 @@ extern int32_t g_cinema_fade;  // the film's alpha, 0-255; the film timeline run
 extern int32_t g_film_speed;   // film frames per 40-ms tick
 extern int32_t g_film_frame;   // the cinema film's position in film frames
 
+// The last frame of the cinema film's full-screen opening; past it the film plays in a window
+// between the letterbox bars.
+constexpr int32_t FILM_LAST_FULL_FRAME = 557;
+
 // One 40-ms film tick of the timeline: g_film_frame advances by g_film_speed while
 // g_cinema_fade is above 0. False when the timeline stands still.
 bool film_timeline_tick();

@@ -23,7 +23,10 @@ void world_step_begin() {
   ambience_step_world();
 }
 
-void world_step_end() { ent_snap_prev_state_all(); }
+void world_step_end() {
+  game_end_step();
+  ent_snap_prev_state_all();
+}
 
 void world_step_headless() {
   world_step_begin();

@@ -11,6 +11,7 @@
 #include "render/display.h"
 #include "render/sprite.h"
 #include "render/world_sprite.h"
+#include "world/snapshot.h"
 #include "scenario.h"
 
 namespace {
@@ -85,20 +86,19 @@ TEST_F(FrameTest, DayPhaseAndLight) {
 TEST_F(FrameTest, FrozenWorldStillRunsCameraDayAndLetterbox) {
   g_mushroom_count = 7;
   g_world_frozen = 1;
-  g_letterbox_target = 9;
+  g_cinema_fade = 23;  // a film past its full-screen opening at fade 23 wants bars of 9
+  g_film_frame = FILM_LAST_FULL_FRAME;
   const Fighter before = g_fighters[0];
   const float day = g_day_phase;
-  const float yaw_target = g_camera.yaw.target;
   g_player_inputs[0].x += 200.0f;  // the tilt has something to follow
   scenario_step(0, 0, false);
   EXPECT_EQ(std::memcmp(&before.particles, &g_fighters[0].particles, sizeof before.particles), 0);
   EXPECT_EQ(g_mushroom_count, 7);
   EXPECT_GT(g_day_phase, day);
-  EXPECT_EQ(g_letterbox_height, 2);
-  (void)yaw_target;
-  for (int i = 0; i < 10; ++i) scenario_step(0, 0, false);
-  EXPECT_EQ(g_letterbox_height, 10);  // the step from 8 passed 9: the target took the height
-  EXPECT_EQ(g_letterbox_target, 10);
+  EXPECT_EQ(g_letterbox_target, 9);
+  EXPECT_EQ(g_letterbox_height, 0);  // the bars moved before the step's end set their target
+  for (int i = 0; i < 4; ++i) scenario_step(0, 0, false);
+  EXPECT_EQ(g_letterbox_height, 8);
   g_world_frozen = 0;
   g_cinema_fade = 255;
   scenario_step(0, 0, false);
@@ -106,6 +106,7 @@ TEST_F(FrameTest, FrozenWorldStillRunsCameraDayAndLetterbox) {
   g_cinema_fade = 0;
   scenario_step(0, 0, false);
   EXPECT_EQ(g_mushroom_count, 0);
+  EXPECT_EQ(g_letterbox_target, 0);
 }
 
 TEST_F(FrameTest, TheLetterboxMovesTwoAndAnOvershootBecomesTheTarget) {
@@ -124,7 +125,7 @@ TEST_F(FrameTest, TheLetterboxMovesTwoAndAnOvershootBecomesTheTarget) {
   for (const Case& c : cases) {
     g_letterbox_height = c.height;
     g_letterbox_target = c.target;
-    scenario_step(0, 0, false);
+    game_step_letterbox();
     EXPECT_EQ(g_letterbox_height, c.height_after) << c.height << " toward " << c.target;
     EXPECT_EQ(g_letterbox_target, c.target_after) << c.height << " toward " << c.target;
   }
@@ -399,12 +400,64 @@ TEST_F(FrameTest, FilmQuadAndLetterboxTarget) {
   EXPECT_EQ(q.green, 127);
   EXPECT_EQ(q.blue, 153);
   g_screen_shape = 1.0f;
-  game_draw_scene();
+  game_end_step();
   EXPECT_EQ(g_letterbox_target, 200 * 100 / 255);
   g_film_frame = 556;
-  game_draw_scene();
+  game_end_step();
   EXPECT_EQ(g_letterbox_target, 0);
   g_cinema_fade = 0;
+}
+
+// The step's closing rules: the fade back within 0-255, the letterbox target only while playing,
+// and a title card made dismissable once the fade is out.
+TEST_F(FrameTest, TheStepEndClampsTheFadeAndReadiesTheCard) {
+  struct Case {
+    int32_t state, fade, frame;
+    uint8_t card_up;
+    int32_t fade_after, target_after;
+    uint8_t ready_after;
+  } cases[] = {
+      {STATE_PLAYING, 300, 600, 0, 255, 100, 0},
+      {STATE_PLAYING, -5, 600, 1, 0, 0, 1},
+      {STATE_PLAYING, 128, 557, 1, 128, 50, 0},
+      {STATE_PLAYING, 128, 556, 0, 128, 0, 0},
+      {STATE_MAIN_MENU, 400, 600, 0, 255, 7, 0},  // the target is the playing frame's alone
+  };
+  for (const Case& c : cases) {
+    g_game_state = c.state;
+    g_cinema_fade = c.fade;
+    g_film_frame = c.frame;
+    g_story_card_up = c.card_up;
+    g_story_card_ready = 0;
+    g_letterbox_target = 7;
+    game_end_step();
+    EXPECT_EQ(g_cinema_fade, c.fade_after) << c.fade;
+    EXPECT_EQ(g_letterbox_target, c.state == STATE_PLAYING ? c.target_after : 7) << c.fade;
+    EXPECT_EQ(g_story_card_ready, c.ready_after) << c.fade;
+  }
+  g_game_state = STATE_PLAYING;
+  g_cinema_fade = 0;
+  g_story_card_up = g_story_card_ready = 0;
+}
+
+// Drawing reads the simulation and never writes it: a scene drawn with the fade out of range,
+// a film playing and a title card up leaves every hashed word as it was.
+TEST_F(FrameTest, DrawingTheSceneChangesNoSimulationState) {
+  g_cinema_fade = 300;
+  g_film_frame = 600;
+  g_story_card_up = 1;
+  g_story_card_ready = 0;
+  std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+  const uint32_t before = world_state_hash(scratch.data());
+  const int32_t target = g_letterbox_target;
+  game_draw_scene();
+  game_draw_scene();
+  EXPECT_EQ(world_state_hash(scratch.data()), before);
+  EXPECT_EQ(g_cinema_fade, 300);
+  EXPECT_EQ(g_letterbox_target, target);
+  EXPECT_EQ(g_story_card_ready, 0);
+  g_cinema_fade = 0;
+  g_story_card_up = 0;
 }
 
 }  // namespace
