@@ -158,6 +158,13 @@ float app_local_fraction(int32_t now, int32_t prev_sim, int32_t sim) {
 
 // ---------------------------------------------------------------- fixed step
 
+void app_reset_state() {
+  g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = g_film_clock_ms = 0;
+  g_quit_requested = 0;
+  g_loading_done = 0;
+  g_quit_confirm_ticks = 0;
+}
+
 void app_step() {
   world_step_begin();
   probe("prev_state");

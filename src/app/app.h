@@ -34,6 +34,10 @@ void app_run();
 // films, the sound output with the record crackle playing and the loading sound.
 void app_load_start_data();
 void app_step();
+
+// The loop's own state (its clocks, the quit request and confirmation, the loading flag) as a
+// fresh program starts it; the locks and the clock function are left as they are.
+void app_reset_state();
 void app_render_frame();
 bool app_pump_messages();
 // Shift+Escape sets g_quit_requested (the Escape press count is consumed either way).

@@ -434,6 +434,12 @@ void hud_fade_damage_flash() {
   g_damage_flash = !(f > 0.0f) ? 0.0f : (f > 1.0f ? 1.0f : f);
 }
 
+void hud_reset_state() {
+  g_damage_flash = 0.0f;
+  for (MotionCurve& c : g_grain_curves) c = MotionCurve{};
+  g_grain_scroll = 0.0f;
+}
+
 void hud_add_damage_flash(int32_t fighter, float amount) {
   // No flash in local party games: several players share the screen.
   const bool local = g_net_game ? fighter == g_local_seat : (fighter == g_local_fighter && !g_mode_dojo);

@@ -16,6 +16,9 @@ extern float g_grain_scroll;  // 0..1
 // ---- per fixed step
 // g_damage_flash -= 0.01, then held to 0..1 (the end of every fixed step).
 void hud_fade_damage_flash();
+
+// The HUD's own state (the damage flash, the film grain) as a fresh program starts it.
+void hud_reset_state();
 // Adds to the damage flash when the hurt fighter is the one played at this machine.
 void hud_add_damage_flash(int32_t fighter, float amount);
 

@@ -14,6 +14,8 @@
 
 SpriteTransform g_sprite_transform = {1.0f, 1.0f, 0, 0};
 
+void sprite_reset_state() { g_sprite_transform = {1.0f, 1.0f, 0, 0}; }
+
 namespace {
 
 // A point through g_view_matrix (row vector on the left), with the homogeneous divide.

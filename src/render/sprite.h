@@ -47,6 +47,9 @@ struct SpriteTransform {
 };
 extern SpriteTransform g_sprite_transform;
 
+// The screen sprites' transform back to none (scale 1, no offset).
+void sprite_reset_state();
+
 struct GfxVec3 {
   float x, y, z;
 };

@@ -102,6 +102,14 @@ LogLine g_log_lines[8] = {make_start_line(), make_start_line(), make_start_line(
                           make_start_line(), make_start_line(), make_start_line(), make_start_line()};
 int32_t g_log_count = 0;
 
+void msglog_reset_state() {
+  for (LogLine& line : g_log_lines) line = make_start_line();
+  g_log_count = 0;
+  g_log_clock = {};
+  std::lock_guard<std::mutex> lock(g_queue_lock);
+  g_queue_count = 0;
+}
+
 void msglog_post(const char* text, int32_t steps, int32_t prefix_length) {
   if (!text) return;
   if (std::this_thread::get_id() == g_main_thread) {

@@ -32,6 +32,9 @@ constexpr int32_t LOG_QUEUE_SIZE = 16;  // posts from other threads waiting for 
 void msglog_post(const char* text, int32_t steps, int32_t prefix_length);
 void msglog_post_value(const char* text, float value, int32_t steps);
 void msglog_fade();
+
+// The log as a fresh program starts it: eight empty lines, none shown, nothing queued.
+void msglog_reset_state();
 // The clock step of a draw at tick now: the first call only sets the clock; later calls age
 // the log once when more than 20 ms have passed. Returns whether it aged.
 bool msglog_age(int32_t now_ms);

@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "sim/cursor.h"
 #include "ui/msglog.h"
+#include "support/program_reset.h"
 #include "world/camera.h"
 
 class SpineTest : public ::testing::Test {
@@ -29,25 +30,11 @@ class SpineTest : public ::testing::Test {
     for (int i = 0; i < STATE_COUNT; ++i) saved_ops[i] = g_state_ops[i];
     s_log = &log;
     s_now = 0;
+    program_reset_all_state();
     app_set_clock(fake_clock);
-    input_reset();
     save_reset_options();
     g_game_state = STATE_PLAYING;
-    g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = g_film_clock_ms = 0;
-    g_game_speed = 1.0f;
-    g_quit_requested = 0;
     g_window_active = 1;
-    g_net_game = 0;
-    g_session_running = 0;
-    g_turn_step = 0;
-    g_local_seat = 0;
-    g_manual_zoom_net = 0;
-    g_mode_dojo = 0;
-    g_local_players = 0;
-    g_quit_confirm_ticks = 0;
-    g_click_timer = 0;
-    g_double_click = 0;
-    g_log_count = 0;
     g_app_step_probe = nullptr;
   }
 

@@ -25,6 +25,7 @@
 #include "render/texture.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
+#include "support/program_reset.h"
 #include "support/recording_fonts.h"
 #include "ui/panel.h"
 #include "ui/text.h"
@@ -86,6 +87,7 @@ inline uint32_t hud_argb(int32_t r, int32_t g, int32_t b, int32_t a) {
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    program_reset_all_state();
     std::memcpy(saved_sets_, g_sprite_sets, sizeof saved_sets_);
     for (int32_t f = 0; f < 3; ++f) g_sprite_sets[20][f] = static_cast<int32_t>(TEX_BAR_FRAME) + f;
     g_sprite_sets[37][0] = static_cast<int32_t>(TEX_BAR);
@@ -103,7 +105,7 @@ class HudTest : public ::testing::Test {
     recording_fonts_stop();
     for (GfxTexture& t : g_textures) t = GfxTexture{};
     std::memcpy(g_sprite_sets, saved_sets_, sizeof saved_sets_);
-    reset_hud_world();
+    program_reset_all_state();
   }
   static void reset_hud_world() {
     std::memset(g_fighters, 0, sizeof g_fighters);
@@ -116,31 +118,14 @@ class HudTest : public ::testing::Test {
       g_entities[s] = Entity{};
       g_entities[s].slot = s;
     }
-    std::memset(g_status_bar_levels, 0, sizeof g_status_bar_levels);
-    std::memset(g_pulse_phases, 0, sizeof g_pulse_phases);
-    std::memset(g_pulse_sines, 0, sizeof g_pulse_sines);
-    std::memset(g_movie_line_edit, 0, sizeof g_movie_line_edit);
-    std::memset(g_grain_curves, 0, sizeof g_grain_curves);
-    g_grain_scroll = 0.0f;
-    g_damage_flash = 0.0f;
+    // The scene the HUD tests draw on: every bar shown, a playing frame drawn whole, no light.
     g_hud_show_health = g_hud_show_mushrooms = g_hud_show_butterflies = 1;
-    g_sprite_transform = {1.0f, 1.0f, 0, 0};
     g_render_fraction = 1.0f;
     g_game_state = STATE_PLAYING;
-    g_mode_dojo = 0;
     g_party_game = PARTY_MOVIE_MAKER;
-    g_net_game = 0;
-    g_local_seat = 0;
-    g_local_fighter = 0;
-    g_cinema_fade = 0;
-    g_fade_alpha = 0;
-    g_time_bonus = 0;
-    g_scene_title_ticks = 0;
-    g_hiscore_table = 0;
     g_sun_entity = 0;
     g_screen_shape = 1.0f;
     g_light_level[0] = g_light_level[1] = 0.0f;
-    g_in_sim_step = 0;
     save_reset_options();
   }
   static void clear() {

@@ -1,0 +1,19 @@
+// Everything a test of the whole program touches, back at a fresh program's start: the
+// simulation floor module by module, then the loop, the input layer, the message log, the HUD
+// and the screen sprites' transform, each through its owner's reset.
+#pragma once
+#include "app/app.h"
+#include "modes/hud.h"
+#include "platform/input.h"
+#include "render/sprite.h"
+#include "support/sim_reset.h"
+#include "ui/msglog.h"
+
+inline void program_reset_all_state() {
+  sim_reset_all_state();
+  input_reset();
+  app_reset_state();
+  msglog_reset_state();
+  hud_reset_state();
+  sprite_reset_state();
+}
