@@ -22,3 +22,10 @@ target_link_libraries(ninja_full PRIVATE velmora_core)
 add_test(NAME modes_ninja_headless_matches_the_program
   COMMAND sh -c "a=$($0) && b=$($1) && echo \"headless: $a / program: $b\" && [ -n \"$a\" ] && [ \"$a\" = \"$b\" ]"
           $<TARGET_FILE:ninja_headless> $<TARGET_FILE:ninja_full>)
+
+# The pause menu in a real window, driven by real key presses and pointer motion.
+add_executable(pause_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/pause_window.cpp)
+target_link_libraries(pause_window PRIVATE velmora_core)
+add_test(NAME modes_pause_menu_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/pause_window_test.sh $<TARGET_FILE:pause_window>)
+set_tests_properties(modes_pause_menu_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

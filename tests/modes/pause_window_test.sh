@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The pause menu of a ninja game in a real window under a private X server: Escape shows it, the
+# pointer is moved by real motion onto the drawn "RESUME GAME" row (steered by the pointer the
+# program reports, since motion is scaled by the mouse sensitivity), a click there resumes, and
+# the game runs on. KEEP_SHOT=path keeps a screenshot of the menu.
+set -u
+exe=$1
+work=$(mktemp -d)
+game_pid=
+trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/../start_xvfb.sh"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+mkdir -p "$work/data/Graphics" "$work/user"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/data/Graphics/VLMR_FONT.ttf"
+
+log="$work/game.log"
+fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
+# wait_line PATTERN SECONDS [FROM]: returns 0 once a line of the program's output after line FROM
+# (0 when not given) matches PATTERN.
+wait_line() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    tail -n +"$((${3:-0} + 1))" "$log" | grep -Eq "$1" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+last_status() { grep '^status ' "$log" | tail -n 1; }
+
+"$exe" "$work/data" "$work/user" >"$log" 2>&1 &
+game_pid=$!
+wait_window '^Velmora pause$' 60 || fail "the window never appeared"
+win=$(timeout 10 xdotool search --name '^Velmora pause$' | head -n 1)
+wait_line '^ready$' 120 || fail "the game never started"
+
+# The first click into the window only captures the mouse.
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 10 xdotool mousemove --window "$win" 400 300 click 1
+
+paused=
+for _ in 1 2 3; do
+  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
+  timeout 10 xdotool key Escape
+  wait_line '^status 1 ' 10 "$(wc -l <"$log")" && { paused=1; break; }
+done
+[ -n "$paused" ] || fail "Escape did not pause the game"
+
+# Steer onto the resume row: each move goes part of the way the program says is left.
+on_row=
+for _ in $(seq 80); do
+  read -r _ p hovered x y rx ry <<<"$(last_status)"
+  [ "$p" = 1 ] || fail "the game resumed before the click"
+  if [ "$hovered" = 1 ]; then on_row=1; break; fi
+  before=$(last_status)
+  dx=$(((rx - x) / 2)); dy=$(((ry - y) / 2))
+  [ $dx -eq 0 ] && dx=$(( rx > x ? 1 : (rx < x ? -1 : 0) ))
+  [ $dy -eq 0 ] && dy=$(( ry > y ? 1 : (ry < y ? -1 : 0) ))
+  timeout 10 xdotool mousemove_relative -- "$dx" "$dy"
+  for _ in $(seq 50); do [ "$(last_status)" != "$before" ] && break; sleep 0.1; done
+done
+[ -n "$on_row" ] || fail "the pointer never reached the resume row"
+if [ -n "${KEEP_SHOT:-}" ]; then
+  # KEEP_SHOT=path keeps a screenshot of the menu with the pointer on the row, for a person.
+  timeout 10 xdotool key alt+s
+  for _ in $(seq 100); do ls "$work/user/screenshots/"*.tga >/dev/null 2>&1 && break; sleep 0.1; done
+  cp "$(ls "$work/user/screenshots/"*.tga | head -n 1)" "$KEEP_SHOT" || fail "no screenshot to keep"
+fi
+# The button stays down until the game has seen it, as a player's finger does.
+from=$(wc -l <"$log")
+timeout 10 xdotool mousedown 1
+wait_line '^status 0 ' 20 "$from" || fail "a click on RESUME GAME did not resume"
+timeout 10 xdotool mouseup 1
+wait_line '^ran on 200$' 60 || fail "the game did not run on after resuming"
+wait $game_pid
+code=$?
+game_pid=
+[ $code -eq 0 ] || fail "exit code $code"
+echo "Escape paused, a click on RESUME GAME resumed, and the game ran on"
