@@ -143,6 +143,21 @@ void handle_local(Menu* menu) {
   set_text(menu, OPTIONS_ITEM_BACK, back_text());
 }
 
+// The item list the paused step shows now, null while none is: in a network game the network
+// options once the pause is 10 steps old and no kick, ban or unban page is open.
+GameMenu* pause_menu_in_use() {
+  if (!g_paused || g_game_state != STATE_PLAYING) return nullptr;
+  GameMenu* menu = &g_pause_menu;
+  if (g_net_game) {
+    if (g_pause_ticks <= 10 || g_dojo_page == DOJO_PAGE_KICK || g_dojo_page == DOJO_PAGE_BAN ||
+        g_dojo_page == DOJO_PAGE_UNBAN) {
+      return nullptr;
+    }
+    menu = &g_dojo_pause_menu;
+  }
+  return menu->item_count > 0 ? menu : nullptr;
+}
+
 // Every machine of a network game runs this on the same inputs; a click counts only on the first
 // step of a turn, so that all of them change their options in the same step.
 void handle_network(GameMenu* menu) {
@@ -177,9 +192,13 @@ void handle_network(GameMenu* menu) {
         break;
     }
   }
-  g_options.game_speed =
-      slider_option(menu->slider_value[NET_OPTIONS_ITEM_SPEED], 0.75f, 0.25f, SPEED_MIN, SPEED_MAX);
-  g_options.mouse_update_speed = slider_update_speed(menu->slider_value[NET_OPTIONS_ITEM_UPDATE]);
+  // The settings follow the sliders only while the player sees them: not before the options
+  // show, nor while a kick, ban or unban page stands in their place.
+  if (pause_menu_in_use() == menu) {
+    g_options.game_speed =
+        slider_option(menu->slider_value[NET_OPTIONS_ITEM_SPEED], 0.75f, 0.25f, SPEED_MIN, SPEED_MAX);
+    g_options.mouse_update_speed = slider_update_speed(menu->slider_value[NET_OPTIONS_ITEM_UPDATE]);
+  }
 
   char text[MENU_KEY_SIZE];
   std::snprintf(text, sizeof text, "GAME SPEED : %0.2f", static_cast<double>(g_options.game_speed));
@@ -188,21 +207,6 @@ void handle_network(GameMenu* menu) {
   const int32_t fps = static_cast<int32_t>(g_options.game_speed * 50.0f / static_cast<float>(steps));
   std::snprintf(text, sizeof text, "MOUSE UPDATE SPEED : %d (%d FPS)", steps, fps);
   set_text(menu, NET_OPTIONS_ITEM_UPDATE, text);
-}
-
-// The item list the paused step shows now, null while none is: in a network game the network
-// options once the pause is 10 steps old and no kick, ban or unban page is open.
-GameMenu* pause_menu_in_use() {
-  if (!g_paused || g_game_state != STATE_PLAYING) return nullptr;
-  GameMenu* menu = &g_pause_menu;
-  if (g_net_game) {
-    if (g_pause_ticks <= 10 || g_dojo_page == DOJO_PAGE_KICK || g_dojo_page == DOJO_PAGE_BAN ||
-        g_dojo_page == DOJO_PAGE_UNBAN) {
-      return nullptr;
-    }
-    menu = &g_dojo_pause_menu;
-  }
-  return menu->item_count > 0 ? menu : nullptr;
 }
 
 MenuPanel* panel_of(const GameMenu* menu) { return menu == &g_dojo_pause_menu ? &g_net_pause_panel : &g_pause_panel; }

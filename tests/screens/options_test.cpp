@@ -337,7 +337,11 @@ TEST_F(ScreenTest, NetworkOptionsShowTheUpdateSpeedAndActOnlyOnATurnsFirstStep) 
     EXPECT_EQ(g_net_game, 1);
   }
 
-  // The update-speed slider's ends: 1 and 7 steps per turn.
+  // The update-speed slider's ends, once the options show: 1 and 7 steps per turn.
+  g_dojo_page = 0;
+  g_game_state = STATE_PLAYING;
+  g_paused = 1;
+  g_pause_ticks = 11;
   g_dojo_pause_menu.slider_value[3] = 0.0f;
   g_dojo_pause_menu.slider_value[2] = 0.0f;
   menu_handle_options();
@@ -345,6 +349,40 @@ TEST_F(ScreenTest, NetworkOptionsShowTheUpdateSpeedAndActOnlyOnATurnsFirstStep) 
   g_dojo_pause_menu.slider_value[3] = 1.0f;
   menu_handle_options();
   EXPECT_EQ(g_options.mouse_update_speed, 7);
+  g_paused = 0;
+}
+
+// A slider the player cannot see sets nothing: before the pause is 10 steps old, and under the
+// kick, ban and unban pages, the settings keep their values whatever the sliders hold.
+TEST_F(ScreenTest, NetworkOptionsUnseenSlidersSetNothing) {
+  g_options.mouse_update_speed = 3;
+  g_options.game_speed = 1.0f;
+  game_start_session();
+  g_net_game = 1;
+  g_game_state = STATE_PLAYING;
+  g_paused = 1;
+  struct Case {
+    int32_t ticks, page;
+    bool shown;
+  };
+  const Case cases[] = {
+      {10, 0, false}, {11, DOJO_PAGE_KICK, false}, {11, DOJO_PAGE_BAN, false},
+      {11, DOJO_PAGE_UNBAN, false}, {11, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ticks " << c.ticks << " page " << c.page);
+    g_options.mouse_update_speed = 3;
+    g_options.game_speed = 1.0f;
+    g_pause_ticks = c.ticks;
+    g_dojo_page = c.page;
+    g_dojo_pause_menu.slider_value[2] = 0.0f;
+    g_dojo_pause_menu.slider_value[3] = 1.0f;
+    menu_handle_options();
+    EXPECT_EQ(g_options.mouse_update_speed, c.shown ? 7 : 3);
+    EXPECT_EQ(g_options.game_speed, c.shown ? 0.25f : 1.0f);
+  }
+  g_paused = 0;
+  g_dojo_page = 0;
 }
 
 TEST_F(ScreenTest, NetworkOptionsKeepEveryUpdateSpeedASessionStartsWith) {
@@ -356,7 +394,10 @@ TEST_F(ScreenTest, NetworkOptionsKeepEveryUpdateSpeedASessionStartsWith) {
     game_start_session();
     g_net_game = 1;
     g_game_state = STATE_PLAYING;
+    g_paused = 1;  // the options show, so their sliders are read back
+    g_pause_ticks = 11;
     menu_handle_options();
+    g_paused = 0;
     EXPECT_EQ(g_options.mouse_update_speed, n);
     char text[64];
     std::snprintf(text, sizeof text, "MOUSE UPDATE SPEED : %d (%d FPS)", n, fps[n]);
