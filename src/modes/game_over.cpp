@@ -30,6 +30,14 @@ MenuPanel g_game_over_menu;
 MenuPanel g_failed_menu;
 int32_t g_score_screen_ticks = 0;
 
+void game_over_reset_state() {
+  g_score_screen_ticks = 0;
+  for (MenuPanel* p : {&g_game_over_menu, &g_failed_menu}) {
+    util_curve_snap(&p->slide, 1.0f);
+    p->shown = 0;
+  }
+}
+
 namespace {
 
 constexpr int32_t ITEM_SCORE_LINE = 2;

@@ -16,6 +16,9 @@ constexpr int32_t GAME_OVER_MIN_TICKS = 100;
 constexpr int32_t FAILED_MAX_TICKS = 200;
 
 // Each builds its dialog; the caller then sets g_game_state to STATE_GAME_OVER / STATE_FAILED.
+// The game-over and failed screens as a fresh program starts them: no ticks, both panels off
+// on their entering side.
+void game_over_reset_state();
 void game_build_game_over();
 void game_build_failed();
 

@@ -40,6 +40,20 @@ MenuPanel g_hiscore_title_menu;
 MenuPanel g_hiscore_table_menu;
 TextEntryPanel g_hiscore_name_entry;
 
+void hiscore_reset_state() {
+  g_hiscore_target = 0;
+  util_curve_snap(&g_hiscore_slide, 0.0f);
+  g_hiscore_state = HISCORE_VIEWING;
+  g_hiscore_entry_table = g_hiscore_entry_row = HISCORE_NO_ENTRY;
+  g_hiscore_auto_timer = 0.0f;
+  g_hiscore_arrow_hold = 0;
+  for (Panel* p : {static_cast<Panel*>(&g_hiscore_title_menu), static_cast<Panel*>(&g_hiscore_table_menu),
+                   static_cast<Panel*>(&g_hiscore_name_entry)}) {
+    util_curve_snap(&p->slide, 1.0f);
+    p->shown = 0;
+  }
+}
+
 namespace {
 
 constexpr int32_t SPRITE_SET_ARROW = 21;

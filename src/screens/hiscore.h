@@ -46,6 +46,9 @@ extern TextEntryPanel g_hiscore_name_entry;
 
 // Builds the screen and inserts a pending score. Callers set g_hiscore_table,
 // g_hiscore_back_state and g_hiscore_state first.
+// The screen's own state as a fresh program starts it: viewing, no entry, its panels off on
+// their entering side.
+void hiscore_reset_state();
 void hiscore_enter();
 void hiscore_update();
 void hiscore_draw();

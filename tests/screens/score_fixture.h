@@ -23,23 +23,10 @@
 // caller builds its world first (scenario_build, ninja_fresh_world), and those reset every
 // simulation module and install the program's hooks before placing their scene.
 inline void screens_reset_globals() {
-  g_hiscore_state = HISCORE_VIEWING;
-  g_hiscore_table = g_hiscore_target = 0;
-  g_hiscore_back_state = STATE_MAIN_MENU;
-  g_hiscore_entry_table = g_hiscore_entry_row = HISCORE_NO_ENTRY;
-  g_hiscore_auto_timer = 0.0f;
-  g_hiscore_arrow_hold = 0;
-  util_curve_snap(&g_hiscore_slide, 0.0f);
-  g_score_screen_ticks = 0;
+  hiscore_reset_state();
+  game_over_reset_state();
   save_reset_high_scores();
   save_reset_secrets();
-  // Every screen panel off on its entering side, as at start-up.
-  for (Panel* p : {static_cast<Panel*>(&g_game_over_menu), static_cast<Panel*>(&g_failed_menu),
-                   static_cast<Panel*>(&g_hiscore_title_menu), static_cast<Panel*>(&g_hiscore_table_menu),
-                   static_cast<Panel*>(&g_hiscore_name_entry)}) {
-    util_curve_snap(&p->slide, 1.0f);
-    p->shown = 0;
-  }
   g_active_menu = nullptr;
   input_reset();
 }

@@ -1,11 +1,13 @@
 // Everything a test of the whole program touches, back at a fresh program's start: the
-// simulation floor module by module, then the loop, the input layer, the message log, the HUD
-// and the screen sprites' transform, each through its owner's reset.
+// simulation floor module by module, then the loop, the input layer, the message log, the HUD,
+// the screen sprites' transform and the score screens, each through its owner's reset.
 #pragma once
 #include "app/app.h"
+#include "modes/game_over.h"
 #include "modes/hud.h"
 #include "platform/input.h"
 #include "render/sprite.h"
+#include "screens/hiscore.h"
 #include "support/sim_reset.h"
 #include "ui/msglog.h"
 
@@ -16,4 +18,6 @@ inline void program_reset_all_state() {
   msglog_reset_state();
   hud_reset_state();
   sprite_reset_state();
+  game_over_reset_state();
+  hiscore_reset_state();
 }
