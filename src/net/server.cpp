@@ -25,6 +25,14 @@ struct NetServerRun {
   uint16_t bound_port = 0;  // written before `listened` is set
   std::string error;        // the same
   std::thread thread;
+
+  // A run still going when the program ends is stopped and joined, never abandoned.
+  ~NetServerRun() {
+    if (!thread.joinable()) return;
+    stop.store(true, std::memory_order_release);
+    sock_server_wake(server.get());
+    thread.join();
+  }
 };
 
 namespace {
@@ -82,10 +90,7 @@ uint16_t net_server_port() { return g_run ? g_run->bound_port : 0; }
 void net_stop_server() {
   g_hosting.store(0);
   if (!g_run) return;
-  g_run->stop.store(true, std::memory_order_release);
-  sock_server_wake(g_run->server.get());
-  g_run->thread.join();
-  g_run.reset();
+  g_run.reset();  // stops, wakes and joins the thread
 }
 
 void net_server_drop_slow(SocketServer* s) {

@@ -626,8 +626,10 @@ bool sock_take_buffered(Connection* c, std::vector<uint8_t>* out) {
 
 bool sock_front_frame(const Connection* c, uint32_t* length, int32_t* type) {
   if (!c || unread(c) < 4) return false;
-  if (length) *length = read_le32(unread_data(c));
-  if (type) *type = unread(c) >= 5 ? unread_data(c)[4] : -1;
+  const uint32_t n = read_le32(unread_data(c));
+  if (length) *length = n;
+  // An empty frame has no type byte: the byte behind its length is the next frame's.
+  if (type) *type = n > 0 && unread(c) >= 5 ? unread_data(c)[4] : -1;
   return true;
 }
 

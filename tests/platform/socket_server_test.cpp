@@ -82,6 +82,9 @@ TEST_F(SocketServerTest, FramesOfOneSendArriveInOrderInOnePass) {
   EXPECT_EQ(server.messages[1].bytes, "");
   EXPECT_EQ(server.messages[2].bytes, "three");
   EXPECT_EQ(server.messages[0].pass, server.messages[2].pass);
+  // The hook saw each frame's length and type byte; the empty frame has none.
+  const std::vector<std::pair<uint32_t, int32_t>> asked = {{3, 'o'}, {0, -1}, {5, 't'}};
+  EXPECT_EQ(server.asked, asked);
 }
 
 TEST_F(SocketServerTest, HandlerThatRemovesItsConnectionGetsNoMore) {
