@@ -28,7 +28,8 @@ double sock_steady_seconds();
 // A wait in seconds as poll's milliseconds, rounded up so that a short wait still waits.
 int32_t sock_wait_ms(double seconds);
 
-// An IPv4 endpoint. 8 bytes of data; counts as a socket user while it exists.
+// An IPv4 endpoint. 8 bytes of data; counts as a socket user while it exists (its destructor is
+// what the design calls sock_release).
 struct NetAddress {
   uint32_t ip = 0;    // network byte order; 0 = unknown or any
   uint32_t port = 0;  // host byte order; 0 = unknown
@@ -65,7 +66,8 @@ bool sock_parse_port(const char* text, uint16_t* out);
 uint16_t sock_dojo_port();
 uint16_t sock_lan_port();
 
-// A datagram socket; counts as a socket user while it exists.
+// A datagram socket; counts as a socket user while it exists. Constructing it is sock_udp_init;
+// destroying it closes the socket.
 struct UdpSocket {
   int32_t fd = -1;  // -1 while no socket is open
   UdpSocket();
@@ -113,7 +115,8 @@ struct Connection {
   };
   std::vector<BigFrame> big_frames;
 
-  // fd -1 creates a fresh stream socket; otherwise takes an accepted one.
+  // sock_init_connection: fd -1 creates a fresh stream socket; otherwise takes an accepted one.
+  // Deleting it is sock_destroy_connection.
   explicit Connection(int32_t handle = -1);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

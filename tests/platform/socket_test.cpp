@@ -375,6 +375,11 @@ TEST(SocketDatagrams, RoundTripReportsTheSendersPort) {
   EXPECT_EQ(from.ip, loopback_ip());
   EXPECT_EQ(from.port, sock_local_port(&p.a));
   EXPECT_NE(from.port, 0u);
+  // A datagram larger than the buffer would arrive cut: it is dropped instead.
+  ASSERT_TRUE(sock_udp_send_to(&p.a, "0123456789", 10, p.to_b()));
+  size = 4;
+  EXPECT_FALSE(sock_udp_receive_from(&p.b, buf, &size, &from, 5.0));
+  EXPECT_EQ(size, 4u);
 }
 
 TEST(SocketDatagrams, WaitWithNothingSentTimesOut) {
@@ -413,17 +418,6 @@ TEST(SocketDatagrams, ReceiveSizesTheArrayAndShrinksItToTheDatagram) {
   EXPECT_FALSE(sock_udp_receive(&p.b, &got, &from, 0));
   EXPECT_TRUE(got.empty());
   EXPECT_FALSE(sock_is_closed(p.b.fd, false));
-}
-
-TEST(SocketDatagrams, DatagramLargerThanTheBufferIsDropped) {
-  UdpPair p;
-  ASSERT_TRUE(p.ok());
-  ASSERT_TRUE(sock_udp_send_to(&p.a, "0123456789", 10, p.to_b()));
-  char buf[4];
-  size_t size = sizeof buf;
-  NetAddress from;
-  EXPECT_FALSE(sock_udp_receive_from(&p.b, buf, &size, &from, 5.0));
-  EXPECT_EQ(size, sizeof buf);
 }
 
 }  // namespace
