@@ -29,7 +29,7 @@ test: build
 # The programs whose threads share state under the thread sanitizer: the sound tests (loading
 # and stream threads share the mixer), the platform's (the film fetch and browser reaper
 # threads) and the program's (its loading thread).
-TSAN_TESTS = test_audio test_platform test_app
+TSAN_TESTS = test_audio test_platform test_app test_net
 test-tsan: setup
 	@cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DVELMORA_TSAN=ON >/dev/null
 	@cmake --build build-tsan --target $(TSAN_TESTS)

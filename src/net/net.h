@@ -1,11 +1,13 @@
 // The network code's own state (hosting, prediction, LAN mode, desync marks) and the main loop's
 // network operations. The session state the simulation reads is world/session's.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "world/session.h"
 
-extern uint8_t g_hosting;
+// This machine hosts a dojo; read by the browser thread.
+extern std::atomic<uint8_t> g_hosting;
 extern uint8_t g_prediction_on;
 extern uint8_t g_lan_mode;              // the network game is LAN-only
 // Per slot (0-7 used): set to 2 when that slot reports a checksum mismatch, lowered once a turn.

@@ -77,6 +77,28 @@ TEST(Layering, SimulationFilesIncludeOnlyTheirFloorAndUtil) {
   }
 }
 
+TEST(Layering, SocketHeadersStayInsideThePlatformLayer) {
+  // Everything above it reaches the network through platform/socket.h, whose own headers show
+  // no system socket header either.
+  const std::vector<std::string> socket_headers = {"sys/socket.h", "netinet/", "arpa/", "netdb.h",
+                                                   "ifaddrs.h",    "net/if.h", "sys/un.h"};
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kSource / "src")) {
+    const auto ext = e.path().extension();
+    if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string rel = std::filesystem::relative(e.path(), kSource / "src").generic_string();
+    if (rel.rfind("platform/", 0) == 0 && ext == ".cpp") continue;
+    std::istringstream in(layering_read_file(e.path()));
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const size_t at = line.find("#include <");
+      if (at == std::string::npos) continue;
+      for (const std::string& h : socket_headers) {
+        EXPECT_NE(line.compare(at + 10, h.size(), h), 0) << rel << ":" << number << " includes <" << h;
+      }
+    }
+  }
+}
+
 TEST(Layering, CatchesAnUpwardIncludeInASmallTree) {
   // fixture/src: sim/bad.cpp includes modes/hud.h (program) and render/camera.h (media) besides
   // its own floor's world/entity.h and modes/game.h and util's util/util.h; render/draw.cpp
