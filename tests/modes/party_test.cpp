@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "party_fixture.h"
+#include "modes/movie.h"
 #include "world/camera.h"
 #include "world/scenery.h"
 #include "world/sound.h"
@@ -379,6 +380,24 @@ TEST_F(DeathMatch, TheSharedScreenKeepsItsAutomaticCamera) {
   party_knock_out(8);
   party_updates(2);
   EXPECT_EQ(g_cam_force_auto, 1) << "a decided round frames its winners";
+}
+
+TEST_F(Party, TheMovieMakerCountsFramesPerSeatAndLeavesOnF10) {
+  party_start(PARTY_MOVIE_MAKER, {{0, 0}, {1, 1}}, 3);
+  party_updates(1);
+  EXPECT_EQ(g_ai_count, 0) << "no computer opponents in a movie";
+  EXPECT_EQ(g_movie_frame, 2) << "once per live seat";
+  g_movie_frame = MOVIE_LAST_FRAME - 1;
+  party_updates(1);
+  EXPECT_EQ(g_movie_frame, MOVIE_LAST_FRAME);
+  party_updates(1);
+  EXPECT_EQ(g_movie_frame, MOVIE_LAST_FRAME);
+  ASSERT_EQ(g_game_state, STATE_PLAYING);
+  g_key_down[VK_F1 + 9] = 1;
+  party_updates(1);
+  g_key_down[VK_F1 + 9] = 0;
+  EXPECT_EQ(g_game_state, STATE_DOJO) << "back to the dojo's pages";
+  EXPECT_EQ(g_party_game, PARTY_DEATH_MATCH);
 }
 
 // ---------------------------------------------------------------- kill tally and scoreboard
