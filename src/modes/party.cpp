@@ -78,22 +78,13 @@ const Fighter* seat_humanoid(int32_t seat) {
   return f && f->body_type == BODY_HUMANOID ? f : nullptr;
 }
 
-void copy_name(char dst[32], const char* src) {
-  // A peer's or the roster's name: copied with a bound and always terminated.
-  std::memset(dst, 0, 32);
-  if (!src) return;
-  const void* end = std::memchr(src, 0, 31);
-  const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - src) : 31;
-  std::memcpy(dst, src, n);
-}
-
 void copy_player_names() {
   for (int32_t seat = 0; seat < PARTY_PLAYER_SEATS; ++seat) {
     if (!party_seat_live(seat)) continue;
     if (g_net_game) {
-      copy_name(g_player_names[seat], g_session_players[seat].name);
+      party_copy_name(g_player_names[seat], g_session_players[seat].name);
     } else if (g_party_character_name) {
-      copy_name(g_player_names[seat], g_party_character_name(g_fighters[seat].character));
+      party_copy_name(g_player_names[seat], g_party_character_name(g_fighters[seat].character));
     }
   }
 }
@@ -487,6 +478,14 @@ int32_t party_local_players() { return clamp_count(g_local_players, 0, PARTY_PLA
 int32_t party_ai_count() { return clamp_count(g_ai_count, 0, PARTY_PLAYER_SEATS - party_local_players()); }
 
 float party_skill_factor() { return static_cast<float>(clamp_count(g_ai_skill, 1, 6)) / 6.0f; }
+
+void party_copy_name(char dst[PARTY_NAME_BYTES], const char* src) {
+  std::memset(dst, 0, PARTY_NAME_BYTES);
+  if (!src) return;
+  const void* end = std::memchr(src, 0, PARTY_NAME_BYTES - 1);
+  const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - src) : PARTY_NAME_BYTES - 1;
+  std::memcpy(dst, src, n);
+}
 
 bool party_seat_live(int32_t seat) {
   const Entity* e = ent_at(seat);

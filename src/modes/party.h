@@ -87,6 +87,10 @@ int32_t party_local_players();
 int32_t party_ai_count();
 // M = g_ai_skill / 6 with the skill held to 1..6.
 float party_skill_factor();
+// A player's name from a peer or the roster, copied with a bound: at most 31 bytes and always
+// terminated; null gives "".
+constexpr int32_t PARTY_NAME_BYTES = 32;
+void party_copy_name(char dst[PARTY_NAME_BYTES], const char* src);
 // A seat is live while its entity slot holds its pointer.
 bool party_seat_live(int32_t seat);
 

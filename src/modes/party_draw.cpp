@@ -34,16 +34,12 @@ constexpr uint32_t SHADOW = 0x80000000u;  // black at alpha 128
 constexpr int32_t PORTRAIT_SIZE = 40;
 
 struct Name {
-  char text[32];
+  char text[PARTY_NAME_BYTES];
 };
 
 Name bounded(const char* src) {
-  Name n = {};
-  if (src) {
-    const void* end = std::memchr(src, 0, sizeof n.text - 1);
-    const size_t len = end ? static_cast<size_t>(static_cast<const char*>(end) - src) : sizeof n.text - 1;
-    std::memcpy(n.text, src, len);
-  }
+  Name n;
+  party_copy_name(n.text, src);
   return n;
 }
 

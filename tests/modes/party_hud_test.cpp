@@ -93,6 +93,20 @@ TEST_F(PartyHud, TheIntroductionBoxesTheRoundAndListsTheNames) {
   }
 }
 
+// A peer's name and a roster file's name without a terminator end at 31 bytes.
+TEST_F(PartyHud, DrawnNamesStopWithin32Bytes) {
+  g_net_game = 1;
+  g_round_intro_timer = 10;
+  std::memset(g_player_names[0], 'N', sizeof g_player_names[0]);
+  std::memset(g_character_roster.names[g_fighters[8].character], 'R', sizeof g_character_roster.names[0]);
+  clear();
+  party_draw_hud();
+  g_net_game = 0;
+  std::memset(g_player_names[0], 0, sizeof g_player_names[0]);
+  EXPECT_EQ(texts(std::string(31, 'N').c_str()).size(), 2u) << "seat 0: the network player's own name";
+  EXPECT_EQ(texts(std::string(31, 'R').c_str()).size(), 2u) << "seat 8: its character's roster name";
+}
+
 TEST_F(PartyHud, RoundAndMatchHeadingsFollowTheWinnersTeam) {
   struct Case {
     int32_t team_of_8;  // seat 0 is on team 0
