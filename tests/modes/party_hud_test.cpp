@@ -274,6 +274,38 @@ TEST_F(PartyHud, TheScoreboardPanelsAndPortraitRows) {
   EXPECT_GT(g_gfx_record_count, 0);
 }
 
+// Each standing seat's name over its head, 32 higher, in its team's colour, once the
+// introduction is over and while the point is on the screen.
+TEST_F(PartyHud, TheScoreboardTagsStandingFightersByName) {
+  util_curve_snap(&g_scoreboard_slide, SCOREBOARD_SHOWN);
+  struct Case {
+    float head_y;
+    float health;
+    int32_t intro;
+    bool tagged;
+  };
+  const Case cases[] = {{300.0f, 1.0f, 0, true}, {300.0f, 0.0f, 0, false}, {300.0f, 1.0f, 5, false},
+                        {32.0f, 1.0f, 0, false}, {34.0f, 1.0f, 0, true}, {640.0f, 1.0f, 0, false}};
+  const char* name = g_character_roster.names[g_fighters[8].character];
+  for (const Case& c : cases) {
+    g_entities[108].proj_y = c.head_y;
+    g_fighters[8].health = c.health;
+    g_round_intro_timer = c.intro;
+    clear();
+    party_draw_scoreboard();
+    const std::vector<GfxTextRecord> r = texts(name);
+    SCOPED_TRACE(c.head_y);
+    if (!c.tagged) {
+      EXPECT_TRUE(r.empty());
+      continue;
+    }
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FLOAT_EQ(r[1].x, 400.0f - static_cast<float>(width_of(name) / 2));
+    EXPECT_FLOAT_EQ(r[1].y, c.head_y - 32.0f);
+    EXPECT_EQ(r[1].colour, msglog_team_colour(1));
+  }
+}
+
 TEST_F(PartyHud, SoccerShowsItsEndLinesOnceAScoreWins) {
   g_party_game = PARTY_SOCCER;
   g_goals_to_win = 3;
