@@ -1,20 +1,28 @@
 // The drain of the simulation's events and the installation of its hooks.
 #include "app/sim_link.h"
 
+#include "app/save.h"
+#include "audio/music.h"
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/game_over.h"
 #include "modes/ninja.h"
 #include "modes/hud.h"
+#include "modes/party.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
+#include "net/dojo.h"
 #include "net/net.h"
+#include "platform/input.h"
 #include "platform/rawmouse.h"
 #include "screens/options.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
+#include "ui/msglog.h"
 #include "ui/panel.h"
+#include "ui/text.h"
 #include "world/events.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -64,9 +72,27 @@ void carry_out(const SimEvent& e) {
     case SIM_EVENT_WORLD_RESET:
       g_damage_flash = 0.0f;
       break;
+    case SIM_EVENT_MESSAGE:
+      if (const char* text = sim_message_text(e.value)) msglog_post(text_lookup(text), e.channel, 0);
+      break;
+    case SIM_EVENT_MUSIC_LAYERS:
+      snd_set_all_layers(e.value, e.x);
+      break;
     default:
       break;
   }
+}
+
+// The roster's name of a character; "" outside the roster.
+const char* roster_name(int32_t character) {
+  if (character < 0 || character >= ROSTER_CHARACTERS) return "";
+  return g_character_roster.names[character];
+}
+
+// Back from the movie maker to the dojo's pages.
+void open_dojo_pages() {
+  dojo_build_pages();
+  g_game_state = STATE_DOJO;
 }
 
 }  // namespace
@@ -88,6 +114,10 @@ void app_install_sim_hooks() {
   g_game_handle_menu_options = menu_handle_options;
   g_game_update_pause_menu = menu_update_pause_menu;
   g_ninja_handle_chat_keys = speech_handle_chat_keys;
+  g_party_handle_chat_keys = speech_handle_chat_keys;
+  g_party_character_name = roster_name;
+  g_party_key_went_down = input_key_went_down;
+  g_party_open_dojo_pages = open_dojo_pages;
 }
 
 namespace {

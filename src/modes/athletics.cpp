@@ -22,6 +22,8 @@ bool any_joined_seat_clicks() {
 
 void athletics_start_game(AthleticsEvent) {}
 void athletics_update() {}
+void athletics_init() {}
+void athletics_update_event() {}
 void athletics_draw_hud() {}
 
 bool athletics_is_continue_click() {

@@ -17,6 +17,9 @@ extern int32_t g_athletics_current;  // the competitor whose turn it is; 0 in si
 // player's character, STATE_PLAYING. Not built yet.
 void athletics_start_game(AthleticsEvent event);
 void athletics_update();
+// The dojo's athletics: its round start and its per-step event rules. Not built yet.
+void athletics_init();
+void athletics_update_event();
 void athletics_draw_hud();
 // A fresh left click that moves an event on: any joined seat in a network game (only while the
 // session runs, on a turn's first step) and in a local dojo; otherwise seat 0's.

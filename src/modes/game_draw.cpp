@@ -15,6 +15,7 @@
 #include "modes/hud.h"
 #include "modes/ninja_draw.h"
 #include "modes/party.h"
+#include "modes/party_draw.h"
 #include "modes/soccer.h"
 #include "modes/story.h"
 #include "platform/film.h"

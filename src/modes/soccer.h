@@ -1,4 +1,5 @@
-// Soccer. Not built yet: the step and the HUD the in-game frame calls.
+// Soccer. The match state the dojo's party game shares is here; the rules and the HUD are not
+// built yet (seams the in-game frame and the party game call).
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,16 @@ enum SoccerPhase : int32_t {
 };
 extern int32_t g_soccer_phase;  // SoccerPhase
 
+extern int32_t g_soccer_score1;  // goals of team 1 (fighter team 0)
+extern int32_t g_soccer_score2;
+extern int32_t g_soccer_timer;   // steps left of the phase
+extern int32_t g_goals_to_win;   // 1-100
+extern int32_t g_ball_kind;      // body type of the match ball: BODY_SOCCER_BALL or BODY_RUGBY_BALL
+extern int32_t g_soccer_foul1;   // 1: a foul of team 1 awaits its free kick
+extern int32_t g_soccer_foul2;
+extern int32_t g_free_kick_x;    // the free kick's spot; the kick-off's in SOCCER_PLAY
+extern int32_t g_free_kick_y;
+
 // The spectators' excitement, 0..1: every strike that lands adds to it.
 extern float g_crowd_excitement;
 
@@ -25,6 +36,8 @@ extern float g_crowd_excitement;
 void soccer_start_game();
 void soccer_update();
 void soccer_draw_hud();
+// The match rules of one step (goals, fouls, free kicks), shared by the dojo. Not built yet.
+void soccer_update_rules();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void soccer_reset_state();

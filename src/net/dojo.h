@@ -10,6 +10,8 @@ constexpr int32_t DOJO_PAGE_UNBAN = 17;
 
 // Sets up the dojo and builds every page menu (on entering the dojo).
 void dojo_build_pages();
+// Every session record free (seat -1, no name, no skin) for a new dojo.
+void dojo_reset_players();
 // The menu of the kick and ban pages: one row per remote seat, then "BACK".
 void dojo_build_kick_list();
 // The unban page: its list cleared and its "DONE" menu set up.

@@ -31,10 +31,21 @@ struct GfxSamplerState {
   float lod_bias;      // -1 .. 4.5
 };
 
+// Where a quad's colour comes from; its alpha is always the texture's times the quad's.
+enum GfxColourSource : int32_t {
+  GFX_COLOUR_TEXTURE = 0,  // texture colour x quad colour (modulate)
+  GFX_COLOUR_FLAT = 1,     // the quad's colour alone: a flat silhouette of the texture's shape
+};
+
 struct GfxRenderState {
   int32_t blend;  // BlendMode
   GfxSamplerState sampler;
+  int32_t colour_source;  // GfxColourSource; back to GFX_COLOUR_TEXTURE at every frame start
 };
+
+// Sets the colour source of the quads drawn from now on (GfxColourSource; anything else draws
+// as GFX_COLOUR_TEXTURE).
+void gfx_set_colour_source(int32_t source);
 
 extern GfxRenderState g_gfx_state;
 
@@ -80,7 +91,8 @@ int32_t gfx_target_width();
 int32_t gfx_target_height();
 int32_t gfx_target_samples();
 
-// Binds the target for drawing, sets the whole-target viewport and clears it to opaque black.
+// Binds the target for drawing, sets the whole-target viewport, clears it to opaque black and
+// puts the colour source back to the texture's.
 void gfx_device_begin_target();
 // The viewport in target pixels, y counted from the top.
 void gfx_device_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -98,15 +110,16 @@ void gfx_submit_quad();
 
 // Everything a quad is drawn with besides its vertices. Quads in a row with equal keys go out
 // in one buffer upload and one draw; a quad with another key draws the ones before it first.
-// Zero-initialise before filling: keys are compared byte for byte. 36 bytes.
+// Zero-initialise before filling: keys are compared byte for byte. 40 bytes.
 struct GfxDrawKey {
   uint32_t texture;        // GFX_TEXTURE_NONE: the white texture
   int32_t blend;           // BlendMode
   GfxSamplerState sampler; // ignored (left zero) when exact
   int32_t exact;           // 1: the fixed nearest, clamped sampler that maps texels to pixels
   int32_t viewport[4];     // GL viewport: x, y from the bottom, width, height
+  int32_t colour_source;   // GfxColourSource
 };
-static_assert(sizeof(GfxDrawKey) == 36, "GfxDrawKey is 36 bytes");
+static_assert(sizeof(GfxDrawKey) == 40, "GfxDrawKey is 40 bytes");
 
 constexpr int32_t GFX_BATCH_QUADS = 256;  // quads per upload and draw
 

@@ -84,7 +84,7 @@ void draw_desync_list() {
     std::memcpy(name, g_session_players[s].name, 31);
     name[31] = '\0';
     const int32_t team = g_seat_teams[s];
-    const uint32_t colour = g_team_colours[team >= 0 && team < 8 ? team : 0];
+    const uint32_t colour = msglog_team_colour(team);
     char line[64];
     std::snprintf(line, sizeof line, "%s out of synch?", name);
     gfx_draw_text(g_font_small, 5.0f, y, (colour & 0x00FFFFFFu) | 0x80000000u, line);
@@ -97,6 +97,8 @@ void draw_desync_list() {
 const uint32_t g_team_colours[8] = {0xffffffffu, 0xff4040ffu, 0xffff4040u, 0xff40ff40u,
                                     0xffff40ffu, 0xfffff600u, 0xffff6000u, 0xff00ffb4u};
 MsgLogClock g_log_clock = {};
+
+uint32_t msglog_team_colour(int32_t team) { return g_team_colours[team >= 0 && team < 8 ? team : 0]; }
 
 LogLine g_log_lines[8] = {make_start_line(), make_start_line(), make_start_line(), make_start_line(),
                           make_start_line(), make_start_line(), make_start_line(), make_start_line()};

@@ -17,6 +17,9 @@ extern int32_t g_log_count;
 
 // ARGB by team: 0 white, 1 blue, 2 red, 3 green, 4 magenta, 5 yellow, 6 orange, 7 green-cyan.
 extern const uint32_t g_team_colours[8];
+// The colour of a team; a team outside 0-7 (from a host, or a computer opponent's own) takes
+// team 0's.
+uint32_t msglog_team_colour(int32_t team);
 
 // The ageing clock: the millisecond tick of the last ageing, set by the first draw.
 struct MsgLogClock {

@@ -17,6 +17,11 @@ void sim_event_push(uint16_t type, int32_t channel, int32_t value, float x, floa
   e.y = y;
 }
 
+const char* sim_message_text(int32_t message) {
+  static const char* const kTexts[SIM_MESSAGE_COUNT] = {"WINNER DID A RUNNER!"};
+  return message >= 0 && message < SIM_MESSAGE_COUNT ? kTexts[message] : nullptr;
+}
+
 void sim_events_clear() { g_sim_events.count = 0; }
 
 void sim_events_reset_state() { g_sim_events = SimEventList{}; }

@@ -22,8 +22,18 @@ enum SimEventType : uint16_t {
   SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
   SIM_EVENT_SOUND_PAN = 13,         // channel, value = pan
   SIM_EVENT_WORLD_RESET = 14,       // the world started afresh: the HUD drops its damage flash
+  SIM_EVENT_MESSAGE = 15,           // value = SimMessage, channel = steps shown
+  SIM_EVENT_MUSIC_LAYERS = 16,      // value = level of every music layer, x = seconds to it
   SIM_EVENT_TYPE_COUNT
 };
+
+// The message-log lines the simulation posts, by number (an event carries no text).
+enum SimMessage : int32_t {
+  SIM_MESSAGE_WINNER_RAN = 0,  // the round's winner left during the round end
+  SIM_MESSAGE_COUNT
+};
+// The line's text (a text-table key); null for a number outside the list.
+const char* sim_message_text(int32_t message);
 
 // One raised event. 16 bytes.
 struct SimEvent {
@@ -69,5 +79,8 @@ inline void sim_event_speech_bubble(int32_t fighter) {
 }
 inline void sim_event_speech_label(int32_t fighter) {
   sim_event_push(SIM_EVENT_SPEECH_LABEL, 0, fighter, 0.0f, 0.0f);
+}
+inline void sim_event_message(int32_t message, int32_t steps) {
+  sim_event_push(SIM_EVENT_MESSAGE, steps, message, 0.0f, 0.0f);
 }
 inline void sim_event_secret(int32_t kind) { sim_event_push(SIM_EVENT_SECRET, 0, kind, 0.0f, 0.0f); }

@@ -15,6 +15,17 @@ uint32_t g_state_checksum = 0;
 char g_seat_names[8][32] = {};  // not built yet: joining players fill it
 SessionPlayer g_session_players[8] = {};
 
+void session_reset_players() {
+  for (SessionPlayer& p : g_session_players) {
+    p.seat = -1;
+    std::memset(p.name, 0, sizeof p.name);
+    p.character = 0;
+    p.skin_hash_low = p.skin_hash_high = 0;
+    p.order = 0;
+    p.own_texture = 27;
+  }
+}
+
 void session_reset_state() {
   g_net_game = 0;
   g_session_running = 0;

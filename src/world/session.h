@@ -35,5 +35,9 @@ static_assert(sizeof(SessionPlayer) == 152, "SessionPlayer is 152 bytes");
 // The dojo's eight players, indexed by seat; a seat is occupied when its record's seat is 0-7.
 extern SessionPlayer g_session_players[8];
 
+// Every record free for a new dojo: seat -1, empty name, character index 0, no skin, order 0,
+// own texture slot 27; the other fields are kept.
+void session_reset_players();
+
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void session_reset_state();

@@ -61,6 +61,8 @@ using Floats16 = float[16];
 using Floats8 = float[8];
 using Floats2 = float[2];
 using Ints16 = int32_t[16];
+using Ints8 = int32_t[8];
+using KillTally = int32_t[PARTY_TALLY_SLOTS][PARTY_TALLY_SLOTS];
 using GridTable = int32_t[ENTITY_GRID_CELLS];
 
 // Every global the block carries: type, member name, the global.
@@ -129,6 +131,27 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(float, ball_gravity, g_ball_gravity)                     \
   X(int32_t, location, g_location)                           \
   X(Ints16, seat_teams, g_seat_teams)                        \
+  X(Ints16, seat_characters, g_seat_characters)              \
+  X(Ints8, games_won, g_games_won)                           \
+  X(KillTally, kill_tally, g_kill_tally)                     \
+  X(int32_t, rounds_to_win, g_rounds_to_win)                 \
+  X(int32_t, ai_count, g_ai_count)                           \
+  X(int32_t, ai_skill, g_ai_skill)                           \
+  X(int32_t, round_end_timer, g_round_end_timer)             \
+  X(int32_t, match_end_timer, g_match_end_timer)             \
+  X(int32_t, round_winner, g_round_winner)                   \
+  X(uint8_t, dead_heat, g_dead_heat)                         \
+  X(int32_t, soccer_ai_team1, g_soccer_ai_team1)             \
+  X(int32_t, soccer_ai_team2, g_soccer_ai_team2)             \
+  X(int32_t, ball_kind, g_ball_kind)                         \
+  X(int32_t, soccer_score1, g_soccer_score1)                 \
+  X(int32_t, soccer_score2, g_soccer_score2)                 \
+  X(int32_t, soccer_timer, g_soccer_timer)                   \
+  X(int32_t, goals_to_win, g_goals_to_win)                   \
+  X(int32_t, soccer_foul1, g_soccer_foul1)                   \
+  X(int32_t, soccer_foul2, g_soccer_foul2)                   \
+  X(int32_t, free_kick_x, g_free_kick_x)                     \
+  X(int32_t, free_kick_y, g_free_kick_y)                     \
   X(int32_t, party_game, g_party_game)                       \
   X(int32_t, round_intro_timer, g_round_intro_timer)         \
   X(SessionTable, session_players, g_session_players)        \
@@ -588,7 +611,7 @@ struct Cursor {
 
 template <class S>
 void walk_common(Cursor& c, S& s) {
-  c.zeros(1156);  // 1 g_kill_tally
+  c.put(s.kill_tally);  // 1
   c.put(s.limb_click_block);
   c.put(s.local_players);
   for (PlayerInput& in : s.inputs) c.record(in, 24, 0, image_input);
@@ -668,25 +691,40 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.bonus_awarded);
   c.put(s.stage_spare);  // 43
   c.put(s.ball_slot);  // 44
-  c.zeros(8);          // the soccer team size, g_ball_kind
+  c.zeros(4);           // the soccer team size
+  c.put(s.ball_kind);
   c.put(s.ball_gravity);
-  c.zeros(16);  // g_pitch_size, the scores, g_soccer_timer
+  c.zeros(4);  // g_pitch_size
+  c.put(s.soccer_score1);
+  c.put(s.soccer_score2);
+  c.put(s.soccer_timer);
   c.put(s.soccer_phase);
-  c.zeros(20);  // the goals to win, the fouls, the free kick's place
+  c.put(s.goals_to_win);
+  c.put(s.soccer_foul1);
+  c.put(s.soccer_foul2);
+  c.put(s.free_kick_x);
+  c.put(s.free_kick_y);
   c.zeros(4);   // 45 g_dojo_page
   c.put(s.location);
   c.zeros(8);   // 46 g_mushroom_potency, g_mushroom_size
-  c.zeros(64);  // 47 g_seat_characters
+  c.put(s.seat_characters);  // 47
   c.put(s.seat_teams);
-  c.zeros(64 + 32 + 32);  // the seat order, g_games_won, spare
+  c.zeros(64);  // the seat order
+  c.put(s.games_won);
+  c.zeros(32);  // spare
   c.zeros(512);           // 48 g_seat_names and spare
   c.put(s.party_game);
-  c.zeros(12);  // 50 g_rounds_to_win, g_ai_count, g_ai_skill
+  c.put(s.rounds_to_win);  // 50
+  c.put(s.ai_count);
+  c.put(s.ai_skill);
   c.put(s.round_intro_timer);
-  c.zeros(8);   // g_round_end_timer, g_match_end_timer
-  c.constant(int32_t{-1});  // g_round_winner: none
-  c.zeros(1);   // 51 g_dead_heat
-  c.zeros(24);  // 52 the soccer opponents' teams and the dojo session words
+  c.put(s.round_end_timer);
+  c.put(s.match_end_timer);
+  c.put(s.round_winner);
+  c.put(s.dead_heat);  // 51
+  c.put(s.soccer_ai_team1);  // 52
+  c.put(s.soccer_ai_team2);
+  c.zeros(16);  // the dojo session words
   c.put(s.session_return_state);  // 53
   c.zeros(1);   // 54 g_session_lost, this machine's own
   c.constant(uint8_t{255});  // the network state byte: no session
@@ -877,6 +915,28 @@ bool check_ai(const AiController& ai, int32_t i) {
   return true;
 }
 
+// The party game's counts drive its seat loops and the tally its drawing; they come from a host.
+bool check_party(const SnapshotState& s) {
+  for (int32_t a = 0; a < PARTY_TALLY_SLOTS; ++a) {
+    for (int32_t v = 0; v < PARTY_TALLY_SLOTS; ++v) {
+      if (s.kill_tally[a][v] < 0) return refuse("g_kill_tally", a * PARTY_TALLY_SLOTS + v, "count");
+    }
+  }
+  if (!util_in_range(s.ai_count, 0, 8)) return refuse("g_ai_count", -1, "count");
+  if (!util_in_range(s.ai_skill, 1, 6)) return refuse("g_ai_skill", -1, "skill");
+  if (!util_in_range(s.rounds_to_win, 1, PARTY_MAX_ROUNDS)) return refuse("g_rounds_to_win", -1, "rounds");
+  if (!util_in_range(s.round_winner, -1, 15)) return refuse("g_round_winner", -1, "seat");
+  if (s.dead_heat > 1) return refuse("g_dead_heat", -1, "flag");
+  if (!util_in_range(s.soccer_ai_team1, 0, 8) || !util_in_range(s.soccer_ai_team2, 0, 8)) {
+    return refuse("the soccer opponents", -1, "count");
+  }
+  if (s.ball_kind != BODY_SOCCER_BALL && s.ball_kind != BODY_RUGBY_BALL) return refuse("g_ball_kind", -1, "body type");
+  for (int32_t i = 0; i < 8; ++i) {
+    if (s.games_won[i] < 0) return refuse("g_games_won", i, "count");
+  }
+  return true;
+}
+
 bool check_common(const SnapshotState& s) {
   if (!util_in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
   if (!util_in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
@@ -928,7 +988,9 @@ bool check_common(const SnapshotState& s) {
   if (!std::isfinite(s.crowd_excitement)) return refuse("g_crowd_excitement", -1, "level");
   for (int32_t i = 0; i < 16; ++i) {
     if (!util_in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
+    if (!util_in_range(s.seat_characters[i], 0, 15)) return refuse("g_seat_characters", i, "character");
   }
+  if (!check_party(s)) return false;
   for (int32_t i = 0; i < 8; ++i) {
     const SessionPlayer& p = s.session_players[i];
     if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {

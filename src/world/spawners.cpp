@@ -9,6 +9,8 @@ void ent_spawn_butterflies(int32_t) {}
 void ent_spawn_mushrooms_maybe() {}
 void ent_spawn_pot_maybe() {}
 void ent_spawn_boulder_maybe() {}
+void ent_spawn_star_pair(float, float) {}
+void ent_spawn_drips() {}
 
 void spawners_reset_state() {
   g_sun_entity = 0;

@@ -14,6 +14,10 @@ void ent_spawn_butterflies(int32_t count);
 void ent_spawn_mushrooms_maybe();
 void ent_spawn_pot_maybe();
 void ent_spawn_boulder_maybe();
+// Two stars around (x, y): a win's celebration.
+void ent_spawn_star_pair(float x, float y);
+// Water dripping from the ceiling of the cave level.
+void ent_spawn_drips();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void spawners_reset_state();

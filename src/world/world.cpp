@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "modes/game.h"
+#include "modes/party.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
 #include "sim/cursor.h"
@@ -63,6 +64,11 @@ void world_reset() {
   g_cam_tracking = 0;
   g_followed_entity = 0;
   g_round_intro_timer = 0;
+  // The party round counters and the tally; the settings and the games won stay.
+  g_round_end_timer = g_match_end_timer = 0;
+  g_round_winner = -1;
+  g_dead_heat = 0;
+  party_clear_kill_tally();
   g_state_checksum = 0;
   g_camera = Camera{};
   std::memset(g_fighters, 0, sizeof g_fighters);

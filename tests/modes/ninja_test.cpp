@@ -51,22 +51,28 @@ TEST_F(Ninja, EntrySetsTheFlagsTheCountAndTheState) {
   EXPECT_EQ(g_game_state, STATE_PLAYING);
 }
 
-// Any earlier flag takes the update: the ninja game's alpha and counters stay as they were.
+// Any earlier flag takes the update: the ninja game's phase and counters stay as they were, and
+// its alpha moves only by that mode's own fade (the dojo's fades in by 2 a step; the others,
+// not built yet, leave it).
 TEST_F(Ninja, AnEarlierModeFlagKeepsTheNinjaUpdateFromRunning) {
-  uint8_t* earlier[] = {&g_mode_athletics, &g_mode_dojo, &g_mode_chuchu, &g_mode_soccer};
-  for (uint8_t* flag : earlier) {
+  struct Case {
+    uint8_t* flag;
+    int32_t alpha_after;
+  };
+  const Case earlier[] = {{&g_mode_athletics, 40}, {&g_mode_dojo, 30}, {&g_mode_chuchu, 40}, {&g_mode_soccer, 40}};
+  for (const Case& c : earlier) {
     ninja_fresh_world();
     ninja_start_game();
     for (int32_t u = 0; u < 5; ++u) ninja_step();
     ASSERT_EQ(g_fade_alpha, 40);
-    *flag = 1;
+    *c.flag = 1;
     for (int32_t u = 0; u < 5; ++u) ninja_step();
-    EXPECT_EQ(g_fade_alpha, 40);
+    EXPECT_EQ(g_fade_alpha, c.alpha_after);
     EXPECT_EQ(g_mode_fade_phase, 0);
     EXPECT_EQ(g_stage_intro_timer, 200);
-    *flag = 0;
+    *c.flag = 0;
     ninja_step();
-    EXPECT_EQ(g_fade_alpha, 48) << "the ninja game goes on once the flag is gone";
+    EXPECT_EQ(g_fade_alpha, c.alpha_after + 8) << "the ninja game goes on once the flag is gone";
   }
 }
 

@@ -573,3 +573,36 @@ TEST_F(Drawing, OtherDrawingRestoresTheBindings) {
 }
 
 }  // namespace
+
+// The flat source draws the quad's colour through the texture's alpha: a silhouette. A frame's
+// start puts the texture's colour back.
+TEST_F(Drawing, TheFlatColourSourceDrawsASilhouette) {
+  open(800, 600);
+  fill(0, 0, 0);
+  // Red and opaque on the left, fully transparent on the right.
+  const uint32_t t = texture(2, 1, {0, 0, 255, 255, 0, 255, 0, 0});
+  SpriteQuad q = gfx_sprite(400, 300, 200, 100);
+  q.texture = t;
+  q.red = 0;
+  q.green = 0;
+  q.blue = 200;
+  gfx_set_colour_source(GFX_COLOUR_FLAT);
+  gfx_draw_sprite(q);
+  read();
+  EXPECT_RGB(at(330, 300), 0, 0, 200, 1);  // the quad's colour where the texture is opaque
+  EXPECT_RGB(at(470, 300), 0, 0, 0, 1);  // nothing where it is transparent
+  gfx_set_colour_source(GFX_COLOUR_TEXTURE);
+  q.red = q.green = q.blue = 255;
+  q.y = 450;
+  gfx_draw_sprite(q);
+  read();
+  EXPECT_RGB(at(330, 450), 255, 0, 0, 1);  // the texture's own colour again
+  gfx_set_colour_source(GFX_COLOUR_FLAT);
+  gfx_begin_frame();
+  EXPECT_EQ(g_gfx_state.colour_source, GFX_COLOUR_TEXTURE);
+  gfx_reset_view();
+  q.y = 300;
+  gfx_draw_sprite(q);
+  read();
+  EXPECT_RGB(at(330, 300), 255, 0, 0, 1);  // a new frame starts with the texture's colour
+}

@@ -48,6 +48,10 @@ constexpr int32_t COMMON_SOCCER_PHASE_AT = 5538;                     // item 44,
 constexpr int32_t COMMON_ROUND_WINNER_AT = COMMON_SESSION_AT - 43;   // item 50, word 6
 constexpr int32_t COMMON_SESSION_RETURN_AT = COMMON_SESSION_AT - 14;  // item 53
 constexpr int32_t COMMON_NET_STATE_AT = COMMON_SESSION_AT - 9;       // item 54, byte 1
+constexpr int32_t COMMON_ROUNDS_AT = COMMON_ROUND_WINNER_AT - 24;    // item 50, word 0
+constexpr int32_t COMMON_DEAD_HEAT_AT = COMMON_ROUND_WINNER_AT + 4;  // item 51
+constexpr int32_t COMMON_GAMES_WON_AT = COMMON_ROUNDS_AT - 4 - 512 - 64;  // item 47, words 48-55
+constexpr int32_t COMMON_SEAT_CHARACTERS_AT = COMMON_GAMES_WON_AT - 3 * 64;  // item 47, words 0-15
 // The block closes with the active menu (4 bytes), the crowd and the forced camera (9), then
 // the egg nest's slot and five per-type counts (24).
 constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24;
@@ -164,6 +168,29 @@ inline void set_items(int32_t k) {
   for (int32_t i = 0; i < 16; ++i) g_seat_teams[i] = (i + k) % 8;
   g_party_game = k;
   g_round_intro_timer = 19 * k;
+  for (int32_t a = 0; a < PARTY_TALLY_SLOTS; ++a) {
+    for (int32_t v = 0; v < PARTY_TALLY_SLOTS; ++v) g_kill_tally[a][v] = (a * PARTY_TALLY_SLOTS + v + k) % 5;
+  }
+  for (int32_t i = 0; i < 16; ++i) g_seat_characters[i] = (i + 2 * k) % 16;
+  for (int32_t i = 0; i < 8; ++i) g_games_won[i] = i * k;
+  g_rounds_to_win = 1 + k;
+  g_ai_count = k;
+  g_ai_skill = k + 1;
+  g_round_end_timer = 21 * k;
+  g_match_end_timer = 23 * k;
+  g_round_winner = k + 3;
+  g_dead_heat = static_cast<uint8_t>(k & 1);
+  g_soccer_ai_team1 = k;
+  g_soccer_ai_team2 = k + 1;
+  g_ball_kind = k == 1 ? BODY_SOCCER_BALL : BODY_RUGBY_BALL;
+  g_soccer_score1 = 2 * k;
+  g_soccer_score2 = 3 * k;
+  g_soccer_timer = 25 * k;
+  g_goals_to_win = 4 + k;
+  g_soccer_foul1 = k & 1;
+  g_soccer_foul2 = (k + 1) & 1;
+  g_free_kick_x = 1000 * k;
+  g_free_kick_y = -500 * k;
   for (int32_t i = 0; i < 8; ++i) {
     SessionPlayer& p = g_session_players[i];
     std::snprintf(p.name, sizeof p.name, "player %d-%d", i, k);

@@ -225,7 +225,23 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
   EXPECT_EQ(read_i32(common + COMMON_TURN_STEP_AT), g_turn_step);
   EXPECT_EQ(read_i32(common + COMMON_SOCCER_PHASE_AT), g_soccer_phase);
-  EXPECT_EQ(read_i32(common + COMMON_ROUND_WINNER_AT), -1) << "no round winner";
+  EXPECT_EQ(read_i32(common + COMMON_ROUND_WINNER_AT), g_round_winner);
+  EXPECT_EQ(read_i32(common + 4 * (3 * 17 + 5)), g_kill_tally[3][5]);
+  EXPECT_EQ(read_i32(common + COMMON_SEAT_CHARACTERS_AT + 4 * 9), g_seat_characters[9]);
+  EXPECT_EQ(read_i32(common + COMMON_SEAT_CHARACTERS_AT + 64 + 4 * 9), g_seat_teams[9]);
+  EXPECT_EQ(read_i32(common + COMMON_GAMES_WON_AT + 4 * 7), g_games_won[7]);
+  const int32_t round_words[] = {g_rounds_to_win, g_ai_count, g_ai_skill, g_round_intro_timer, g_round_end_timer,
+                                 g_match_end_timer};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(read_i32(common + COMMON_ROUNDS_AT + 4 * i), round_words[i]) << "item 50 word " << i;
+  EXPECT_EQ(common[COMMON_DEAD_HEAT_AT], g_dead_heat);
+  EXPECT_EQ(read_i32(common + COMMON_DEAD_HEAT_AT + 1), g_soccer_ai_team1);
+  EXPECT_EQ(read_i32(common + COMMON_DEAD_HEAT_AT + 5), g_soccer_ai_team2);
+  const int32_t soccer_words[] = {g_ball_kind, 0, 0, g_soccer_score1, g_soccer_score2, g_soccer_timer, g_soccer_phase,
+                                  g_goals_to_win, g_soccer_foul1, g_soccer_foul2, g_free_kick_x, g_free_kick_y};
+  for (int32_t i = 0; i < 12; ++i) {
+    if (i == 1) continue;  // g_ball_gravity
+    EXPECT_EQ(read_i32(common + COMMON_SOCCER_PHASE_AT - 24 + 4 * i), soccer_words[i]) << "item 44 word " << i + 2;
+  }
   EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), g_session_return_state);
   EXPECT_EQ(common[COMMON_NET_STATE_AT], 255) << "no network session";
   EXPECT_EQ(read_i32(b.data() + b.size() - TAIL_ACTIVE_MENU_FROM_END), -1) << "no active menu";
@@ -404,6 +420,18 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"sun slot 2000", "g_sun_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 8), 2000); }},
       {"NaN pulse sine", "g_pulse_sines 5", [&](auto& b) { write_f32(com(b, COMMON_FIRST_GRID_AT + 44 + 20), std::nanf("")); }},
       {"soccer phase 9", "g_soccer_phase", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT), 9); }},
+      {"negative tally", "g_kill_tally 20", [&](auto& b) { write_i32(com(b, 4 * 20), -1); }},
+      {"9 computer opponents", "g_ai_count", [&](auto& b) { write_i32(com(b, COMMON_ROUNDS_AT + 4), 9); }},
+      {"skill 0", "g_ai_skill", [&](auto& b) { write_i32(com(b, COMMON_ROUNDS_AT + 8), 0); }},
+      {"skill 7", "g_ai_skill", [&](auto& b) { write_i32(com(b, COMMON_ROUNDS_AT + 8), 7); }},
+      {"rounds 0", "g_rounds_to_win", [&](auto& b) { write_i32(com(b, COMMON_ROUNDS_AT), 0); }},
+      {"rounds 17", "g_rounds_to_win", [&](auto& b) { write_i32(com(b, COMMON_ROUNDS_AT), 17); }},
+      {"winner -2", "g_round_winner", [&](auto& b) { write_i32(com(b, COMMON_ROUND_WINNER_AT), -2); }},
+      {"winner 16", "g_round_winner", [&](auto& b) { write_i32(com(b, COMMON_ROUND_WINNER_AT), 16); }},
+      {"character 16", "g_seat_characters 3", [&](auto& b) { write_i32(com(b, COMMON_SEAT_CHARACTERS_AT + 12), 16); }},
+      {"character -1", "g_seat_characters 0", [&](auto& b) { write_i32(com(b, COMMON_SEAT_CHARACTERS_AT), -1); }},
+      {"dead heat 2", "g_dead_heat", [&](auto& b) { *com(b, COMMON_DEAD_HEAT_AT) = 2; }},
+      {"ball kind 4", "g_ball_kind", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT - 24), 4); }},
       {"return state 21", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), 21); }},
       {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
       {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - 8, -1); }},
