@@ -140,7 +140,7 @@ TEST_F(Party, SoccerSpawnsItsBallAtTheKickOffAndFramesIt) {
   EXPECT_EQ(g_crowd_focus_x, 1600);
 }
 
-// The spec's shuffle and the stat words' draws, from a copy of the seed: n shuffle draws (the
+// The round's shuffle and the stat words' draws, from a copy of the seed: n shuffle draws (the
 // last % 1), then four per computer opponent in the order word 4, 0, 1, 6.
 struct RoundDraws {
   int32_t order[16];
