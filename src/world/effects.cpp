@@ -57,9 +57,7 @@ bool on_ground(const Entity& e) { return e.ground_steps >= 1; }
 // slot or when no pointer sits there.
 const Entity* fighter_pointer(int32_t slot) {
   const Fighter* f = fighter_at(slot);
-  if (!f) return nullptr;
-  const Entity* p = ent_at(f->controller);
-  return (p && p->type == ENT_POINTER) ? p : nullptr;
+  return f ? ent_pointer_of(*f) : nullptr;
 }
 
 void take_pointer_colour(Entity& e) {
@@ -689,6 +687,11 @@ int32_t ent_spawn_dust(float x, float y, float depth, int32_t alpha, int32_t red
                        float rise) {
   return ent_spawn_effect(ENT_DUST_PUFF, x, y, depth, ent_word_i(alpha), ent_word_i(red), ent_word_f(green),
                           ent_word_f(blue), ent_word_f(rise));
+}
+
+const Entity* ent_pointer_of(const Fighter& f) {
+  const Entity* p = ent_at(f.controller);
+  return (p && p->type == ENT_POINTER) ? p : nullptr;
 }
 
 float ent_random_angle() { return static_cast<float>(util_random() % 6283) * 0.001f; }

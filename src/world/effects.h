@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Entity;
+struct Fighter;
 
 using EntTypeHook = void (*)(Entity&);
 
@@ -25,6 +26,9 @@ int32_t ent_spawn_dust(float x, float y, float depth, int32_t alpha, int32_t red
 // The remainder of a draw by a size or scatter parameter: 0 when the parameter is 0 or less
 // (the draw is made all the same, so the stream advances alike).
 inline int32_t ent_draw_rem(int32_t draw, int32_t by) { return by > 0 ? draw % by : 0; }
+// The pointer of the fighter's controller (the ENT_POINTER in the entity slot it names); null
+// when that slot holds none.
+const Entity* ent_pointer_of(const Fighter& f);
 // A random angle: rand % 6283 x 0.001.
 float ent_random_angle();
 // Gravity: length 0.9 pointing down.

@@ -18,6 +18,7 @@
 #include "world/effects.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/props.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/strike.h"
@@ -518,7 +519,7 @@ void update_objective_hand(Entity& e) {
 using TypeInit = void (*)(Entity&);
 
 // The set-up of each type that has one: types outside 1-84, type 26 and the families not
-// built yet have none. The effects' set-ups are effects.cpp's.
+// built yet have none. The effects' and props' set-ups are effects.cpp's and props.cpp's.
 TypeInit type_init(int32_t type) {
   switch (type) {
     case ENT_POINTER: return init_pointer;
@@ -530,7 +531,10 @@ TypeInit type_init(int32_t type) {
     case ENT_LIMB_HIGHLIGHT: return init_highlight;
     case ENT_CHI_STRIKE: return ent_init_chi_strike;
     case ENT_WEAPON_STRIKE: return ent_init_weapon_strike;
-    default: return ent_effect_init(type);
+    default: {
+      const TypeInit effect = ent_effect_init(type);
+      return effect ? effect : ent_prop_init(type);
+    }
   }
 }
 
@@ -663,7 +667,11 @@ void ent_update(Entity& e) {
       ent_update_weapon_strike(e);
       break;
     default:
-      if (const EntTypeHook update = ent_effect_update(e.type)) update(e);
+      if (const EntTypeHook update = ent_effect_update(e.type)) {
+        update(e);
+      } else if (const EntTypeHook prop = ent_prop_update(e.type)) {
+        prop(e);
+      }
       break;
   }
 }
