@@ -538,10 +538,13 @@ void update_star(Entity& e) {
 void update_star_burst(Entity& e) {
   if (e.y.cur > e.ground_y - 100.0f) e.y.cur = e.ground_y - 100.0f;
   const int32_t spread = pi(e.p1);
+  // A star a full pool refuses leaves the pool as it was, so the later ones would be refused
+  // as well; their places are drawn all the same.
+  bool refused = false;
   for (int32_t k = 0; k < 4; ++k) {
     const float x = e.x.cur - static_cast<float>(spread / 2) + static_cast<float>(ent_draw_rem(rnd(), spread));
     const float y = e.y.cur - static_cast<float>(spread / 2) + static_cast<float>(ent_draw_rem(rnd(), spread));
-    ent_spawn_effect(ENT_STAR, x, y, 0.8f);
+    if (!refused) refused = ent_spawn_effect(ENT_STAR, x, y, 0.8f) < 0;
   }
   const int32_t left = pi(e.p0) - 1;
   e.p0 = ent_word_i(left);
