@@ -546,9 +546,12 @@ void update_star_burst(Entity& e) {
     const float y = e.y.cur - static_cast<float>(spread / 2) + static_cast<float>(ent_draw_rem(rnd(), spread));
     if (!refused) refused = ent_spawn_effect(ENT_STAR, x, y, 0.8f) < 0;
   }
-  const int32_t left = pi(e.p0) - 1;
-  e.p0 = ent_word_i(left);
-  if (left <= 0) ent_remove(e);
+  const int32_t steps = pi(e.p0);
+  if (steps <= 1) {
+    ent_remove(e);
+    return;
+  }
+  e.p0 = ent_word_i(steps - 1);
 }
 
 void update_rising_star(Entity& e) {

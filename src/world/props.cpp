@@ -74,8 +74,8 @@ bool fade_out(Entity& e, float step) {
 
 // p1 - 1, held at 0; once there the pickup fades by 4. True when removed.
 bool count_down_and_fade(Entity& e) {
-  int32_t left = pi(e.p1) - 1;
-  if (left <= 0) left = 0;
+  const int32_t p1 = pi(e.p1);
+  const int32_t left = p1 > 1 ? p1 - 1 : 0;
   e.p1 = ent_word_i(left);
   return left == 0 && fade_out(e, 4.0f);
 }
@@ -290,8 +290,10 @@ void update_bomb(Entity& e) {
   const int32_t fuse = pi(e.p0);
   spawn(ENT_FUSE_SPARK, e.x.cur, e.y.cur - static_cast<float>(fuse / 4 + 36), e.depth.cur - 0.00001f,
         ent_word_i(fuse));
-  e.p0 = ent_word_i(fuse - 2);
-  if (fuse - 2 >= 51) return;
+  if (fuse >= 53) {  // the fuse - 2 stays above 50 (written so that no restored word overflows)
+    e.p0 = ent_word_i(fuse - 2);
+    return;
+  }
   spawn(ENT_EXPLOSION, e.x.cur, e.y.cur, e.depth.cur, ent_word_i(0), ent_word_i(255),
         ent_word_f(static_cast<float>(e.owner)));
   spawn_many(32, ENT_BOMB_SHARD, e.x.cur, e.y.cur, e.depth.cur);
@@ -406,9 +408,8 @@ void update_throwable(Entity& e, bool rock) {
   } else if (!rock && e.velocity.length > 8.0f) {
     ent_spawn_afterimage(e, e.depth.cur + 0.01f, 64, 8.0f, 0.15f);
   }
-  int32_t spare = pi(e.p1) - 1;
-  if (spare < 0) spare = 0;
-  e.p1 = ent_word_i(spare);
+  const int32_t p1 = pi(e.p1);
+  e.p1 = ent_word_i(p1 > 1 ? p1 - 1 : 0);
 
   if (e.health <= 0.0f) {
     if (rock) {
