@@ -45,21 +45,7 @@ void build_duel(uint32_t seed) {
   }
 }
 
-// One fixed step of the in-game world: the two cursors, then the fighters in slot order and
-// the entity passes.
-void step_duel() {
-  g_in_sim_step = 1;
-  ent_store_prev_state_all();
-  cursor_update(A, g_player_inputs);
-  cursor_update(B, g_player_inputs);
-  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
-    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
-  }
-  game_clear_counts();
-  ent_run_passes();
-  ent_snap_prev_state_all();
-  g_in_sim_step = 0;
-}
+void step_duel() { ai_step_two_seats(A, B); }
 
 uint32_t duel_hash() {
   uint32_t h = util_hash(g_fighters, sizeof g_fighters, 0);

@@ -47,19 +47,7 @@ int32_t count_type(int32_t type) {
   return n;
 }
 
-// One in-game step of the world: the cursors, the fighters and the entity passes.
-void step_world() {
-  g_in_sim_step = 1;
-  ent_store_prev_state_all();
-  cursor_update(A, g_player_inputs);
-  cursor_update(B, g_player_inputs);
-  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
-    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
-  }
-  ent_run_passes();
-  ent_snap_prev_state_all();
-  g_in_sim_step = 0;
-}
+void step_world() { ai_step_two_seats(A, B); }
 
 TEST(AiProps, AnOpponentBesideAPotKicksItOpen) {
   build_pair(1234);
