@@ -288,6 +288,21 @@ TEST_F(EffectsInStep, EachTypeOneSetUpAndOneUpdate) {
          EXPECT_EQ(s.angle.cur, 0.5f);
          EXPECT_EQ(e.type, 10);
        }},
+      {"type 45 takes its fighter's pointer colour", 45,
+       [] {
+         g_fighters[0].controller = 1;
+         EXPECT_EQ(spawn(ENT_POINTER, 0, 0, 1.0f, wi(1), 0, 1), 1);
+         g_entities[1].red = {30.0f, 40.0f};
+         return spawn_fx(45, 0, 0, 1.0f, wi(0));
+       },
+       nullptr,
+       [](const Entity& e, const Entity& s) {
+         EXPECT_EQ(s.alpha.cur, 128.0f);
+         EXPECT_EQ(s.sprite_set, 19);
+         EXPECT_EQ(s.blend, 0);
+         EXPECT_EQ(e.red.prev, 30.0f);
+         EXPECT_EQ(e.red.cur, 40.0f);
+       }},
       {"type 83", 83, [] { return spawn_fx(83, 0, 0, 1.0f, wi(2)); }, nullptr,
        [](const Entity& e, const Entity& s) {
          EXPECT_EQ(s.width.cur, 32.0f);

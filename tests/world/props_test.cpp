@@ -474,36 +474,70 @@ TEST_F(Butterflies, TheFollowedOneGrowsAndLeavesAfterimagesTheOthersShrink) {
   EXPECT_FLOAT_EQ(g_entities[other].impulse.angle, world_angle_to(2000, 100, 1000, 100));
 }
 
+// The draws the simulation stream will give next.
+std::vector<int32_t> next_draws(int32_t n) {
+  uint32_t seed = g_sim_seed;
+  std::vector<int32_t> out;
+  for (int32_t k = 0; k < n; ++k) out.push_back(util_rng_next(&seed));
+  return out;
+}
+
 TEST_F(Butterflies, EachBranchTakesItsDraws) {
+  // Each branch draws only where it is reached: the heading (rand % 100 >= 81, then an angle),
+  // the landing test (a draw only for the followed one), the take-off (rand % 10000 >= 9997,
+  // unless the pointer already decided, then an angle).
   struct Case {
     const char* what;
     bool followed;
-    float x, y;
-    float max_speed;
-    int32_t min_draws, max_draws;  // draws of one update
+    float x, dy_to_line;  // the height relative to its ground line (positive: below it)
+    float max_speed, leader_speed;
+    bool pointer_near;
+    int32_t (*expected)(const std::vector<int32_t>& d);
   };
   const Case cases[] = {
-      // Near the leader, flying: the heading draw, and a second for its new angle when taken.
-      {"followed, flying", true, 1000, 100, 12, 1, 2},
-      {"far from the leader, flying", false, 1500, 100, 12, 0, 0},
-      {"near the leader, flying", false, 1100, 100, 12, 1, 2},
-      // At rest the take-off test draws once (and twice more on taking off).
-      {"far, resting, pointer away", false, 1500, 100, 0, 1, 2},
+      {"followed, flying", true, 1000, -200, 12, 12, false,
+       [](const std::vector<int32_t>& d) { return d[0] % 100 >= 81 ? 2 : 1; }},
+      {"far from the leader, flying", false, 1500, -200, 12, 12, false,
+       [](const std::vector<int32_t>&) { return 0; }},
+      {"near the leader, flying", false, 1100, -200, 12, 12, false,
+       [](const std::vector<int32_t>& d) { return d[0] % 100 >= 81 ? 2 : 1; }},
+      {"followed, on its line: it lands on rand % 100 >= 71, then tests the take-off", true, 1000, 1, 12, 12, false,
+       [](const std::vector<int32_t>& d) {
+         int32_t i = d[0] % 100 >= 81 ? 2 : 1;
+         if (d[i++] % 100 < 71) return i;  // bounced
+         return d[i] % 10000 >= 9997 ? i + 2 : i + 1;
+       }},
+      {"far, on its line, the leader resting: lands, then the take-off test", false, 1500, 1, 12, 0, false,
+       [](const std::vector<int32_t>& d) { return d[0] % 10000 >= 9997 ? 2 : 1; }},
+      {"far, resting, pointer away", false, 1500, 0, 0, 12, false,
+       [](const std::vector<int32_t>& d) { return d[0] % 10000 >= 9997 ? 2 : 1; }},
+      {"far, resting, the pointer near and moving: only the take-off angle", false, 1500, 0, 0, 12, true,
+       [](const std::vector<int32_t>&) { return 1; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    const int32_t s = c.followed ? leader : other;
-    Entity& e = g_entities[s];
-    e.x.cur = c.x;
-    e.y.cur = c.y;
-    e.max_speed = c.max_speed;
-    g_entities[leader].max_speed = c.followed ? c.max_speed : 12.0f;
-    const uint32_t before = g_sim_seed;
-    update(s);
-    const int32_t n = draws_between(before, g_sim_seed);
-    EXPECT_GE(n, c.min_draws);
-    EXPECT_LE(n, c.max_draws);
+  for (uint32_t seed : {1u, 77u, 4321u, 99999u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(seed);
+      SetUp();
+      g_sim_seed = seed;
+      const int32_t s = c.followed ? leader : other;
+      Entity& e = g_entities[s];
+      e.x.cur = c.x;
+      e.y.cur = FLOOR_Y - e.scale.cur * e.height.cur / 2.0f + c.dy_to_line;
+      e.velocity = world_polar_make(0.0f, 2.0f);  // moving down
+      e.max_speed = c.max_speed;
+      if (!c.followed) g_entities[leader].max_speed = c.leader_speed;
+      if (c.pointer_near) {
+        ASSERT_EQ(ent_spawn(ENT_POINTER, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+        g_entities[0].x.cur = e.x.cur;
+        g_entities[0].y.cur = e.y.cur;
+        g_entities[0].p2 = wf(5.0f);
+      }
+      const std::vector<int32_t> d = next_draws(4);
+      const uint32_t before = g_sim_seed;
+      update(s);
+      EXPECT_EQ(draws_between(before, g_sim_seed), c.expected(d));
+    }
   }
 }
 
