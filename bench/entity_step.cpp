@@ -74,3 +74,22 @@ void BM_EntityFrame(benchmark::State& state) {
 BENCHMARK(BM_EntityFrame);
 
 }  // namespace
+
+namespace {
+
+// The passes over a pool emptied by ent_remove_all: the floor the full-pool benchmarks are
+// measured against.
+void BM_EntityStepEmpty(benchmark::State& state) {
+  std::memset(g_fighters, 0, sizeof(g_fighters));
+  g_level_width = 3200;
+  g_cam_zoom = {1.0f, 1.0f};
+  ent_remove_all();
+  for (auto _ : state) {
+    ent_store_prev_state_all();
+    ent_run_passes();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EntityStepEmpty);
+
+}  // namespace

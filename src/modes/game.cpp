@@ -126,8 +126,7 @@ void update_fighters_and_entities() {
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
     if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
   }
-  game_clear_counts();
-  ent_run_passes();
+  ent_run_passes();  // clears the counts before its motion pass counts them
 }
 
 // The pause request of a running game (and of a paused one after the resume checks).

@@ -91,7 +91,7 @@ void game_reset_scores();
 void game_pick_followed_butterfly();
 // The in-game per-type counting, run on every live entity after its motion.
 void game_count_entity(const Entity& e);
-// Sets every per-type count to 0 (before the entity passes).
+// Sets every per-type count to 0 (ent_run_passes, before its motion pass counts them).
 void game_clear_counts();
 // Each pulse phase += 0.05 (wrapping at 2 pi) and its sine refreshed; the in-game and menu steps.
 void game_step_pulse_phases();

@@ -202,6 +202,9 @@ void ent_run_passes() {
   ent_rebuild_grid();
   for (int32_t s = 0; s < MAX_ENTITIES; ++s) ent_collide(g_entities[s]);
   g_first_grid_entity = 0;
+  // The set-ups of the passes above added their spawns to the counts so that later spawns in
+  // the step saw them; the motion pass counts the pool afresh.
+  game_clear_counts();
   for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
     Entity& e = g_entities[s];
     if (e.type == ENT_NONE) continue;

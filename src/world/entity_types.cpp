@@ -15,8 +15,10 @@
 #include "sim/fighter.h"
 #include "util/util_math.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/props.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/strike.h"
@@ -93,23 +95,6 @@ int32_t sector_of(float angle) {
     if (angle < SECTOR_LIMITS[k]) return k;
   }
   return 0;
-}
-
-// The world's effects are not built yet: they remove themselves at their first update so
-// that interim builds do not fill the pool.
-bool is_pending_effect(int32_t type) {
-  switch (type) {
-    case 4: case 10: case 45: case 83:
-    case ENT_DUST_PUFF: case ENT_BLOOD: case ENT_FLAME: case ENT_TWINKLE: case ENT_SMACK:
-    case ENT_POT_SHARD: case ENT_FUSE_SPARK: case ENT_SMOKE: case ENT_BOMB_SHARD:
-    case ENT_FLARE: case ENT_STAR: case ENT_STAR_BURST: case ENT_AFTERIMAGE: case ENT_PUKE:
-    case ENT_SCORE_POPUP: case ENT_POSE_DROP: case ENT_TRAIL: case ENT_IMPACT_SPARK:
-    case ENT_LIGHTNING_FLASH: case ENT_HAND_LIGHTNING: case ENT_ROCK_SHARD:
-    case ENT_RISING_STAR: case ENT_SPIRIT:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // A line from the controller's cursor to a particle: centred between them, pointing from the
@@ -534,7 +519,7 @@ void update_objective_hand(Entity& e) {
 using TypeInit = void (*)(Entity&);
 
 // The set-up of each type that has one: types outside 1-84, type 26 and the families not
-// built yet have none.
+// built yet have none. The effects' and props' set-ups are effects.cpp's and props.cpp's.
 TypeInit type_init(int32_t type) {
   switch (type) {
     case ENT_POINTER: return init_pointer;
@@ -546,7 +531,10 @@ TypeInit type_init(int32_t type) {
     case ENT_LIMB_HIGHLIGHT: return init_highlight;
     case ENT_CHI_STRIKE: return ent_init_chi_strike;
     case ENT_WEAPON_STRIKE: return ent_init_weapon_strike;
-    default: return nullptr;
+    default: {
+      const TypeInit effect = ent_effect_init(type);
+      return effect ? effect : ent_prop_init(type);
+    }
   }
 }
 
@@ -679,7 +667,11 @@ void ent_update(Entity& e) {
       ent_update_weapon_strike(e);
       break;
     default:
-      if (is_pending_effect(e.type)) ent_remove(e);
+      if (const EntTypeHook update = ent_effect_update(e.type)) {
+        update(e);
+      } else if (const EntTypeHook prop = ent_prop_update(e.type)) {
+        prop(e);
+      }
       break;
   }
 }

@@ -84,8 +84,12 @@ int32_t effect(const Pair& c, int32_t type, uint32_t p0 = 0, uint32_t p1 = 0, ui
   return ent_spawn(type, c.x, c.y, c.depth, p0, p1, p2, p3, p4, 0, 0, ent_word_f(DEFAULT_P7), -1);
 }
 
+// A spawn a full pool refuses changes nothing, so the later ones would be refused as well: the
+// loop stops asking (each refusal is a scan of the whole pool).
 void effects(const Pair& c, int32_t type, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) effect(c, type);
+  for (int32_t k = 0; k < n; ++k) {
+    if (effect(c, type) < 0) return;
+  }
 }
 
 // Both particles of the limb get q's velocity times k as force.

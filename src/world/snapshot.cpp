@@ -130,6 +130,8 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, ball_slot, g_ball_slot)                         \
   X(float, ball_gravity, g_ball_gravity)                     \
   X(int32_t, location, g_location)                           \
+  X(int32_t, mushroom_potency, g_mushroom_potency)           \
+  X(float, mushroom_size, g_mushroom_size)                   \
   X(Ints16, seat_teams, g_seat_teams)                        \
   X(Ints16, seat_characters, g_seat_characters)              \
   X(Ints8, games_won, g_games_won)                           \
@@ -706,7 +708,8 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.free_kick_y);
   c.zeros(4);   // 45 g_dojo_page
   c.put(s.location);
-  c.zeros(8);   // 46 g_mushroom_potency, g_mushroom_size
+  c.put(s.mushroom_potency);  // 46
+  c.put(s.mushroom_size);
   c.put(s.seat_characters);  // 47
   c.put(s.seat_teams);
   c.zeros(64);  // the seat order
@@ -821,6 +824,26 @@ bool check_entity_words(const Entity& e, int32_t i) {
     case ENT_LIMB_HIGHLIGHT:
     case ENT_OBJECTIVE_HAND:
       if (!util_in_range(p0, -1, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      return true;
+    case ENT_AFTERIMAGE:
+    case ENT_TRAIL:
+      if (!ent_slot_or_none(p0)) return refuse("entity", i, "p0 (source slot)");
+      return true;
+    case ENT_SCORE_POPUP:
+    case 45:
+      if (!util_in_range(p0, 0, FIGHTER_COUNT - 1)) return refuse("entity", i, "p0 (fighter)");
+      return true;
+    case 10:
+    case ENT_HELMET:
+      if (!ent_slot_or_none(p0)) return refuse("entity", i, "p0 (slot)");
+      return true;
+    case ENT_HEAD_CANNON:
+      if (!util_in_range(p0, 0, FIGHTER_SLOTS - 1)) return refuse("entity", i, "p0 (fighter)");
+      if (!util_in_range(p1, 0, BODY_PARTICLES - 1)) return refuse("entity", i, "p1 (particle)");
+      return true;
+    case ENT_ROCK:
+    case ENT_SHURIKEN:
+      if (!util_in_range(p0, 0, FIGHTER_SLOTS - 1) && p0 != 255) return refuse("entity", i, "p0 (holder)");
       return true;
     default:
       return true;
@@ -979,6 +1002,9 @@ bool check_common(const SnapshotState& s) {
     return refuse("g_session_return_state", -1, "state");
   }
   if (!util_in_range(s.egg_nest_slot, 0, MAX_ENTITIES - 1)) return refuse("g_egg_nest_slot", -1, "slot");
+  // The mushroom grows to this scale; a non-number or nothing would never hold it.
+  if (!(std::isfinite(s.mushroom_size) && s.mushroom_size > 0.0f)) return refuse("g_mushroom_size", -1, "size");
+  if (s.mushroom_potency < 0) return refuse("g_mushroom_potency", -1, "potency");
   const int32_t counts[] = {s.wasp_nest_count, s.nest_limb_count, s.dragon_count, s.star_count,
                             s.weapon_pickup_count};
   for (int32_t i = 0; i < 5; ++i) {

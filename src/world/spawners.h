@@ -6,6 +6,10 @@
 // The entity slot of the backdrop's sun (its glow is drawn on the HUD); 0 before any backdrop,
 // so readers check that the slot holds an ENT_SUN.
 extern int32_t g_sun_entity;
+// The grown mushroom's scale (1.0) and the power it gives (30); the spawners will write them
+// from the mushroom settings. The mushroom reads the size.
+extern float g_mushroom_size;
+extern int32_t g_mushroom_potency;
 
 // Loads scenery map `map` (its platforms, width and entities) into the world.
 void world_spawn_scenery_map(int32_t map);

@@ -10,7 +10,7 @@
 namespace {
 
 // The final hash of the script at -O2 (the -O0 build must print the same; see extra.cmake).
-constexpr uint32_t GOLDEN_HASH = 0x4734ed05u;
+constexpr uint32_t GOLDEN_HASH = 0xd8e19119u;
 constexpr int32_t HASH_SLOTS = SCENARIO_STEPS / 50 + 2;
 
 struct ScriptRun {

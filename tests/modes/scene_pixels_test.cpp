@@ -133,5 +133,5 @@ TEST_F(ScenePixels, AStrikeDrawsItsGlowAdded) {
     }
     EXPECT_FALSE(q.texture == sheet && whole) << "quad " << i << " draws the whole skin sheet";
   }
-  EXPECT_EQ(glows, 1);
+  EXPECT_EQ(glows, 2);  // the strike and the trail it left, which copies its look and blend
 }

@@ -24,8 +24,8 @@ constexpr int32_t STEPS = 3000;
 constexpr int32_t A = 8;
 constexpr int32_t B = 9;
 // Seed 1234's fight: B falls at this step, and the run ends in this state.
-constexpr int32_t B_DIES_AT = 2360;
-constexpr uint32_t GOLDEN_FINAL_HASH = 0x27ec2315u;
+constexpr int32_t B_DIES_AT = 2555;
+constexpr uint32_t GOLDEN_FINAL_HASH = 0x193d588au;
 
 void build_duel(uint32_t seed) {
   ai_clear_world(seed);
@@ -45,21 +45,7 @@ void build_duel(uint32_t seed) {
   }
 }
 
-// One fixed step of the in-game world: the two cursors, then the fighters in slot order and
-// the entity passes.
-void step_duel() {
-  g_in_sim_step = 1;
-  ent_store_prev_state_all();
-  cursor_update(A, g_player_inputs);
-  cursor_update(B, g_player_inputs);
-  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
-    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
-  }
-  game_clear_counts();
-  ent_run_passes();
-  ent_snap_prev_state_all();
-  g_in_sim_step = 0;
-}
+void step_duel() { ai_step_two_seats(A, B); }
 
 uint32_t duel_hash() {
   uint32_t h = util_hash(g_fighters, sizeof g_fighters, 0);

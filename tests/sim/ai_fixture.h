@@ -13,6 +13,7 @@
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
+#include "sim/fighter_control.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "util/util.h"
@@ -95,6 +96,21 @@ inline void ai_duel_stats(Fighter& f) {
 // Spawns a computer seat's pointer into the first free entity slot; returns the slot.
 inline int32_t ai_spawn_pointer(int32_t seat) {
   return ent_spawn(ENT_POINTER, 0.0f, 0.0f, 1.0f, ent_word_i(seat), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+}
+
+// One fixed step of the in-game world for two computer seats: their cursors, then the fighters
+// in slot order and the entity passes.
+inline void ai_step_two_seats(int32_t a, int32_t b) {
+  g_in_sim_step = 1;
+  ent_store_prev_state_all();
+  cursor_update(a, g_player_inputs);
+  cursor_update(b, g_player_inputs);
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
+  }
+  ent_run_passes();
+  ent_snap_prev_state_all();
+  g_in_sim_step = 0;
 }
 
 class AiTest : public ::testing::Test {

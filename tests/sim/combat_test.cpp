@@ -553,9 +553,10 @@ TEST_F(CombatTest, BleedingSpillsFiveDropsAndTheFighterFalls) {
   place(f, POINT_CHEST, 100.7f, -50.6f);
   f->standing = 1;
   f->particles[POINT_LEFT_ANKLE].pinned = f->particles[POINT_RIGHT_ANKLE].pinned = 1;
-  const std::vector<int32_t> draws = next_draws(5);
+  // Each drop: one draw for its direction, then its set-up's three (width, angle, speed).
+  const std::vector<int32_t> draws = next_draws(20);
   uint32_t seed_after = g_sim_seed;
-  for (int32_t k = 0; k < 5; ++k) util_rng_next(&seed_after);
+  for (int32_t k = 0; k < 20; ++k) util_rng_next(&seed_after);
   fighter_bleed(f);
   const std::vector<int32_t> drops = slots_of(ENT_BLOOD);
   ASSERT_EQ(drops.size(), 5u);
@@ -568,10 +569,11 @@ TEST_F(CombatTest, BleedingSpillsFiveDropsAndTheFighterFalls) {
     EXPECT_EQ(ent_int(e.p0), 255);
     EXPECT_EQ(ent_int(e.p1), 64);
     EXPECT_EQ(ent_float(e.p2), 64.0f);
-    EXPECT_EQ(ent_float(e.p3), static_cast<float>(draws[k] % 400) * 0.01f);
+    EXPECT_EQ(ent_float(e.p3), static_cast<float>(draws[4 * k] % 400) * 0.01f);
+    EXPECT_EQ(e.width.cur, static_cast<float>(8 + draws[4 * k + 1] % 16));
     EXPECT_EQ(ent_float(e.p4), speeds[k]);
   }
-  EXPECT_EQ(g_sim_seed, seed_after);  // one draw per drop, no more
+  EXPECT_EQ(g_sim_seed, seed_after);  // one draw per drop and its set-up's, no more
   EXPECT_EQ(f->bleed_ticks, 2);
   EXPECT_EQ(f->standing, 0);
   EXPECT_EQ(f->particles[POINT_LEFT_ANKLE].pinned, 0);

@@ -289,8 +289,8 @@ TEST_F(Pool, UpdatePassReachesEverySlot) {
 }
 
 TEST_F(Pool, SpawnsDuringThePassAreReachedOnlyAfterTheSpawner) {
-  // A limb sprite of a flying fighter spawns a trail each update; trails remove themselves at
-  // their first update. Slot 20 is the spawner; 10 and 30 are the free slots it may get.
+  // A limb sprite of a flying fighter spawns a trail each update; a trail fades by its p2 (8)
+  // at each update. Slot 20 is the spawner; 10 and 30 are the free slots it may get.
   Fighter& f = g_fighters[0];
   f.body_type = BODY_SHORT_CHAIN;
   f.particle_count = 2;
@@ -301,11 +301,14 @@ TEST_F(Pool, SpawnsDuringThePassAreReachedOnlyAfterTheSpawner) {
   ent_remove(g_entities[30]);
   ASSERT_EQ(g_entity_free_head, 30);
   ent_run_passes();
-  EXPECT_EQ(g_entities[30].type, ENT_NONE);  // spawned at 30, updated in the same pass
+  ASSERT_EQ(g_entities[30].type, ENT_TRAIL);  // spawned at 30, updated in the same pass
+  EXPECT_EQ(g_entities[30].alpha.cur, 120.0f);
   ent_remove(g_entities[10]);
   ASSERT_EQ(g_entity_free_head, 10);
   ent_run_passes();
-  EXPECT_EQ(g_entities[10].type, ENT_TRAIL);  // spawned at 10, before the spawner: not yet
+  ASSERT_EQ(g_entities[10].type, ENT_TRAIL);  // spawned at 10, before the spawner: not yet
+  EXPECT_EQ(g_entities[10].alpha.cur, 128.0f);
+  EXPECT_EQ(g_entities[30].alpha.cur, 112.0f);
   EXPECT_EQ(ent_int(g_entities[10].p0), 20);
   EXPECT_EQ(ent_int(g_entities[10].p1), 128);
   EXPECT_EQ(ent_float(g_entities[10].p2), 8.0f);

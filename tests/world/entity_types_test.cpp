@@ -308,18 +308,23 @@ TEST_F(Body, MushroomFlightLeavesTrails) {
   EXPECT_EQ(ent_int(trail.p1), 128);
   EXPECT_EQ(ent_float(trail.p2), 8.0f);
   EXPECT_EQ(trail.x.cur, head.x.cur);
-  EXPECT_FLOAT_EQ(trail.depth.cur, head.depth.cur - 0.01f);
+  // Spawned at depth - 0.01; its set-up then takes the source's depth + 0.01.
+  EXPECT_FLOAT_EQ(trail.depth.cur, head.depth.cur + 0.01f);
   // One per limb sprite.
   for (int32_t stick = 1; stick < 16; ++stick) ent_update(limb(stick));
   int32_t trails = 0;
   for (const Entity& e : g_entities) trails += e.type == ENT_TRAIL ? 1 : 0;
   EXPECT_EQ(trails, 16);
-  // A whole pass: every trail is spawned after its limb and, until the effects are built,
-  // removes itself at its first update in the same pass.
+  // A whole pass: the 16 trails fade by 8 and each limb leaves one more.
   ent_run_passes();
   trails = 0;
-  for (const Entity& e : g_entities) trails += e.type == ENT_TRAIL ? 1 : 0;
-  EXPECT_EQ(trails, 0);
+  int32_t faded = 0;
+  for (const Entity& e : g_entities) {
+    trails += e.type == ENT_TRAIL ? 1 : 0;
+    faded += e.type == ENT_TRAIL && e.alpha.cur < 128.0f ? 1 : 0;
+  }
+  EXPECT_EQ(trails, 32);
+  EXPECT_GE(faded, 16);
 }
 
 TEST_F(Body, ChiLeavesAfterimagesOfTheLocalFighter) {

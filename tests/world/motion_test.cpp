@@ -102,6 +102,7 @@ class Motion : public EntityTest {
  protected:
   Entity& make(float gravity) {
     Entity& e = g_entities[spawn(ENT_ROCK, 0.0f, 0.0f)];
+    e.velocity = PolarVec{};  // a rock's set-up throws it up
     e.radius = 0;
     e.height = {256.0f, 256.0f};
     e.max_speed = 100.0f;
@@ -278,10 +279,11 @@ TEST_F(Collide, SlowShurikenOnlyBouncesOffAPot) {
     SetUp();
     Entity& q = make(ENT_SHURIKEN, 0.0f, 0.0f, 10, speed, 0.0f);
     Entity& o = make(ENT_POT, 15.0f, 0.0f, 20);
+    const float start = q.health;  // a shuriken starts with 3
     ent_rebuild_grid();
     ent_collide(q);
     EXPECT_EQ(o.health, speed > 60.0f ? 0.0f : 1.0f) << speed;
-    EXPECT_EQ(q.health, speed > 60.0f ? -7.0f : 1.0f) << speed;
+    EXPECT_EQ(q.health, speed > 60.0f ? start - 8.0f : start) << speed;
     EXPECT_LT(q.velocity.length, speed) << speed;  // bounced either way
   }
 }

@@ -1,7 +1,7 @@
 // Snapshot, restore into a world that ran something else, continue: every later step gives the
 // compact hash of the run that was never interrupted. Real app_step on scripted inputs: seat 0's
-// scripted mouse, two humanoids of computer opponents and a punch bag; and a ninja stage with a
-// wasps' nest over an egg nest.
+// scripted mouse, two humanoids of computer opponents and a punch bag (also with a bomb, a flock,
+// mushrooms and a firing head cannon); and a ninja stage with a wasps' nest over an egg nest.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -86,7 +86,63 @@ void expect_restored_run_agrees(Step step, AtSave at_save, Other other) {
   }
 }
 
+int32_t count_type(int32_t type) {
+  int32_t n = 0;
+  for (const Entity& e : g_entities) n += e.type == type ? 1 : 0;
+  return n;
+}
+
+// The fight, with props about: a bomb whose fuse still burns at the save, a flock of
+// butterflies, mushrooms growing to 1.5 and opponent 8 firing a head cannon at the sky.
+void build_fight_with_props() {
+  build_fight();
+  g_mushroom_size = 1.5f;
+  const int32_t bomb = ent_spawn(ENT_BOMB, 1800.0f, 500.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  ent_spawn(ENT_SHADOW, 1800.0f, 500.0f, 1.0f, ent_word_i(bomb), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  g_entities[bomb].p0 = ent_word_i(720);  // it goes off about 335 steps in
+  for (int32_t k = 0; k < 6; ++k) {
+    const float x = 900.0f + 150.0f * static_cast<float>(k);
+    ent_spawn(ENT_BUTTERFLY, x, 300.0f - 20.0f * static_cast<float>(k), 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    ent_spawn(ENT_MUSHROOM, 1200.0f + 300.0f * static_cast<float>(k), 654.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+  }
+  Fighter& f = g_fighters[8];
+  f.cannon_ent = ent_spawn(ENT_HEAD_CANNON, 0.0f, 0.0f, f.depth - 0.01f, ent_word_i(8), ent_word_i(POINT_HEAD),
+                           ent_word_f(8.0f), 0, 0, 0, 0, 0, -1);
+  f.helmet_ent = ent_spawn(ENT_HELMET, 0.0f, 0.0f, 1.0f, ent_word_i(f.head_ent), ent_word_i(104), 0, 0, 0, 0, 0,
+                           ent_word_f(1.3f), -1);
+  // Far above the body with the right button held: the head strikes and the cannon fires.
+  AiController& ai = g_ai_controllers[8];
+  util_curve_snap(&ai.aim_curve_y, -600.0f);
+  ai.right_button = 1;
+  g_player_inputs[8].right = 1;
+}
+
 }  // namespace
+
+TEST(SnapshotContinue, ARestoredWorldWithPropsGoesOnAsTheOneNeverInterrupted) {
+  build_fight_with_props();
+  expect_restored_run_agrees(run_step,
+                             [] {
+                               ASSERT_EQ(count_type(ENT_BOMB), 1) << "saved mid-fuse";
+                               ASSERT_GE(count_type(ENT_BUTTERFLY), 1);
+                               ASSERT_GE(count_type(ENT_MUSHROOM), 1);
+                               ASSERT_EQ(count_type(ENT_HEAD_CANNON), 1);
+                               ASSERT_GE(count_type(ENT_SHOT), 1) << "the cannon must have fired";
+                             },
+                             [] {
+                               world_reset();
+                               scenario_build();
+                               g_mushroom_size = 0.5f;
+                               ent_spawn(ENT_POT, 700.0f, 300.0f, 1.0f, ent_word_i(8), 0, 0, 0, 0, 0, 0,
+                                         ent_word_f(1.3f), -1);
+                               for (int32_t step = 0; step < 80; ++step) run_step(step + 100);
+                             });
+  EXPECT_EQ(count_type(ENT_BOMB), 0) << "the bomb went off after the save";
+  EXPECT_EQ(count_type(ENT_EXPLOSION), 1);
+}
 
 TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {
   build_fight();

@@ -45,6 +45,7 @@ constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
 constexpr int32_t COMMON_TURN_STEP_AT = 35111;
 constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
 constexpr int32_t COMMON_SOCCER_PHASE_AT = 5538;                     // item 44, word 8
+constexpr int32_t COMMON_MUSHROOM_AT = COMMON_SOCCER_PHASE_AT + 32;   // item 46: potency, size
 constexpr int32_t COMMON_ROUND_WINNER_AT = COMMON_SESSION_AT - 43;   // item 50, word 6
 constexpr int32_t COMMON_SESSION_RETURN_AT = COMMON_SESSION_AT - 14;  // item 53
 constexpr int32_t COMMON_NET_STATE_AT = COMMON_SESSION_AT - 9;       // item 54, byte 1
@@ -165,6 +166,8 @@ inline void set_items(int32_t k) {
   g_ball_slot = k;
   g_ball_gravity = 0.2f * f;
   g_location = 3 * k;
+  g_mushroom_potency = 30 + k;
+  g_mushroom_size = 0.75f + 0.25f * f;
   for (int32_t i = 0; i < 16; ++i) g_seat_teams[i] = (i + k) % 8;
   g_party_game = k;
   g_round_intro_timer = 19 * k;

@@ -242,6 +242,8 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
     if (i == 1) continue;  // g_ball_gravity
     EXPECT_EQ(read_i32(common + COMMON_SOCCER_PHASE_AT - 24 + 4 * i), soccer_words[i]) << "item 44 word " << i + 2;
   }
+  EXPECT_EQ(read_i32(common + COMMON_MUSHROOM_AT), g_mushroom_potency);
+  EXPECT_EQ(read_f32(common + COMMON_MUSHROOM_AT + 4), g_mushroom_size);
   EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), g_session_return_state);
   EXPECT_EQ(common[COMMON_NET_STATE_AT], 255) << "no network session";
   EXPECT_EQ(read_i32(b.data() + b.size() - TAIL_ACTIVE_MENU_FROM_END), -1) << "no active menu";
@@ -432,6 +434,10 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"character -1", "g_seat_characters 0", [&](auto& b) { write_i32(com(b, COMMON_SEAT_CHARACTERS_AT), -1); }},
       {"dead heat 2", "g_dead_heat", [&](auto& b) { *com(b, COMMON_DEAD_HEAT_AT) = 2; }},
       {"ball kind 4", "g_ball_kind", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT - 24), 4); }},
+      {"negative potency", "g_mushroom_potency", [&](auto& b) { write_i32(com(b, COMMON_MUSHROOM_AT), -1); }},
+      {"mushroom size 0", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), 0.0f); }},
+      {"NaN mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), std::nanf("")); }},
+      {"infinite mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), INFINITY); }},
       {"return state 21", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), 21); }},
       {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
       {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - 8, -1); }},
@@ -452,6 +458,47 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
   // The untouched block is taken.
   EXPECT_TRUE(restore_block(good, false));
   EXPECT_EQ(write_block(false), good);
+}
+
+TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
+  // A live entity of each type whose p-words name a slot, fighter or particle: in range it is
+  // taken, out of range refused.
+  struct Row {
+    const char* name;
+    int32_t type;
+    int32_t p0, p1;      // a good pair
+    int32_t word;        // 0 or 1: the word spoiled
+    int32_t bad;
+    const char* reported;
+  };
+  const Row rows[] = {
+      {"afterimage source 2000", ENT_AFTERIMAGE, 5, 0, 0, 2000, "p0 (source slot)"},
+      {"trail source -2", ENT_TRAIL, -1, 0, 0, -2, "p0 (source slot)"},
+      {"pop-up fighter 18", ENT_SCORE_POPUP, 17, 0, 0, 18, "p0 (fighter)"},
+      {"type 45 fighter -1", 45, 0, 0, 0, -1, "p0 (fighter)"},
+      {"type 10 slot 2000", 10, 1999, 0, 0, 2000, "p0 (slot)"},
+      {"helmet slot 2000", ENT_HELMET, 3, 104, 0, 2000, "p0 (slot)"},
+      {"cannon fighter 16", ENT_HEAD_CANNON, 15, 0, 0, 16, "p0 (fighter)"},
+      {"cannon particle 32", ENT_HEAD_CANNON, 0, 31, 1, 32, "p1 (particle)"},
+      {"rock holder 16", ENT_ROCK, 255, 0, 0, 16, "p0 (holder)"},
+      {"shuriken holder 254", ENT_SHURIKEN, 15, 0, 0, 254, "p0 (holder)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    build_scene();
+    const int32_t s = ent_spawn(row.type, 0.0f, 0.0f, 1.0f, ent_word_i(row.p0), ent_word_i(row.p1), 0, 0, 0, 0, 0,
+                                0, -1);
+    ASSERT_GE(s, 0);
+    const std::vector<uint8_t> good = write_block(false);
+    ASSERT_TRUE(restore_block(good, false));
+    std::vector<uint8_t> bad = good;
+    write_i32(bad.data() + full_entity_at(s) + 340 + 4 * row.word, row.bad);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(restore_block(bad, false));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(row.reported), std::string::npos) << err;
+    EXPECT_EQ(write_block(false), good);
+  }
 }
 
 TEST_F(SnapshotTest, ACompactBlockOfTheFullLengthIsRefused) {

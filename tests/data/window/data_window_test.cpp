@@ -2,7 +2,9 @@
 // the start-up loading (the loading screen's textures, films and sounds, then the loading thread
 // with its texture uploads flushed to the device) complains about nothing, and a frame of the
 // game shows what a player should see: two fighters told apart by their skins' colours, a menu
-// frame of stone and the cursor. The frame is kept as artifacts/data_window.png.
+// frame of stone and the cursor (kept as artifacts/data_window.png); the props of the world, a
+// broken pot's shards, a flock, a grown mushroom and a score pop-up with its number (kept as
+// artifacts/props_window.png); and the ninja game's help scroll in its picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -23,6 +25,8 @@
 #include "audio/sound.h"
 #include "modes/game.h"
 #include "modes/game_draw.h"
+#include "modes/ninja.h"
+#include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "platform/film.h"
 #include "platform/file.h"
@@ -33,13 +37,16 @@
 #include "render/gfx.h"
 #include "render/image.h"
 #include "render/texture.h"
+#include "render/world_sprite.h"
 #include "sim/fighter.h"
 #include "support/temp_roots.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "world/entity.h"
+#include "world/entity_types.h"
 #include "world/geometry.h"
+#include "world/spawners.h"
 
 namespace {
 
@@ -374,4 +381,178 @@ TEST_F(DataWindow, TwoFightersTheirSkinColoursAMenuFrameAndTheCursorShow) {
   EXPECT_GT(at_cursor, beside + 90) << "cursor at (" << cx << ", " << cy << ")";
   const Rgb centre = frame.mean(cx, cy, 1);
   EXPECT_GT(centre.b, std::max(centre.r, centre.g) + 60.0) << "cursor at (" << cx << ", " << cy << "): " << rgb_text(centre);
+}
+
+namespace {
+
+// The whole scene drawn into `frame`.
+void draw_scene_into(Frame* frame) {
+  g_render_fraction = 1.0f;
+  gfx_begin_frame();
+  gfx_reset_view();
+  game_draw_scene();
+  ASSERT_TRUE(gfx_device_read_target_bgr(frame->bgr.data(), static_cast<int32_t>(frame->bgr.size())));
+  gfx_end_frame();
+  gfx_present();
+}
+
+// Projected points of the live entities of `type`.
+std::vector<std::pair<int32_t, int32_t>> points_of(int32_t type) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const Entity& e : g_entities) {
+    if (e.type != type) continue;
+    float sx = 0.0f, sy = 0.0f;
+    world_project(e.x.cur, e.y.cur, e.depth.cur, &sx, &sy);
+    if (sx > 8.0f && sx < W - 8.0f && sy > 8.0f && sy < H - 8.0f) {
+      out.emplace_back(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+    }
+  }
+  return out;
+}
+
+// Entities of `type` taken out of the pool for one frame (their slots read as free), then put back.
+struct Hidden {
+  int32_t type;
+  std::vector<int32_t> slots;
+  explicit Hidden(int32_t t) : type(t) {
+    for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+      if (g_entities[s].type == t) {
+        slots.push_back(s);
+        g_entities[s].type = ENT_NONE;
+      }
+    }
+  }
+  ~Hidden() {
+    for (int32_t s : slots) g_entities[s].type = type;
+  }
+};
+
+struct SpriteSeen {
+  float x, y;
+};
+inline std::vector<SpriteSeen> g_scroll_sprites;
+inline WorldSpriteSink g_real_sink = nullptr;
+
+bool note_scroll_picture(float x, float y, float depth, float width, float height, float scale, float angle,
+                         int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t slot, bool mirror_u,
+                         bool mirror_v, float u0, float v0, float u1, float v1, bool no_mip, bool wrap, float mip_bias,
+                         int32_t blend, bool flat) {
+  if (slot == 530) g_scroll_sprites.push_back({x, y});
+  return g_real_sink(x, y, depth, width, height, scale, angle, red, green, blue, alpha, slot, mirror_u, mirror_v, u0,
+                     v0, u1, v1, no_mip, wrap, mip_bias, blend, flat);
+}
+
+}  // namespace
+
+TEST_F(DataWindow, ShardsAFlockAMushroomAndAScorePopUpShow) {
+  scenario_build();
+  g_day_phase = 0.75f;
+  for (int i = 0; i < 100; ++i) scenario_step(0, 0, false);
+  // A still camera at zoom 1 over the fighter: a world point at depth 1 is a screen pixel.
+  g_cam_tracking = 0;
+  cam_snap(1000.0f, 400.0f, 1.0f);
+  g_player_inputs[0].x = g_player_inputs[0].x_copy = 1350.0f;  // the cursor out of the way
+  g_player_inputs[0].y = g_player_inputs[0].y_copy = 150.0f;
+
+  g_in_sim_step = 1;
+  const int32_t pot = ent_spawn(ENT_POT, 720.0f, 420.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  ASSERT_GE(pot, 0);
+  g_entities[pot].health = 0.0f;
+  ent_update(g_entities[pot]);
+  ASSERT_EQ(g_entities[pot].type, ENT_NONE);
+  for (int32_t k = 0; k < 5; ++k) {
+    ent_spawn(ENT_BUTTERFLY, 880.0f + 45.0f * static_cast<float>(k), 200.0f + 20.0f * static_cast<float>(k % 2), 1.0f,
+              0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  }
+  const int32_t mushroom =
+      ent_spawn(ENT_MUSHROOM, 1250.0f, 600.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  for (int32_t k = 0; k < 200; ++k) ent_update(g_entities[mushroom]);
+  ASSERT_EQ(g_entities[mushroom].scale.cur, g_mushroom_size);
+  const int32_t popup = ent_spawn(ENT_SCORE_POPUP, 1100.0f, 250.0f, 1.0f, ent_word_i(0), ent_word_i(250),
+                                  ent_word_f(1.0f), ent_word_f(0.01f), ent_word_f(1.0f), 0, 0, ent_word_f(1.3f), -1);
+  ASSERT_GE(popup, 0);
+  g_in_sim_step = 0;
+  // Every entity's preamble (its projected point) and the pop-up's colour and alpha, without
+  // moving anything.
+  for (Entity& e : g_entities) {
+    if (e.type == ENT_NONE) continue;
+    world_project(e.x.cur, e.y.cur, e.depth.cur, &e.proj_x, &e.proj_y);
+    e.screen_x = {e.proj_x, e.proj_x};
+    e.screen_y = {e.proj_y, e.proj_y};
+  }
+  ent_update(g_entities[popup]);
+  ASSERT_EQ(g_entities[popup].type, ENT_SCORE_POPUP);
+  ASSERT_EQ(util_lerp(&g_cam_zoom), 1.0f);
+
+  Frame frame;
+  draw_scene_into(&frame);
+  std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
+  EXPECT_TRUE(frame.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/props_window.png"));
+
+  struct Group {
+    const char* what;
+    int32_t type;
+    double share;  // of its members whose point must change
+  };
+  for (const Group& g : {Group{"pot shards", ENT_POT_SHARD, 0.5}, Group{"butterflies", ENT_BUTTERFLY, 1.0},
+                         Group{"mushroom", ENT_MUSHROOM, 1.0}}) {
+    const std::vector<std::pair<int32_t, int32_t>> points = points_of(g.type);
+    ASSERT_FALSE(points.empty()) << g.what;
+    Frame without;
+    {
+      Hidden hidden(g.type);
+      draw_scene_into(&without);
+    }
+    int32_t changed = 0;
+    for (const auto& p : points) {
+      changed += frame.brightest(p.first, p.second, 8) != without.brightest(p.first, p.second, 8) ? 1 : 0;
+    }
+    EXPECT_GE(changed, static_cast<int32_t>(g.share * static_cast<double>(points.size()))) << g.what << ": "
+                                                                                          << changed << " of "
+                                                                                          << points.size();
+  }
+  // The pop-up draws nothing itself; its number, drawn by the scene, starts at its point.
+  const Entity& e = g_entities[popup];
+  const int32_t tx = util_float_to_int(e.proj_x);
+  const int32_t ty = util_float_to_int(e.proj_y);
+  Frame without;
+  {
+    Hidden hidden(ENT_SCORE_POPUP);
+    draw_scene_into(&without);
+  }
+  EXPECT_NE(frame.brightest(tx, ty, 8), without.brightest(tx, ty, 8)) << "pop-up at (" << tx << ", " << ty << ")";
+  int32_t lit = 0;  // pixels of its number: the three digits span some 20 pixels to the right
+  for (int32_t x = tx; x < tx + 24 && x < W; ++x) {
+    for (int32_t y = ty; y < ty + 14 && y < H; ++y) {
+      const uint8_t* a = frame.at(x, y);
+      const uint8_t* b = without.at(x, y);
+      lit += (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(lit, 20) << "the number 250 at (" << tx << ", " << ty << ")";
+}
+
+TEST_F(DataWindow, TheNinjaGamesFirstStageShowsTheHelpScroll) {
+  ninja_fresh_world();
+  ninja_start_game();
+  ninja_run_to_build();
+  for (int32_t k = 0; k < 60; ++k) ninja_step();
+  const Entity* scroll = nullptr;
+  for (const Entity& e : g_entities) {
+    if (e.type == ENT_HELP_SCROLL) scroll = &e;
+  }
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->x.cur, 300.0f);
+  EXPECT_EQ(scroll->y.cur, 606.0f);
+  ASSERT_EQ(g_sprite_sets[scroll->sprite_set][util_float_to_int(scroll->frame)], 530);
+  ASSERT_NE(g_textures[530].name, GFX_TEXTURE_NONE);
+  g_scroll_sprites.clear();
+  g_real_sink = g_world_sprite_sink;
+  g_world_sprite_sink = note_scroll_picture;
+  Frame frame;
+  draw_scene_into(&frame);
+  g_world_sprite_sink = g_real_sink;
+  ASSERT_FALSE(g_scroll_sprites.empty()) << "the scroll's picture, slot 530, was not drawn";
+  EXPECT_EQ(g_scroll_sprites[0].x, 300.0f);
+  EXPECT_EQ(g_scroll_sprites[0].y, 606.0f);
 }
