@@ -86,6 +86,28 @@ TEST(ImageDecode, CutAndForeignFilesAreRefused) {
   EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size(), &img));
 }
 
+// The block loops must give libsquish's own bytes: they decide every skin hash. Odd sides
+// give part blocks at the right and bottom edges, whose outside pixels are masked out.
+TEST(ImageDxt, BlockLoopsGiveTheLibrarysBytes) {
+  const int sizes[][2] = {{8, 8}, {13, 6}, {1, 1}, {3, 9}, {64, 37}};
+  for (const int flags : {int{squish::kDxt1}, squish::kDxt5 | squish::kColourClusterFit, int{squish::kDxt3}}) {
+    for (const auto& wh : sizes) {
+      SCOPED_TRACE(std::to_string(flags) + " " + std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
+      const int w = wh[0], h = wh[1];
+      const std::vector<uint8_t> rgba = reference_bgra(w, h, true);
+      const size_t bytes = static_cast<size_t>(squish::GetStorageRequirements(w, h, flags));
+      std::vector<uint8_t> want(bytes), got(bytes, 0xEE);
+      squish::CompressImage(rgba.data(), w, h, want.data(), flags);
+      gfx_dxt_compress(rgba.data(), w, h, got.data(), flags);
+      EXPECT_EQ(got, want);
+      std::vector<uint8_t> unpacked(rgba.size()), unpacked_ours(rgba.size(), 0xEE);
+      squish::DecompressImage(unpacked.data(), w, h, want.data(), flags);
+      gfx_dxt_decompress(unpacked_ours.data(), w, h, want.data(), flags);
+      EXPECT_EQ(unpacked_ours, unpacked);
+    }
+  }
+}
+
 TEST(ImageResample, AreaFilterHalvesAndThumbnails) {
   GfxImage src = {};
   ASSERT_TRUE(gfx_image_alloc(&src, 4, 2, true));
