@@ -194,7 +194,11 @@ bool gfx_pack_texture(int32_t slot, bool thumbnail, SkinBlob* out) {
   *out = SkinBlob{};
   if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  return gfx_pack_image(&g_texture_images[slot].image, thumbnail, out);
+  GfxImage top = {};
+  if (!gfx_slot_picture(slot, &top)) return false;
+  const bool ok = gfx_pack_image(&top, thumbnail, out);
+  gfx_image_free(&top);
+  return ok;
 }
 
 // ---------------------------------------------------------------- unpacking
@@ -347,7 +351,7 @@ bool gfx_has_cached_skin(SkinHash hash, char* path_out) {
 bool gfx_load_cached_skin(int32_t slot, SkinHash hash, bool allow_thumbnail) {
   if (!gfx_texture_slot_valid(slot) || skin_hash_none(hash)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  if (g_texture_images[slot].image.bgra && g_texture_hashes[slot] == hash &&
+  if (gfx_slot_has_texture(slot) && gfx_get_slot_hash(slot) == hash &&
       (allow_thumbnail || g_texture_hash_flags[slot] == 0)) {
     return true;
   }

@@ -170,14 +170,48 @@ TEST_F(Loader, HalfSizeUnlessHiResOrFull) {
   const int expect[][2] = {{128, 128}, {127, 127}, {256, 256}, {256, 256}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(g_texture_images[100 + i].image.width, expect[i][0]);
-    EXPECT_EQ(g_texture_images[100 + i].image.height, expect[i][1]);
+    EXPECT_EQ(g_texture_images[100 + i].width, expect[i][0]);
+    EXPECT_EQ(g_texture_images[100 + i].height, expect[i][1]);
+    EXPECT_EQ(fixtures::SlotPicture(100 + i).image.width, expect[i][0]);
     EXPECT_EQ(g_textures[100 + i].width, expect[i][0]);  // the main thread's load reached the GPU table
     EXPECT_EQ(g_textures[100 + i].levels, gfx_mip_level_count(expect[i][0], expect[i][1]));
-    EXPECT_FALSE(skin_hash_none(g_texture_hashes[100 + i]));
+    EXPECT_FALSE(skin_hash_none(gfx_get_slot_hash(100 + i)));
     EXPECT_EQ(g_texture_hash_flags[100 + i], 0);
   }
   EXPECT_EQ(g_textures[100].levels, 8);
+}
+
+// A load keeps the file's bytes, not a decoded copy, and owes its hash: asked for, it is what
+// packing the loaded picture gives, by slot and by search alike.
+TEST_F(Loader, KeepsTheFileAndOwesTheHash) {
+  const std::string file = fixtures::tga(reference_bgra(64, 32, true), 64, 32, 32, false, true);
+  put("Graphics/pic.tga", file);
+  gfx_load_texture("Graphics\\pic.tga", 100, false, false);
+  gfx_load_texture_full("Graphics\\pic.tga", 101);
+  const TextureImage& s = g_texture_images[100];
+  EXPECT_EQ(s.image.bgra, nullptr);
+  ASSERT_NE(s.source, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.source), static_cast<size_t>(s.source_size)), file);
+  EXPECT_EQ(s.hash_pending, 1);
+  EXPECT_TRUE(skin_hash_none(g_texture_hashes[100]));
+
+  GfxImage full = {}, half = {};
+  ASSERT_TRUE(gfx_decode_image(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &full));
+  ASSERT_TRUE(gfx_image_resample(&full, 32, 16, &half));
+  SkinBlob want_half = {}, want_full = {};
+  ASSERT_TRUE(gfx_pack_image(&half, false, &want_half));
+  ASSERT_TRUE(gfx_pack_image(&full, false, &want_full));
+  EXPECT_TRUE(gfx_get_slot_hash(100) == want_half.hash);
+  EXPECT_EQ(s.hash_pending, 0);
+  EXPECT_EQ(gfx_find_slot_by_hash(want_full.hash, 0), 101);
+  EXPECT_EQ(g_texture_images[101].hash_pending, 0);
+  SkinBlob packed = {};
+  ASSERT_TRUE(gfx_pack_texture(101, false, &packed));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.size)),
+            std::string(reinterpret_cast<const char*>(want_full.data), static_cast<size_t>(want_full.size)));
+  for (SkinBlob* b : {&want_half, &want_full, &packed}) gfx_blob_free(b);
+  gfx_image_free(&full);
+  gfx_image_free(&half);
 }
 
 TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
@@ -187,19 +221,19 @@ TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
   put("Graphics/junk.png", "not a picture");
   put("Graphics/empty.png", "");
   gfx_load_texture_full("Graphics\\good.png", 200);
-  const SkinHash before = g_texture_hashes[200];
+  const SkinHash before = gfx_get_slot_hash(200);
   const uint32_t generation = g_texture_images[200].generation;
-  const uint8_t* pixels = g_texture_images[200].image.bgra;
-  ASSERT_NE(pixels, nullptr);
+  const uint8_t* kept = g_texture_images[200].source;
+  ASSERT_NE(kept, nullptr);
   for (const char* bad : {"Graphics\\missing.png", "Graphics\\cut.png", "Graphics\\junk.png", "Graphics\\empty.png"}) {
     SCOPED_TRACE(bad);
     testing::internal::CaptureStderr();
     gfx_load_texture_full(bad, 200);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "!!!!!!!!! ERROR! texture " + std::string(bad) + " failed to load\n");
-    EXPECT_EQ(g_texture_images[200].image.bgra, pixels);
+    EXPECT_EQ(g_texture_images[200].source, kept);
     EXPECT_EQ(g_texture_images[200].generation, generation);
-    EXPECT_TRUE(g_texture_hashes[200] == before);
+    EXPECT_TRUE(gfx_get_slot_hash(200) == before);
   }
   testing::internal::CaptureStderr();
   gfx_load_texture_full("Graphics\\good.png", 200);
@@ -215,10 +249,14 @@ TEST_F(Loader, CheatTestRunsOnSkinSlotsOnly) {
   put("Graphics/clear.tga", fixtures::tga(clear, 16, 16, 32, false, true));
   gfx_load_texture_full("Graphics\\clear.tga", 41);
   gfx_load_texture_full("Graphics\\clear.tga", 42);
-  EXPECT_EQ(fixtures::pixel_at(g_texture_images[41].image, 2, 2)[3], 0);
-  EXPECT_EQ(fixtures::pixel_at(g_texture_images[42].image, 2, 2)[3], 255);
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(41).image, 2, 2)[3], 0);
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(42).image, 2, 2)[3], 255);
+  // The repainted picture cannot be made again from the file: that one slot keeps it.
+  EXPECT_EQ(g_texture_images[41].image.bgra, nullptr);
+  EXPECT_NE(g_texture_images[42].image.bgra, nullptr);
+  EXPECT_EQ(g_texture_images[42].source, nullptr);
   // The hash names the repainted picture.
-  EXPECT_FALSE(g_texture_hashes[41] == g_texture_hashes[42]);
+  EXPECT_FALSE(gfx_get_slot_hash(41) == gfx_get_slot_hash(42));
 }
 
 // ---------------------------------------------------------------- the mip filter
