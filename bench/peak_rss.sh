@@ -5,6 +5,8 @@
 # (VmHWM) and its resident size now at the main menu; then, with ninja onslaught unlocked in a
 # fresh user folder, clicks through "SINGLE PLAYER GAMES" into a ninja game and prints both
 # again after SECONDS of play. Usage: bench/peak_rss.sh [BUILD] [SECONDS]
+# With HIRES=0 the video options start with "Hi-res textures" off (textures at half size);
+# otherwise the dialog's own choice stands (on, under Mesa's software renderer).
 set -u
 build=${1:-build}
 seconds=${2:-10}
@@ -22,6 +24,11 @@ export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg"
 # Ninja onslaught's unlock flag, the first of the secrets record's eight (README, "Playing").
 mkdir -p "$XDG_DATA_HOME/velmora/data"
 printf '\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000' >"$XDG_DATA_HOME/velmora/data/Secrets.dat"
+if [ "${HIRES:-}" = 0 ]; then
+  # The 48-byte video options: fullscreen, hi-res off, 1024 x 768 (the private server's screen), 24 bit.
+  { printf '\001\000\000\000\000\000\000\000\000\004\000\000\000\003\000\000'
+    printf '\000\000\000\000\026\000\000\000'; head -c 24 /dev/zero; } >"$XDG_DATA_HOME/velmora/data/videooptions.dat"
+fi
 
 fail() { echo "$1" >&2; tail -n 20 "$work/game.log" >&2; exit 1; }
 # "NAME: N kB" of the process's status, in MiB.
@@ -46,3 +53,32 @@ grep -q "loading sequence ended" "$work/game.log" || fail "loading never ended"
 grep -m1 "loading thread finished" "$work/game.log"
 sleep 2  # into the menu's steady state
 report "main menu"
+
+# The menus answer the game's own cursor, which follows the mouse's raw motion at 0.65 screen
+# pixels a unit (1024 x 768 screen): a long move parks it in the top left corner, where a click
+# hits nothing, and a move from there lands on the item. The button is held for a few frames:
+# the game reads it once a frame.
+press() { xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.3; }
+click_at() {  # X Y in screen pixels
+  xdotool mousemove_relative -- -3000 -3000
+  sleep 0.3
+  press
+  xdotool mousemove_relative -- $(( $1 * 100 / 65 )) $(( $2 * 100 / 65 ))
+  sleep 0.5
+  press
+}
+xdotool mousemove 512 384
+press             # captures the mouse
+click_at 512 299  # SINGLE PLAYER GAMES
+sleep 1.5         # the panels slide in
+click_at 512 276  # NINJA ONSLAUGHT
+sleep "$seconds"
+kill -0 $game_pid 2>/dev/null || fail "the program ended in the ninja game"
+if [ -n "${KEEP_SHOT:-}" ]; then
+  # Alt+S: the next numbered screenshot in the user folder, for a person to look at.
+  xdotool key alt+s
+  for _ in $(seq 50); do ls "$XDG_DATA_HOME/velmora/screenshots/"*.tga >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 0.5
+  cp "$(ls "$XDG_DATA_HOME/velmora/screenshots/"*.tga | tail -n 1)" "$KEEP_SHOT"
+fi
+report "ninja game, $seconds s in"
