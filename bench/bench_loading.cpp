@@ -31,12 +31,14 @@ namespace {
 
 std::string g_why;  // why the set-up failed, when it did
 
-// The data folder the build made, beside the bench folder: build/bench/.. /data.
+// The data folder the program would find: the build's, beside the bench folder.
 std::string data_folder() {
   char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return {};
-  return (std::filesystem::path(exe).parent_path().parent_path() / "data").string();
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return {};
+  const std::string program = (std::filesystem::path(exe).parent_path().parent_path() / "velmora").string();
+  char data[4096] = {};
+  content_default_data_root(program.c_str(), data, sizeof data);
+  return data;
 }
 
 bool start_up() {

@@ -1,7 +1,8 @@
 // The start-up texture load: gfx_load_all_textures over the build's data folder, with hi-res
 // textures on and off, uploading to a real device (SDL's off-screen driver). Reports the time
 // per texture, the shares of reading, decoding, resizing, mip filter, cheat test, hash packing
-// and upload, the bytes kept on the CPU and the slots loaded. While the data folder holds no
+// (none at load: hashes are owed until asked for) and upload, the bytes kept on the CPU (files,
+// blobs and pictures) and the slots loaded. While the data folder holds no
 // textures yet, a stand-in set of 256 x 256 pictures under the plan's names is written first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -51,7 +52,9 @@ bool mount() {
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   char data[4096] = {};
-  if (n > 0) content_default_data_root(exe, data, sizeof data);
+  // The data folder the program would find: the build's, beside the bench folder.
+  const std::string program = (std::filesystem::path(exe).parent_path().parent_path() / "velmora").string();
+  if (n > 0) content_default_data_root(program.c_str(), data, sizeof data);
   const std::string base = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(base + "/user");
   bool has_textures = data[0] && std::filesystem::exists(std::string(data) + "/Graphics");
@@ -96,7 +99,9 @@ void BM_LoadAllTextures(benchmark::State& state) {
     total = g_texture_load_stats;
   }
   int64_t kept = 0;
-  for (const TextureImage& t : g_texture_images) kept += int64_t{t.image.width} * t.image.height * 4;
+  for (const TextureImage& t : g_texture_images) {
+    kept += t.source_size + t.blob_size + int64_t{t.image.width} * t.image.height * 4;
+  }
   const double parts = static_cast<double>(total.read_ns + total.decode_ns + total.resize_ns + total.mip_ns +
                                            total.cheat_ns + total.hash_ns + total.upload_ns);
   auto share = [&](int64_t ns) { return parts > 0 ? static_cast<double>(ns) / parts : 0.0; };
