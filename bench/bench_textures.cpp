@@ -120,6 +120,30 @@ void BM_LoadAllTextures(benchmark::State& state) {
   gfx_clear_texture_slots();
 }
 
+// The first search by hash after the start-up load: it packs every slot's owed hash, on
+// worker threads, while the caller waits.
+void BM_FirstSearchByHash(benchmark::State& state) {
+  if (!open_device()) {
+    state.SkipWithError("no device or data folder");
+    return;
+  }
+  g_hires_textures = static_cast<uint8_t>(state.range(0));
+  for (int n = 0; n < 8; ++n) g_character_roster.custom_skin[n] = 0;
+  int32_t found = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gfx_clear_texture_slots();
+    gfx_load_all_textures();
+    gfx_flush_texture_uploads();
+    state.ResumeTiming();
+    found = gfx_find_slot_by_hash(SkinHash{1, 1}, 0);
+  }
+  state.counters["found"] = found;
+  gfx_clear_texture_slots();
+}
+
+BENCHMARK(BM_FirstSearchByHash)->Arg(0)->Arg(1)->ArgName("hires")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 BENCHMARK(BM_LoadAllTextures)->Arg(0)->Arg(1)->ArgName("hires")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
