@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,59 @@ TEST_F(Loader, KeepsTheFileAndOwesTheHash) {
   for (SkinBlob* b : {&want_half, &want_full, &packed}) gfx_blob_free(b);
   gfx_image_free(&full);
   gfx_image_free(&half);
+}
+
+// A list loads as its loads would one after another, workers or not: a slot loaded twice keeps
+// the later file, a missing file changes nothing but the progress and says so once, a skin slot
+// is repainted, and a slot number out of range reads nothing.
+TEST_F(Loader, AListLoadsAsItsLoadsOneAfterAnother) {
+  put("Graphics/a.tga", fixtures::tga(reference_bgra(8, 8, true), 8, 8, 32, false, true));
+  put("Graphics/b.png", fixtures::png(reference_bgra(32, 16, true), 32, 16, PNG_COLOR_TYPE_RGBA));
+  put("Graphics/clear.tga", fixtures::tga(std::vector<uint8_t>(16 * 16 * 4, 0), 16, 16, 32, false, true));
+  const TextureLoad list[] = {
+      {"Graphics\\a.tga", 100, false, false}, {"Graphics\\b.tga", 100, false, true},
+      {"Graphics\\none.tga", 101, false, false}, {"Graphics\\clear.tga", 42, true, false},
+      {"Graphics\\a.tga", 102, true, false}, {"Graphics\\a.tga", 5000, true, false},
+  };
+  const int32_t count = static_cast<int32_t>(std::size(list));
+  struct Slot {
+    int32_t width, height;
+    SkinHash hash;
+    std::vector<uint8_t> pixels;
+  };
+  auto record = [] {
+    std::vector<Slot> out;
+    for (int32_t slot : {100, 101, 102, 42}) {
+      out.push_back({g_texture_images[slot].width, g_texture_images[slot].height, gfx_get_slot_hash(slot),
+                     fixtures::SlotPicture(slot).bytes()});
+    }
+    return out;
+  };
+  testing::internal::CaptureStderr();
+  for (const TextureLoad& l : list) gfx_load_texture(l.name, l.slot, l.full, l.wrap);
+  const std::string one_by_one_said = testing::internal::GetCapturedStderr();
+  const std::vector<Slot> one_by_one = record();
+  const float one_by_one_progress = g_load_progress;
+
+  gfx_clear_texture_slots();
+  g_load_progress = 0.0f;
+  testing::internal::CaptureStderr();
+  gfx_load_textures(list, count);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), one_by_one_said);
+  EXPECT_EQ(one_by_one_said, "!!!!!!!!! ERROR! texture Graphics\\none.tga failed to load\n");
+  EXPECT_FLOAT_EQ(g_load_progress, one_by_one_progress);
+  EXPECT_FLOAT_EQ(g_load_progress, 6.0f / 295.0f);
+  const std::vector<Slot> listed = record();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listed[i].width, one_by_one[i].width);
+    EXPECT_EQ(listed[i].height, one_by_one[i].height);
+    EXPECT_TRUE(listed[i].hash == one_by_one[i].hash);
+    EXPECT_EQ(listed[i].pixels, one_by_one[i].pixels);
+  }
+  EXPECT_EQ(listed[0].width, 16);  // b.png at half size, loaded last
+  EXPECT_EQ(listed[1].width, 0);   // none.tga: nothing
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(42).image, 2, 2)[3], 255);  // repainted
 }
 
 TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
