@@ -1,8 +1,8 @@
 // The start-up texture load: gfx_load_all_textures over the build's data folder, with hi-res
 // textures on and off, uploading to a real device (SDL's off-screen driver). Reports the time
-// per texture, the shares of reading, decoding, resizing, mip filter, cheat test, hash packing
-// (none at load: hashes are owed until asked for) and upload, the bytes kept on the CPU (files,
-// blobs and pictures) and the slots loaded. While the data folder holds no
+// per texture, the shares of reading, decoding, resizing, mip filter, cheat test and upload
+// (hashes are owed until asked for: BM_FirstSearchByHash times packing them), the bytes kept
+// on the CPU (files, blobs and pictures) and the slots loaded. While the data folder holds no
 // textures yet, a stand-in set of 256 x 256 pictures under the plan's names is written first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -103,7 +103,7 @@ void BM_LoadAllTextures(benchmark::State& state) {
     kept += t.source_size + t.blob_size + int64_t{t.image.width} * t.image.height * 4;
   }
   const double parts = static_cast<double>(total.read_ns + total.decode_ns + total.resize_ns + total.mip_ns +
-                                           total.cheat_ns + total.hash_ns + total.upload_ns);
+                                           total.cheat_ns + total.upload_ns);
   auto share = [&](int64_t ns) { return parts > 0 ? static_cast<double>(ns) / parts : 0.0; };
   state.counters["slots_loaded"] = static_cast<double>(total.slots_loaded);
   state.counters["ms_per_texture"] =
@@ -113,7 +113,6 @@ void BM_LoadAllTextures(benchmark::State& state) {
   state.counters["share_resize"] = share(total.resize_ns);
   state.counters["share_mip"] = share(total.mip_ns);
   state.counters["share_cheat"] = share(total.cheat_ns);
-  state.counters["share_hash"] = share(total.hash_ns);
   state.counters["share_upload"] = share(total.upload_ns);
   state.counters["cpu_MiB"] = static_cast<double>(kept) / (1 << 20);
   state.counters["stand_in_data"] = g_stand_in.empty() ? 0 : 1;

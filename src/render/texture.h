@@ -72,9 +72,10 @@ extern TextureImage g_texture_images[TEXTURE_SLOT_COUNT];  // under g_texture_lo
 extern SkinHash g_texture_hashes[TEXTURE_SLOT_COUNT];
 extern uint8_t g_texture_hash_flags[TEXTURE_SLOT_COUNT];   // 0 full texture, 1 thumbnail
 
-// Where a load's time goes (benchmarks); add up over loads until cleared.
+// Where a load's time goes (benchmarks); add up over loads until cleared. Work on the list
+// loader's workers counts in full, so the sum can pass the wall time.
 struct GfxLoadStats {
-  int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, hash_ns, upload_ns;
+  int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, upload_ns;
   int64_t loads;         // calls of gfx_load_texture
   int64_t slots_loaded;  // calls that put a texture into their slot
 };
