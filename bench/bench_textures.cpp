@@ -1,12 +1,14 @@
 // The start-up texture load: gfx_load_all_textures over the build's data folder, with hi-res
 // textures on and off, uploading to a real device (SDL's off-screen driver). Reports the time
 // per texture, the shares of reading, decoding, resizing, mip filter, cheat test and upload
-// (hashes are owed until asked for: BM_FirstSearchByHash times packing them), the bytes kept
-// on the CPU (files, blobs and pictures) and the slots loaded. While the data folder holds no
-// textures yet, a stand-in set of 256 x 256 pictures under the plan's names is written first.
+// (hashes are owed until asked for: first_search_ms is the first search by hash afterwards,
+// which packs them all), the bytes kept on the CPU (files, blobs and pictures) and the slots
+// loaded. While the data folder holds no textures yet, a stand-in set of 256 x 256 pictures
+// under the plan's names is written first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,7 @@ void BM_LoadAllTextures(benchmark::State& state) {
   g_hires_textures = static_cast<uint8_t>(state.range(0));
   for (int n = 0; n < 8; ++n) g_character_roster.custom_skin[n] = 0;
   GfxLoadStats total = {};
+  double first_search_ms = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     gfx_clear_texture_slots();
@@ -97,6 +100,12 @@ void BM_LoadAllTextures(benchmark::State& state) {
     gfx_load_all_textures();
     gfx_flush_texture_uploads();
     total = g_texture_load_stats;
+    // The first search by hash packs every owed hash (on workers) while the caller waits.
+    state.PauseTiming();
+    const auto s0 = std::chrono::steady_clock::now();
+    gfx_find_slot_by_hash(SkinHash{1, 1}, 0);
+    first_search_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    state.ResumeTiming();
   }
   int64_t kept = 0;
   for (const TextureImage& t : g_texture_images) {
@@ -115,33 +124,10 @@ void BM_LoadAllTextures(benchmark::State& state) {
   state.counters["share_cheat"] = share(total.cheat_ns);
   state.counters["share_upload"] = share(total.upload_ns);
   state.counters["cpu_MiB"] = static_cast<double>(kept) / (1 << 20);
+  state.counters["first_search_ms"] = first_search_ms;
   state.counters["stand_in_data"] = g_stand_in.empty() ? 0 : 1;
   gfx_clear_texture_slots();
 }
-
-// The first search by hash after the start-up load: it packs every slot's owed hash, on
-// worker threads, while the caller waits.
-void BM_FirstSearchByHash(benchmark::State& state) {
-  if (!open_device()) {
-    state.SkipWithError("no device or data folder");
-    return;
-  }
-  g_hires_textures = static_cast<uint8_t>(state.range(0));
-  for (int n = 0; n < 8; ++n) g_character_roster.custom_skin[n] = 0;
-  int32_t found = -1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    gfx_clear_texture_slots();
-    gfx_load_all_textures();
-    gfx_flush_texture_uploads();
-    state.ResumeTiming();
-    found = gfx_find_slot_by_hash(SkinHash{1, 1}, 0);
-  }
-  state.counters["found"] = found;
-  gfx_clear_texture_slots();
-}
-
-BENCHMARK(BM_FirstSearchByHash)->Arg(0)->Arg(1)->ArgName("hires")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK(BM_LoadAllTextures)->Arg(0)->Arg(1)->ArgName("hires")->Unit(benchmark::kMillisecond)->Iterations(1);
 
