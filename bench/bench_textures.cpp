@@ -1,11 +1,14 @@
 // The start-up texture load: gfx_load_all_textures over the build's data folder, with hi-res
 // textures on and off, uploading to a real device (SDL's off-screen driver). Reports the time
-// per texture, the shares of reading, decoding, resizing, mip filter, cheat test, hash packing
-// and upload, the bytes kept on the CPU and the slots loaded. While the data folder holds no
-// textures yet, a stand-in set of 256 x 256 pictures under the plan's names is written first.
+// per texture, the shares of reading, decoding, resizing, mip filter, cheat test and upload
+// (hashes are owed until asked for: first_search_ms is the first search by hash afterwards,
+// which packs them all), the bytes kept on the CPU (files, blobs and pictures) and the slots
+// loaded. While the data folder holds no textures yet, a stand-in set of 256 x 256 pictures
+// under the plan's names is written first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +54,9 @@ bool mount() {
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   char data[4096] = {};
-  if (n > 0) content_default_data_root(exe, data, sizeof data);
+  // The data folder the program would find: the build's, beside the bench folder.
+  const std::string program = (std::filesystem::path(exe).parent_path().parent_path() / "velmora").string();
+  if (n > 0) content_default_data_root(program.c_str(), data, sizeof data);
   const std::string base = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(base + "/user");
   bool has_textures = data[0] && std::filesystem::exists(std::string(data) + "/Graphics");
@@ -86,6 +91,7 @@ void BM_LoadAllTextures(benchmark::State& state) {
   g_hires_textures = static_cast<uint8_t>(state.range(0));
   for (int n = 0; n < 8; ++n) g_character_roster.custom_skin[n] = 0;
   GfxLoadStats total = {};
+  double first_search_ms = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     gfx_clear_texture_slots();
@@ -94,11 +100,19 @@ void BM_LoadAllTextures(benchmark::State& state) {
     gfx_load_all_textures();
     gfx_flush_texture_uploads();
     total = g_texture_load_stats;
+    // The first search by hash packs every owed hash (on workers) while the caller waits.
+    state.PauseTiming();
+    const auto s0 = std::chrono::steady_clock::now();
+    gfx_find_slot_by_hash(SkinHash{1, 1}, 0);
+    first_search_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    state.ResumeTiming();
   }
   int64_t kept = 0;
-  for (const TextureImage& t : g_texture_images) kept += int64_t{t.image.width} * t.image.height * 4;
+  for (const TextureImage& t : g_texture_images) {
+    kept += t.source_size + t.blob_size + int64_t{t.image.width} * t.image.height * 4;
+  }
   const double parts = static_cast<double>(total.read_ns + total.decode_ns + total.resize_ns + total.mip_ns +
-                                           total.cheat_ns + total.hash_ns + total.upload_ns);
+                                           total.cheat_ns + total.upload_ns);
   auto share = [&](int64_t ns) { return parts > 0 ? static_cast<double>(ns) / parts : 0.0; };
   state.counters["slots_loaded"] = static_cast<double>(total.slots_loaded);
   state.counters["ms_per_texture"] =
@@ -108,9 +122,9 @@ void BM_LoadAllTextures(benchmark::State& state) {
   state.counters["share_resize"] = share(total.resize_ns);
   state.counters["share_mip"] = share(total.mip_ns);
   state.counters["share_cheat"] = share(total.cheat_ns);
-  state.counters["share_hash"] = share(total.hash_ns);
   state.counters["share_upload"] = share(total.upload_ns);
   state.counters["cpu_MiB"] = static_cast<double>(kept) / (1 << 20);
+  state.counters["first_search_ms"] = first_search_ms;
   state.counters["stand_in_data"] = g_stand_in.empty() ? 0 : 1;
   gfx_clear_texture_slots();
 }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "app/app.h"
@@ -90,6 +91,7 @@ void (*g_loading_sleep)(int32_t ms) = sleep_with_sdl;
 // ---------------------------------------------------------------- the loading thread
 
 int32_t app_load_thread() {
+  const auto start = std::chrono::steady_clock::now();
   snd_load_samples();
   party_reset_settings();
   save_reset_roster();
@@ -100,6 +102,8 @@ int32_t app_load_thread() {
   text_load_help();
   world_reset();
   party_reset_seats();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  app_debug_print("loading thread finished in %d ms\n", static_cast<int>(ms.count()));
   // Last: the main thread reads everything above once it sees this.
   g_loading_done.store(1);
   return 0;

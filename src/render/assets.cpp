@@ -300,10 +300,12 @@ const TexturePlanEntry TEXTURE_PLAN[] = {
 const int32_t TEXTURE_PLAN_COUNT = static_cast<int32_t>(sizeof TEXTURE_PLAN / sizeof TEXTURE_PLAN[0]);
 
 void gfx_load_all_textures() {
+  TextureLoad loads[sizeof TEXTURE_PLAN / sizeof TEXTURE_PLAN[0]];
   for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
     const TexturePlanEntry& e = TEXTURE_PLAN[i];
-    gfx_load_texture(e.file, e.slot, e.full != 0, e.wrap != 0);
+    loads[i] = TextureLoad{e.file, e.slot, e.full != 0, e.wrap != 0};
   }
+  gfx_load_textures(loads, TEXTURE_PLAN_COUNT);
   for (int32_t n = 0; n < MOD_SKIN_COUNT; ++n) gfx_load_mod_skin(n);
   gfx_fill_asset_tables();
 }

@@ -58,6 +58,7 @@ struct Device {
   uint32_t bound;      // GFX_TEXTURE_NONE while the white texture is bound
   int32_t viewport[4]; // GL viewport of the device's own state
   int32_t draws;
+  bool texture_storage; // glTexStorage2D is there (GL 4.2 or ARB_texture_storage)
 };
 
 // The queued quads and the key GL is set to (valid: GL is known to hold it).
@@ -340,6 +341,7 @@ bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+  g_dev.texture_storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
   glGenTextures(1, &g_dev.white);
   glBindTexture(GL_TEXTURE_2D, g_dev.white);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -534,10 +536,16 @@ uint32_t gfx_create_texture(int32_t width, int32_t height, int32_t levels, bool 
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  for (int32_t level = 0; level < levels; ++level) {
-    const int32_t w = (width >> level) > 0 ? (width >> level) : 1;
-    const int32_t h = (height >> level) > 0 ? (height >> level) : 1;
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  if (g_dev.texture_storage) {
+    // One allocation of the whole chain. Level by level, the driver may first guess a chain
+    // and then build the final one beside it, holding the texture twice until the first draw.
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+  } else {
+    for (int32_t level = 0; level < levels; ++level) {
+      const int32_t w = (width >> level) > 0 ? (width >> level) : 1;
+      const int32_t h = (height >> level) > 0 ? (height >> level) : 1;
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
   }
   // Without this a texture with fewer levels than a full chain is incomplete and samples black.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);

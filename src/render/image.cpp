@@ -128,7 +128,7 @@ bool gfx_decode_dds(const uint8_t* bytes, size_t size, GfxImage* out) {
     const uint64_t blocks = static_cast<uint64_t>((width + 3) / 4) * static_cast<uint64_t>((height + 3) / 4);
     if (blocks * (flags == squish::kDxt1 ? 8u : 16u) > available) return false;
     if (!gfx_image_alloc(out, static_cast<int32_t>(width), static_cast<int32_t>(height), true)) return false;
-    squish::DecompressImage(out->bgra, out->width, out->height, data, flags);
+    gfx_dxt_decompress(out->bgra, out->width, out->height, data, flags);
     swap_red_blue(out->bgra, pixels);
     return true;
   }
@@ -386,6 +386,47 @@ bool gfx_decode_image(const uint8_t* bytes, size_t size, GfxImage* out) {
   }
   *out = GfxImage{};
   return false;
+}
+
+// ---------------------------------------------------------------- DXT blocks
+
+void gfx_dxt_compress(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* blocks, int flags) {
+  const size_t block_bytes = (flags & squish::kDxt1) ? 8 : 16;
+  uint8_t* out = blocks;
+  for (int32_t y = 0; y < height; y += 4) {
+    for (int32_t x = 0; x < width; x += 4) {
+      // Pixels past the picture's edge are masked out: the fit never sees them.
+      uint8_t block[16 * 4] = {};
+      int mask = 0;
+      for (int32_t py = 0; py < 4; ++py) {
+        for (int32_t px = 0; px < 4; ++px) {
+          const int32_t sx = x + px, sy = y + py;
+          if (sx >= width || sy >= height) continue;
+          std::memcpy(block + (py * 4 + px) * 4, rgba + (static_cast<size_t>(sy) * width + sx) * 4, 4);
+          mask |= 1 << (4 * py + px);
+        }
+      }
+      squish::CompressMasked(block, mask, out, flags);
+      out += block_bytes;
+    }
+  }
+}
+
+void gfx_dxt_decompress(uint8_t* rgba, int32_t width, int32_t height, const uint8_t* blocks, int flags) {
+  const size_t block_bytes = (flags & squish::kDxt1) ? 8 : 16;
+  const uint8_t* in = blocks;
+  for (int32_t y = 0; y < height; y += 4) {
+    for (int32_t x = 0; x < width; x += 4) {
+      uint8_t block[16 * 4];
+      squish::Decompress(block, in, flags);
+      in += block_bytes;
+      for (int32_t py = 0; py < 4 && y + py < height; ++py) {
+        for (int32_t px = 0; px < 4 && x + px < width; ++px) {
+          std::memcpy(rgba + (static_cast<size_t>(y + py) * width + x + px) * 4, block + (py * 4 + px) * 4, 4);
+        }
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- area filter

@@ -44,6 +44,13 @@ bool gfx_decode_stb(const uint8_t* bytes, size_t size, GfxImage* out);
 bool gfx_image_alloc(GfxImage* image, int32_t width, int32_t height, bool has_alpha);
 void gfx_image_free(GfxImage* image);
 
+// DXT blocks of a width x height picture of R, G, B, A bytes, row after row of 4 x 4 blocks
+// (8 bytes each for DXT1, 16 for DXT3 and DXT5); flags are libsquish's. The same bytes as
+// libsquish's whole-image calls, block by block on the calling thread: those calls run an
+// OpenMP pool whose threads spin between jobs.
+void gfx_dxt_compress(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* blocks, int flags);
+void gfx_dxt_decompress(uint8_t* rgba, int32_t width, int32_t height, const uint8_t* blocks, int flags);
+
 // Resamples src to width x height with an integer box filter: each target pixel is the rounded
 // mean of the source pixels of its box (at least one pixel a side when enlarging).
 bool gfx_image_resample(const GfxImage* src, int32_t width, int32_t height, GfxImage* out);

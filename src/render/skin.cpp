@@ -1,7 +1,8 @@
 // Skin blobs, skin hashes and the texture cache.
 //
 // The compressor's flags are fixed for good: they decide the DXT5 bytes and so every hash a
-// peer or a cache file knows a skin by. libsquish's worker threads split blocks, never change them.
+// peer or a cache file knows a skin by. The blocks are compressed one by one
+// on the calling thread (image.cpp), the same bytes libsquish's whole-image call gives.
 #include "render/skin.h"
 
 #include <squish.h>
@@ -168,7 +169,7 @@ bool gfx_pack_image(const GfxImage* image, bool thumbnail, SkinBlob* out) {
     }
     put_u32(inner, static_cast<uint32_t>(w));
     put_u32(inner + 4, static_cast<uint32_t>(h));
-    squish::CompressImage(rgba, w, h, inner + SKIN_HEADER_BYTES, SQUISH_FLAGS);
+    gfx_dxt_compress(rgba, w, h, inner + SKIN_HEADER_BYTES, SQUISH_FLAGS);
     gfx_tea_encipher_blocks(inner, inner_size, SKIN_INNER_KEY);
     put_u32(blob, static_cast<uint32_t>(inner_size));
     uLongf packed = bound;
@@ -193,7 +194,11 @@ bool gfx_pack_texture(int32_t slot, bool thumbnail, SkinBlob* out) {
   *out = SkinBlob{};
   if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  return gfx_pack_image(&g_texture_images[slot].image, thumbnail, out);
+  GfxImage top = {};
+  if (!gfx_slot_picture(slot, &top)) return false;
+  const bool ok = gfx_pack_image(&top, thumbnail, out);
+  gfx_image_free(&top);
+  return ok;
 }
 
 // ---------------------------------------------------------------- unpacking
@@ -236,7 +241,7 @@ bool gfx_parse_blob(const uint8_t* blob, int32_t size, GfxImage* out) {
     std::free(inner);
     return false;
   }
-  squish::DecompressImage(out->bgra, out->width, out->height, inner + SKIN_HEADER_BYTES, squish::kDxt5);
+  gfx_dxt_decompress(out->bgra, out->width, out->height, inner + SKIN_HEADER_BYTES, squish::kDxt5);
   std::free(inner);
   const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (size_t i = 0; i < pixels; ++i) {
@@ -346,7 +351,7 @@ bool gfx_has_cached_skin(SkinHash hash, char* path_out) {
 bool gfx_load_cached_skin(int32_t slot, SkinHash hash, bool allow_thumbnail) {
   if (!gfx_texture_slot_valid(slot) || skin_hash_none(hash)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  if (g_texture_images[slot].image.bgra && g_texture_hashes[slot] == hash &&
+  if (gfx_slot_has_texture(slot) && gfx_get_slot_hash(slot) == hash &&
       (allow_thumbnail || g_texture_hash_flags[slot] == 0)) {
     return true;
   }

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -93,9 +95,46 @@ void send_chain(int32_t slot, TextureChain* chain, bool has_alpha) {
 void release_cpu(int32_t slot) {
   TextureImage& s = g_texture_images[slot];
   gfx_image_free(&s.image);
+  std::free(s.source);
   std::free(s.blob);
-  s.blob = nullptr;
-  s.blob_size = 0;
+  const uint32_t generation = s.generation;
+  s = TextureImage{};
+  s.generation = generation;
+}
+
+// Worker threads for work that does not care about order: at most this many, fewer on a small
+// machine, and none when the machine has one core.
+int32_t worker_count(int32_t jobs) {
+  int32_t n = static_cast<int32_t>(std::thread::hardware_concurrency()) - 1;
+  if (n > 6) n = 6;  // past this the main thread's uploads are the queue, and each worker holds a chain
+  if (n > jobs) n = jobs;
+  return n > 0 ? n : 0;
+}
+
+// Level 0 from a file's bytes: the decode, then the halving unless full size. A load and every
+// later re-decode of the kept bytes share this, so they make the same picture. With a path the
+// failures are reported as a load reports them.
+bool decode_top(const uint8_t* bytes, int32_t size, bool half, GfxImage* out, const char* path, int64_t* decode_ns,
+                int64_t* resize_ns) {
+  *out = GfxImage{};
+  int64_t t0 = now_ns();
+  const bool decoded = bytes && size > 0 && gfx_decode_image(bytes, static_cast<size_t>(size), out);
+  if (decode_ns) *decode_ns += now_ns() - t0;
+  if (!decoded) {
+    if (path) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
+    return false;
+  }
+  if (!half) return true;
+  t0 = now_ns();
+  GfxImage halved = {};
+  const int32_t hw = out->width / 2 > 0 ? out->width / 2 : 1;
+  const int32_t hh = out->height / 2 > 0 ? out->height / 2 : 1;
+  const bool ok = gfx_image_resample(out, hw, hh, &halved);
+  gfx_image_free(out);
+  *out = halved;
+  if (resize_ns) *resize_ns += now_ns() - t0;
+  if (!ok && path) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
+  return ok;
 }
 
 // ---------------------------------------------------------------- mip filter
@@ -288,6 +327,57 @@ bool gfx_check_cheat_skin(GfxImage* image) {
 
 // ---------------------------------------------------------------- slots
 
+namespace {
+
+// A picture's chain (the picture taken over): level 0 and the game's filter below it.
+TextureChain build_chain(GfxImage* image, bool wrap) {
+  TextureChain chain = {};
+  chain.levels = gfx_mip_level_count(image->width, image->height);
+  chain.level[0] = *image;
+  *image = GfxImage{};
+  gfx_build_mipmaps(&chain, wrap, TEXTURE_MIP_FILTER_WIDTH);
+  return chain;
+}
+
+// Puts a built chain into a slot, under g_texture_lock: the cheat test when asked, then the
+// slot keeps the file's bytes (taken over) when there are any and the test left the picture as
+// the file makes it, else a copy of level 0; the chain goes to the GPU. A load owes the hash.
+bool install_chain(int32_t slot, TextureChain* chain, bool cheat_test, uint8_t** source, int32_t source_size,
+                   bool half, bool owe_hash) {
+  const int64_t t0 = now_ns();
+  const bool repainted = cheat_test && gfx_check_cheat_skin(&chain->level[0]);
+  g_texture_load_stats.cheat_ns += now_ns() - t0;
+  const GfxImage& top = chain->level[0];
+  const bool from_source = source && *source && source_size > 0 && !repainted;
+  GfxImage keep = {};
+  if (!from_source) {
+    if (!gfx_image_alloc(&keep, top.width, top.height, top.has_alpha)) {
+      gfx_chain_free(chain);
+      return false;
+    }
+    std::memcpy(keep.bgra, top.bgra, static_cast<size_t>(top.width) * top.height * 4);
+  }
+  release_cpu(slot);
+  TextureImage& s = g_texture_images[slot];
+  s.image = keep;
+  if (from_source) {
+    s.source = *source;
+    s.source_size = source_size;
+    s.source_half = half ? 1 : 0;
+    *source = nullptr;
+  }
+  s.width = top.width;
+  s.height = top.height;
+  s.hash_pending = owe_hash ? 1 : 0;
+  s.generation += 1;
+  g_texture_hashes[slot] = SkinHash{};
+  g_texture_hash_flags[slot] = 0;
+  send_chain(slot, chain, top.has_alpha != 0);
+  return true;
+}
+
+}  // namespace
+
 bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_test) {
   if (!image || !image->bgra) return false;
   if (!gfx_texture_slot_valid(slot)) {
@@ -295,32 +385,23 @@ bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_tes
     return false;
   }
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  TextureChain chain = {};
-  chain.levels = gfx_mip_level_count(image->width, image->height);
-  chain.level[0] = *image;
-  *image = GfxImage{};
-  int64_t t0 = now_ns();
-  gfx_build_mipmaps(&chain, wrap, TEXTURE_MIP_FILTER_WIDTH);
+  const int64_t t0 = now_ns();
+  TextureChain chain = build_chain(image, wrap);
   g_texture_load_stats.mip_ns += now_ns() - t0;
-  t0 = now_ns();
-  if (cheat_test) gfx_check_cheat_skin(&chain.level[0]);
-  g_texture_load_stats.cheat_ns += now_ns() - t0;
-  // The slot keeps its own copy of the top level; the chain goes to the GPU.
-  GfxImage keep = {};
-  const GfxImage& top = chain.level[0];
-  if (!gfx_image_alloc(&keep, top.width, top.height, top.has_alpha)) {
-    gfx_chain_free(&chain);
-    return false;
+  return install_chain(slot, &chain, cheat_test, nullptr, 0, false, false);
+}
+
+bool gfx_slot_picture(int32_t slot, GfxImage* out) {
+  *out = GfxImage{};
+  if (!gfx_texture_slot_valid(slot)) return false;
+  std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  const TextureImage& s = g_texture_images[slot];
+  if (s.image.bgra) {
+    if (!gfx_image_alloc(out, s.image.width, s.image.height, s.image.has_alpha)) return false;
+    std::memcpy(out->bgra, s.image.bgra, static_cast<size_t>(s.image.width) * s.image.height * 4);
+    return true;
   }
-  std::memcpy(keep.bgra, top.bgra, static_cast<size_t>(top.width) * top.height * 4);
-  release_cpu(slot);
-  TextureImage& s = g_texture_images[slot];
-  s.image = keep;
-  s.generation += 1;
-  g_texture_hashes[slot] = SkinHash{};
-  g_texture_hash_flags[slot] = 0;
-  send_chain(slot, &chain, keep.has_alpha != 0);
-  return true;
+  return s.source && decode_top(s.source, s.source_size, s.source_half != 0, out, nullptr, nullptr, nullptr);
 }
 
 void gfx_clear_slot(int32_t slot) {
@@ -348,9 +429,68 @@ void gfx_clear_texture_slots() {
   }
 }
 
+namespace {
+
+// The full-form hash of one slot's level 0; none when it cannot be packed. The caller holds
+// g_texture_lock (so no slot changes), but this takes no lock: workers run it for that caller.
+SkinHash pack_hash(const TextureImage& s) {
+  GfxImage made = {};
+  const GfxImage* top = &s.image;
+  if (!top->bgra) {
+    if (!s.source || !decode_top(s.source, s.source_size, s.source_half != 0, &made, nullptr, nullptr, nullptr)) {
+      return SkinHash{};
+    }
+    top = &made;
+  }
+  SkinBlob blob = {};
+  const SkinHash h = gfx_pack_image(top, false, &blob) ? blob.hash : SkinHash{};
+  gfx_blob_free(&blob);
+  gfx_image_free(&made);
+  return h;
+}
+
+// Packs every owed hash, under g_texture_lock; a few hundred pictures take many seconds on one
+// core, so the slots are shared out to worker threads that are joined before the return.
+void settle_hashes() {
+  std::vector<int32_t> owed;
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
+    if (g_texture_images[i].hash_pending) owed.push_back(i);
+  }
+  if (owed.empty()) return;
+  std::vector<SkinHash> got(owed.size());
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    for (size_t k = next++; k < owed.size(); k = next++) got[k] = pack_hash(g_texture_images[owed[k]]);
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (int32_t t = worker_count(static_cast<int32_t>(owed.size())); t > 0; --t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer workers, or none: this thread takes what is left.
+  }
+  work();
+  for (std::thread& t : workers) t.join();
+  for (size_t k = 0; k < owed.size(); ++k) {
+    g_texture_hashes[owed[k]] = got[k];
+    g_texture_hash_flags[owed[k]] = 0;
+    g_texture_images[owed[k]].hash_pending = 0;
+  }
+}
+
+void settle_hash(int32_t slot) {
+  TextureImage& s = g_texture_images[slot];
+  if (!s.hash_pending) return;
+  g_texture_hashes[slot] = pack_hash(s);
+  g_texture_hash_flags[slot] = 0;
+  s.hash_pending = 0;
+}
+
+}  // namespace
+
 int32_t gfx_find_slot_by_hash(SkinHash hash, int32_t thumbnail) {
   if (skin_hash_none(hash)) return -1;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  settle_hashes();
   for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
     if (g_texture_hashes[i] == hash && g_texture_hash_flags[i] == thumbnail) return i;
   }
@@ -360,13 +500,14 @@ int32_t gfx_find_slot_by_hash(SkinHash hash, int32_t thumbnail) {
 SkinHash gfx_get_slot_hash(int32_t slot) {
   if (!gfx_texture_slot_valid(slot)) return SkinHash{};
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
+  settle_hash(slot);
   return g_texture_hashes[slot];
 }
 
 bool gfx_slot_has_texture(int32_t slot) {
   if (!gfx_texture_slot_valid(slot)) return false;
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
-  return g_texture_images[slot].image.bgra != nullptr;
+  return g_texture_images[slot].width > 0;
 }
 
 // ---------------------------------------------------------------- the GPU
@@ -387,7 +528,49 @@ int64_t gfx_queued_upload_bytes() { return g_pending_bytes.load(); }
 
 // ---------------------------------------------------------------- the loader
 
-bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wrap, int32_t max_side) {
+namespace {
+
+// The half of a load that needs no slot, lock or GL: the file found and read, level 0 decoded
+// (and halved), the size cap, the chain. Any thread.
+struct PreparedLoad {
+  char path[NAME_BUFFER];
+  uint8_t* bytes;  // the file (malloc'd), kept by the slot if it takes the texture
+  int32_t size;
+  bool half;
+  TextureChain chain;  // levels 0: nothing to put in the slot
+  int64_t read_ns, decode_ns, resize_ns, mip_ns;
+};
+
+void prepare_load(const char* name, bool full, bool wrap, int32_t max_side, bool hires, PreparedLoad* p) {
+  *p = PreparedLoad{};
+  if (!name) return;
+  std::snprintf(p->path, sizeof p->path, "%s", gfx_find_texture_file(name));
+  int64_t t0 = now_ns();
+  const bool have = read_file(p->path, &p->bytes, &p->size) && p->size > 0;
+  p->read_ns = now_ns() - t0;
+  p->half = !(hires || full);
+  GfxImage image = {};
+  decode_top(have ? p->bytes : nullptr, have ? p->size : 0, p->half, &image, p->path, &p->decode_ns, &p->resize_ns);
+  if (image.bgra && max_side > 0 && (image.width > max_side || image.height > max_side)) {
+    std::fprintf(stderr, "texture %s is %d x %d, more than %d a side: not loaded\n", p->path, image.width,
+                 image.height, max_side);
+    gfx_image_free(&image);
+  }
+  if (!image.bgra) return;
+  t0 = now_ns();
+  p->chain = build_chain(&image, wrap);
+  p->mip_ns = now_ns() - t0;
+}
+
+void free_prepared(PreparedLoad* p) {
+  std::free(p->bytes);
+  gfx_chain_free(&p->chain);
+  *p = PreparedLoad{};
+}
+
+// The other half, in the list's order on the loading thread: the cheat test, the slot, the
+// upload (or its queue) and the progress. True when the slot took the texture.
+bool commit_load(int32_t slot, PreparedLoad* p) {
   // Off the main thread, wait for the main thread to take the queue down first; the lock is
   // not held here, so the uploads can run.
   if (!gfx_on_upload_thread()) {
@@ -395,57 +578,29 @@ bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wra
   }
   std::lock_guard<std::recursive_mutex> lock(g_texture_lock);
   g_texture_load_stats.loads += 1;
+  g_texture_load_stats.read_ns += p->read_ns;
+  g_texture_load_stats.decode_ns += p->decode_ns;
+  g_texture_load_stats.resize_ns += p->resize_ns;
+  g_texture_load_stats.mip_ns += p->mip_ns;
   bool loaded = false;
-  if (name && gfx_texture_slot_valid(slot)) {
-    const char* path = gfx_find_texture_file(name);
-    uint8_t* bytes = nullptr;
-    int32_t size = 0;
-    int64_t t0 = now_ns();
-    const bool have = read_file(path, &bytes, &size) && size > 0;
-    g_texture_load_stats.read_ns += now_ns() - t0;
-    GfxImage image = {};
-    t0 = now_ns();
-    const bool decoded = have && gfx_decode_image(bytes, static_cast<size_t>(size), &image);
-    g_texture_load_stats.decode_ns += now_ns() - t0;
-    std::free(bytes);
-    if (!decoded) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
-    if (decoded && !(g_hires_textures || full)) {
-      t0 = now_ns();
-      GfxImage half = {};
-      const int32_t hw = image.width / 2 > 0 ? image.width / 2 : 1;
-      const int32_t hh = image.height / 2 > 0 ? image.height / 2 : 1;
-      const bool ok = gfx_image_resample(&image, hw, hh, &half);
-      gfx_image_free(&image);
-      image = half;
-      g_texture_load_stats.resize_ns += now_ns() - t0;
-      if (!ok) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
-    }
-    if (image.bgra && max_side > 0 && (image.width > max_side || image.height > max_side)) {
-      std::fprintf(stderr, "texture %s is %d x %d, more than %d a side: not loaded\n", path, image.width,
-                   image.height, max_side);
-      gfx_image_free(&image);
-    }
-    if (image.bgra) {
-      const bool cheat = slot >= TEXTURE_FIRST_CHEAT_SLOT && slot <= TEXTURE_LAST_CHEAT_SLOT;
-      loaded = gfx_set_slot_image(slot, &image, wrap, cheat);
-      if (!loaded) {
-        std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
-      } else {
-        // Packed only to learn the hash that names the slot's content.
-        t0 = now_ns();
-        SkinBlob blob = {};
-        if (gfx_pack_texture(slot, false, &blob)) {
-          g_texture_hashes[slot] = blob.hash;
-          g_texture_hash_flags[slot] = 0;
-        }
-        gfx_blob_free(&blob);
-        g_texture_load_stats.hash_ns += now_ns() - t0;
-        g_texture_load_stats.slots_loaded += 1;
-      }
-    }
+  if (p->chain.levels > 0 && gfx_texture_slot_valid(slot)) {
+    const bool cheat = slot >= TEXTURE_FIRST_CHEAT_SLOT && slot <= TEXTURE_LAST_CHEAT_SLOT;
+    loaded = install_chain(slot, &p->chain, cheat, &p->bytes, p->size, p->half, true);
+    if (!loaded) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", p->path);
+    if (loaded) g_texture_load_stats.slots_loaded += 1;
   }
+  free_prepared(p);
   g_load_progress += TEXTURE_LOAD_PROGRESS;
   return loaded;
+}
+
+}  // namespace
+
+bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wrap, int32_t max_side) {
+  PreparedLoad p;
+  // A slot number that names no slot still reads nothing, and still counts.
+  prepare_load(gfx_texture_slot_valid(slot) ? name : nullptr, full, wrap, max_side, g_hires_textures != 0, &p);
+  return commit_load(slot, &p);
 }
 
 void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap) {
@@ -453,3 +608,64 @@ void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap) {
 }
 
 void gfx_load_texture_full(const char* name, int32_t slot) { gfx_load_texture(name, slot, true, false); }
+
+void gfx_load_textures(const TextureLoad* loads, int32_t count) {
+  if (!loads || count <= 0) return;
+  const bool hires = g_hires_textures != 0;
+  std::vector<PreparedLoad> prepared(static_cast<size_t>(count));
+  auto prepare = [&](int32_t i) {
+    const TextureLoad& l = loads[i];
+    prepare_load(gfx_texture_slot_valid(l.slot) ? l.name : nullptr, l.full, l.wrap, 0, hires, &prepared[i]);
+  };
+  // Workers run ahead of the commits by at most `window` loads, so that only a few decoded
+  // chains wait at any time.
+  std::mutex m;
+  std::condition_variable changed;
+  std::vector<uint8_t> ready(static_cast<size_t>(count), 0);
+  int32_t next = 0, committed = 0;
+  const int32_t workers_wanted = worker_count(count);
+  const int32_t window = workers_wanted + 2;
+  auto work = [&]() {
+    for (;;) {
+      int32_t i = 0;
+      {
+        std::unique_lock<std::mutex> hold(m);
+        changed.wait(hold, [&] { return next >= count || next < committed + window; });
+        if (next >= count) return;
+        i = next++;
+      }
+      prepare(i);
+      {
+        std::lock_guard<std::mutex> hold(m);
+        ready[static_cast<size_t>(i)] = 1;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (int32_t t = 0; t < workers_wanted; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer workers, or none: the loop below prepares what nobody took.
+  }
+  for (int32_t c = 0; c < count; ++c) {
+    bool mine = false;
+    {
+      std::unique_lock<std::mutex> hold(m);
+      if (workers.empty() && next == c) {
+        next = c + 1;
+        mine = true;
+      } else {
+        changed.wait(hold, [&] { return ready[static_cast<size_t>(c)] != 0; });
+      }
+    }
+    if (mine) prepare(c);
+    commit_load(loads[c].slot, &prepared[static_cast<size_t>(c)]);
+    {
+      std::lock_guard<std::mutex> hold(m);
+      committed = c + 1;
+    }
+    changed.notify_all();
+  }
+  for (std::thread& t : workers) t.join();
+}

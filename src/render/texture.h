@@ -1,6 +1,7 @@
 // Texture slots and the texture loader. Every texture lives in one of 1000 numbered slots;
-// other modules name textures by slot only. A slot keeps its top level on the CPU (for packing,
-// the cheat test and picking) and its whole mip chain on the GPU in g_textures.
+// other modules name textures by slot only. A slot keeps its whole mip chain on the GPU in
+// g_textures and, on the CPU, what its top level can be made from again for packing: the file
+// it was loaded from, or the picture itself where there is no such file.
 //
 // Threads: loads, packs and unpacks run on any thread under g_texture_lock. Only the main
 // thread (the one holding the GL context) touches GL and writes g_textures: off the main thread
@@ -18,7 +19,7 @@ constexpr int32_t TEXTURE_LAST_CHEAT_SLOT = 57;
 constexpr float TEXTURE_MIP_FILTER_WIDTH = 4.0f;    // every caller's filter width
 constexpr float TEXTURE_LOAD_PROGRESS = 1.0f / 295.0f;  // loading-bar share of one load
 // A loader off the main thread waits while this many bytes of levels wait for upload.
-constexpr int64_t TEXTURE_UPLOAD_QUEUE_LIMIT = int64_t{64} << 20;
+constexpr int64_t TEXTURE_UPLOAD_QUEUE_LIMIT = int64_t{32} << 20;
 
 // One slot's texture on the device. name GFX_TEXTURE_NONE (0): the slot is empty. 20 bytes.
 struct GfxTexture {
@@ -40,10 +41,19 @@ inline bool skin_hash_none(SkinHash h) { return h.low == 0 && h.high == 0; }
 // True when `slot` names one of the 1000 texture slots; slot numbers come from data files.
 inline bool gfx_texture_slot_valid(int32_t slot) { return slot >= 0 && slot < TEXTURE_SLOT_COUNT; }
 
-// The CPU side of a slot.
+// The CPU side of a slot. Level 0 is either kept as a picture or made again from the file's
+// bytes: a decoded copy of every loaded texture would double its memory for the few that are
+// ever packed.
 struct TextureImage {
-  GfxImage image;     // level 0 as the GPU has it (after a cheat repaint); empty: no texture
-  uint8_t* blob;      // the packed skin the slot was unpacked from (malloc'd), else none
+  GfxImage image;       // level 0 as the GPU has it, when kept: a picture put in whole, a repainted skin
+  uint8_t* source;      // else the loaded file's bytes (malloc'd), decoded again when level 0 is wanted
+  int32_t source_size;
+  int32_t width;        // level 0; 0 while the slot is empty
+  int32_t height;
+  uint8_t source_half;  // level 0 is the source at half size
+  uint8_t hash_pending; // the slot's hash is packed when it is first asked for
+  uint8_t pad[2];
+  uint8_t* blob;        // the packed skin the slot was unpacked from (malloc'd), else none
   int32_t blob_size;
   uint32_t generation;  // counts the textures the slot has taken
 };
@@ -56,12 +66,16 @@ struct TextureChain {
 
 extern GfxTexture g_textures[TEXTURE_SLOT_COUNT];          // main thread only
 extern TextureImage g_texture_images[TEXTURE_SLOT_COUNT];  // under g_texture_lock
+// A loaded slot's hash is owed until it is asked for (packing every texture at load only to
+// learn its hash took most of the loading time): read them through gfx_get_slot_hash and
+// gfx_find_slot_by_hash, which pack what is owed first.
 extern SkinHash g_texture_hashes[TEXTURE_SLOT_COUNT];
 extern uint8_t g_texture_hash_flags[TEXTURE_SLOT_COUNT];   // 0 full texture, 1 thumbnail
 
-// Where a load's time goes (benchmarks); add up over loads until cleared.
+// Where a load's time goes (benchmarks); add up over loads until cleared. Work on the list
+// loader's workers counts in full, so the sum can pass the wall time.
 struct GfxLoadStats {
-  int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, hash_ns, upload_ns;
+  int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, upload_ns;
   int64_t loads;         // calls of gfx_load_texture
   int64_t slots_loaded;  // calls that put a texture into their slot
 };
@@ -70,9 +84,20 @@ extern GfxLoadStats g_texture_load_stats;
 // ---- loading
 // Loads the file (any of the five extensions, see gfx_find_texture_file) into the slot: at half
 // size unless full or g_hires_textures, the mip chain by the game's filter, the cheat test for
-// slots 42-57, and the slot's hash. A missing, short or undecodable file changes nothing.
-// Always adds TEXTURE_LOAD_PROGRESS to g_load_progress.
+// slots 42-57; the slot's hash is owed from then on. A missing, short or undecodable file
+// changes nothing. Always adds TEXTURE_LOAD_PROGRESS to g_load_progress.
 void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap);
+// One load of a list, as gfx_load_texture takes it.
+struct TextureLoad {
+  const char* name;
+  int32_t slot;
+  bool full;
+  bool wrap;
+};
+// The list loaded as gfx_load_texture would load it, one after another: the slots, the uploads,
+// the messages of the cheat test and the progress follow the list's order, while worker threads
+// (joined before the return) read, decode and filter the files a few loads ahead.
+void gfx_load_textures(const TextureLoad* loads, int32_t count);
 // Full size, edges clamped.
 void gfx_load_texture_full(const char* name, int32_t slot);
 // The same with a cap on the loaded size: a picture that would load larger than max_side on
@@ -101,11 +126,15 @@ void gfx_chain_free(TextureChain* chain);
 // when asked, keeps level 0, sends the chain to the GPU (at once on the main thread, else
 // queued). Clears the slot's hash and kept blob. False when nothing could be built.
 bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_test);
+// Level 0 of a slot as a new picture (the caller frees it): the kept one, or its file decoded
+// again. False, *out empty, for an empty slot. Under g_texture_lock.
+bool gfx_slot_picture(int32_t slot, GfxImage* out);
 // Empties a slot: CPU picture, kept blob, hash and flag; its GPU texture is released.
 void gfx_clear_slot(int32_t slot);
 // Empties every slot and the upload queue (shutdown, tests).
 void gfx_clear_texture_slots();
-// The first slot whose hash and flag match, else -1 (also for the hash 0).
+// The first slot whose hash and flag match, else -1 (also for the hash 0). The first search
+// packs every owed hash, on worker threads.
 int32_t gfx_find_slot_by_hash(SkinHash hash, int32_t thumbnail);
 SkinHash gfx_get_slot_hash(int32_t slot);
 bool gfx_slot_has_texture(int32_t slot);

@@ -158,10 +158,10 @@ TEST_F(AssetLoading, PlanLoadsWithItsSizesAndVariants) {
   put("Graphics/FX/Water0003.tga", picture(16, 8));
   for (int n = 0; n < MOD_SKIN_COUNT; ++n) g_character_roster.custom_skin[n] = 0;
   gfx_load_all_textures();
-  EXPECT_EQ(g_texture_images[531].image.width, 16);  // full
-  EXPECT_EQ(g_texture_images[602].image.width, 4);   // the .dds, halved
-  EXPECT_EQ(g_texture_images[602].image.height, 2);
-  EXPECT_EQ(g_texture_images[623].image.width, 8);
+  EXPECT_EQ(g_texture_images[531].width, 16);  // full
+  EXPECT_EQ(g_texture_images[602].width, 4);   // the .dds, halved
+  EXPECT_EQ(g_texture_images[602].height, 2);
+  EXPECT_EQ(g_texture_images[623].width, 8);
   EXPECT_FALSE(gfx_slot_has_texture(620));  // a missing file leaves its slot empty
   EXPECT_NEAR(g_load_progress, static_cast<float>(TEXTURE_PLAN_COUNT) / 295.0f, 1e-5f);
 }
@@ -180,7 +180,7 @@ TEST_F(AssetLoading, ModSkins) {
 
   set_skin(2, "foo");
   EXPECT_TRUE(gfx_load_mod_skin(2));
-  EXPECT_EQ(g_texture_images[44].image.width, 8);  // foo.tga, halved: preferred to foo.png
+  EXPECT_EQ(g_texture_images[44].width, 8);  // foo.tga, halved: preferred to foo.png
   for (int32_t p = 0; p < SPRITE_SET_BODY_PARTS; ++p) EXPECT_EQ(g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + p][10], 44);
   EXPECT_EQ(g_sprite_sets[0][10], 44);
   EXPECT_EQ(g_sprite_sets[0][9], saved_sets_[0][9]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/image.h"
+#include "render/texture.h"
 
 namespace fixtures {
 
@@ -240,5 +241,18 @@ inline int max_difference(const GfxImage& img, const std::vector<uint8_t>& ref, 
 inline const uint8_t* pixel_at(const GfxImage& img, int x, int y) {
   return img.bgra + (static_cast<size_t>(y) * img.width + x) * 4;
 }
+
+// A slot's level 0 as the slot would pack it (empty for an empty slot).
+struct SlotPicture {
+  GfxImage image = {};
+  explicit SlotPicture(int32_t slot) { gfx_slot_picture(slot, &image); }
+  ~SlotPicture() { gfx_image_free(&image); }
+  SlotPicture(const SlotPicture&) = delete;
+  SlotPicture& operator=(const SlotPicture&) = delete;
+  std::vector<uint8_t> bytes() const {
+    return image.bgra ? std::vector<uint8_t>(image.bgra, image.bgra + static_cast<size_t>(image.width) * image.height * 4)
+                      : std::vector<uint8_t>();
+  }
+};
 
 }  // namespace fixtures

@@ -84,7 +84,7 @@ TEST_F(TextureGl, WithoutAlphaTheZeroedMipBorderIsOpaqueBlack) {
   EXPECT_EQ(centre_after_drawing(301), 255);  // transparent: the white shows
   // The GPU's top level is the CPU's.
   const std::vector<uint8_t> top = gpu_level(301, 0);
-  EXPECT_EQ(std::memcmp(top.data(), g_texture_images[301].image.bgra, top.size()), 0);
+  EXPECT_EQ(top, fixtures::SlotPicture(301).bytes());
 }
 
 TEST_F(TextureGl, ACheatRepaintLeavesTheLowerLevelsAsBuilt) {
@@ -103,14 +103,17 @@ TEST_F(TextureGl, LoadingThreadMatchesASingleThreadRun) {
   put("Graphics/Background_graphics/Space_Background.jpg", fixtures::jpeg(fixtures::reference_bgra(40, 24, false), 40, 24));
   g_hires_textures = 0;
 
-  gfx_load_all_textures();  // on this thread: uploads at once
+  // The plan one load after another on this thread (uploads at once), each hash asked for at
+  // once: what the worker threads and the owed hashes must give again.
+  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
+    const TexturePlanEntry& e = TEXTURE_PLAN[i];
+    gfx_load_texture(e.file, e.slot, e.full != 0, e.wrap != 0);
+    gfx_get_slot_hash(e.slot);
+  }
   std::vector<SkinHash> hashes(g_texture_hashes, g_texture_hashes + TEXTURE_SLOT_COUNT);
   std::vector<std::vector<uint8_t>> pixels(TEXTURE_SLOT_COUNT);
   std::vector<GfxTexture> gpu(g_textures, g_textures + TEXTURE_SLOT_COUNT);
-  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
-    const GfxImage& img = g_texture_images[i].image;
-    if (img.bgra) pixels[i].assign(img.bgra, img.bgra + static_cast<size_t>(img.width) * img.height * 4);
-  }
+  for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) pixels[i] = fixtures::SlotPicture(i).bytes();
   const std::vector<uint8_t> level2 = gpu_level(42, 2);
   gfx_clear_texture_slots();
 
@@ -134,15 +137,18 @@ TEST_F(TextureGl, LoadingThreadMatchesASingleThreadRun) {
   gfx_flush_texture_uploads();
   EXPECT_GT(frames, 0);
   EXPECT_EQ(gfx_queued_upload_bytes(), 0);
+  // The first search packs every owed hash (on workers), in any order.
+  EXPECT_EQ(gfx_find_slot_by_hash(hashes[42], 0), 42);
   int32_t filled = 0;
   for (int32_t i = 0; i < TEXTURE_SLOT_COUNT; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(g_texture_hashes[i] == hashes[i]);
-    const GfxImage& img = g_texture_images[i].image;
-    ASSERT_EQ(img.bgra != nullptr, !pixels[i].empty());
-    if (!img.bgra) continue;
+    EXPECT_EQ(g_texture_images[i].hash_pending, 0);
+    const std::vector<uint8_t> now = fixtures::SlotPicture(i).bytes();
+    ASSERT_EQ(now.empty(), pixels[i].empty());
+    if (now.empty()) continue;
     ++filled;
-    EXPECT_EQ(std::memcmp(img.bgra, pixels[i].data(), pixels[i].size()), 0);
+    EXPECT_EQ(now, pixels[i]);
     EXPECT_NE(g_textures[i].name, GFX_TEXTURE_NONE);
     EXPECT_EQ(g_textures[i].width, gpu[i].width);
     EXPECT_EQ(g_textures[i].levels, gpu[i].levels);
@@ -154,7 +160,7 @@ TEST_F(TextureGl, LoadingThreadMatchesASingleThreadRun) {
 TEST_F(TextureGl, PackingFetchingAndCachingNeedNoContext) {
   put("skin.tga", fixtures::tga(fixtures::reference_bgra(32, 32, true), 32, 32, 32, false, true));
   gfx_load_texture_full("skin.tga", 42);
-  const SkinHash hash = g_texture_hashes[42];
+  const SkinHash hash = gfx_get_slot_hash(42);
   bool ok = false;
   std::thread server([&] {
     // The dojo server thread has no context: everything here is CPU work and queued uploads.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ TEST(ImageDecode, CutAndForeignFilesAreRefused) {
   EXPECT_FALSE(gfx_decode_image(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size(), &img));
 }
 
+// The block loops must give libsquish's own bytes: they decide every skin hash. Odd sides
+// give part blocks at the right and bottom edges, whose outside pixels are masked out.
+TEST(ImageDxt, BlockLoopsGiveTheLibrarysBytes) {
+  const int sizes[][2] = {{8, 8}, {13, 6}, {1, 1}, {3, 9}, {64, 37}};
+  for (const int flags : {int{squish::kDxt1}, squish::kDxt5 | squish::kColourClusterFit, int{squish::kDxt3}}) {
+    for (const auto& wh : sizes) {
+      SCOPED_TRACE(std::to_string(flags) + " " + std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
+      const int w = wh[0], h = wh[1];
+      const std::vector<uint8_t> rgba = reference_bgra(w, h, true);
+      const size_t bytes = static_cast<size_t>(squish::GetStorageRequirements(w, h, flags));
+      std::vector<uint8_t> want(bytes), got(bytes, 0xEE);
+      squish::CompressImage(rgba.data(), w, h, want.data(), flags);
+      gfx_dxt_compress(rgba.data(), w, h, got.data(), flags);
+      EXPECT_EQ(got, want);
+      std::vector<uint8_t> unpacked(rgba.size()), unpacked_ours(rgba.size(), 0xEE);
+      squish::DecompressImage(unpacked.data(), w, h, want.data(), flags);
+      gfx_dxt_decompress(unpacked_ours.data(), w, h, want.data(), flags);
+      EXPECT_EQ(unpacked_ours, unpacked);
+    }
+  }
+}
+
 TEST(ImageResample, AreaFilterHalvesAndThumbnails) {
   GfxImage src = {};
   ASSERT_TRUE(gfx_image_alloc(&src, 4, 2, true));
@@ -148,14 +171,101 @@ TEST_F(Loader, HalfSizeUnlessHiResOrFull) {
   const int expect[][2] = {{128, 128}, {127, 127}, {256, 256}, {256, 256}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(g_texture_images[100 + i].image.width, expect[i][0]);
-    EXPECT_EQ(g_texture_images[100 + i].image.height, expect[i][1]);
+    EXPECT_EQ(g_texture_images[100 + i].width, expect[i][0]);
+    EXPECT_EQ(g_texture_images[100 + i].height, expect[i][1]);
+    EXPECT_EQ(fixtures::SlotPicture(100 + i).image.width, expect[i][0]);
     EXPECT_EQ(g_textures[100 + i].width, expect[i][0]);  // the main thread's load reached the GPU table
     EXPECT_EQ(g_textures[100 + i].levels, gfx_mip_level_count(expect[i][0], expect[i][1]));
-    EXPECT_FALSE(skin_hash_none(g_texture_hashes[100 + i]));
+    EXPECT_FALSE(skin_hash_none(gfx_get_slot_hash(100 + i)));
     EXPECT_EQ(g_texture_hash_flags[100 + i], 0);
   }
   EXPECT_EQ(g_textures[100].levels, 8);
+}
+
+// A load keeps the file's bytes, not a decoded copy, and owes its hash: asked for, it is what
+// packing the loaded picture gives, by slot and by search alike.
+TEST_F(Loader, KeepsTheFileAndOwesTheHash) {
+  const std::string file = fixtures::tga(reference_bgra(64, 32, true), 64, 32, 32, false, true);
+  put("Graphics/pic.tga", file);
+  gfx_load_texture("Graphics\\pic.tga", 100, false, false);
+  gfx_load_texture_full("Graphics\\pic.tga", 101);
+  const TextureImage& s = g_texture_images[100];
+  EXPECT_EQ(s.image.bgra, nullptr);
+  ASSERT_NE(s.source, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.source), static_cast<size_t>(s.source_size)), file);
+  EXPECT_EQ(s.hash_pending, 1);
+  EXPECT_TRUE(skin_hash_none(g_texture_hashes[100]));
+
+  GfxImage full = {}, half = {};
+  ASSERT_TRUE(gfx_decode_image(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &full));
+  ASSERT_TRUE(gfx_image_resample(&full, 32, 16, &half));
+  SkinBlob want_half = {}, want_full = {};
+  ASSERT_TRUE(gfx_pack_image(&half, false, &want_half));
+  ASSERT_TRUE(gfx_pack_image(&full, false, &want_full));
+  EXPECT_TRUE(gfx_get_slot_hash(100) == want_half.hash);
+  EXPECT_EQ(s.hash_pending, 0);
+  EXPECT_EQ(gfx_find_slot_by_hash(want_full.hash, 0), 101);
+  EXPECT_EQ(g_texture_images[101].hash_pending, 0);
+  SkinBlob packed = {};
+  ASSERT_TRUE(gfx_pack_texture(101, false, &packed));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.size)),
+            std::string(reinterpret_cast<const char*>(want_full.data), static_cast<size_t>(want_full.size)));
+  for (SkinBlob* b : {&want_half, &want_full, &packed}) gfx_blob_free(b);
+  gfx_image_free(&full);
+  gfx_image_free(&half);
+}
+
+// A list loads as its loads would one after another, workers or not: a slot loaded twice keeps
+// the later file, a missing file changes nothing but the progress and says so once, a skin slot
+// is repainted, and a slot number out of range reads nothing.
+TEST_F(Loader, AListLoadsAsItsLoadsOneAfterAnother) {
+  put("Graphics/a.tga", fixtures::tga(reference_bgra(8, 8, true), 8, 8, 32, false, true));
+  put("Graphics/b.png", fixtures::png(reference_bgra(32, 16, true), 32, 16, PNG_COLOR_TYPE_RGBA));
+  put("Graphics/clear.tga", fixtures::tga(std::vector<uint8_t>(16 * 16 * 4, 0), 16, 16, 32, false, true));
+  const TextureLoad list[] = {
+      {"Graphics\\a.tga", 100, false, false}, {"Graphics\\b.tga", 100, false, true},
+      {"Graphics\\none.tga", 101, false, false}, {"Graphics\\clear.tga", 42, true, false},
+      {"Graphics\\a.tga", 102, true, false}, {"Graphics\\a.tga", 5000, true, false},
+  };
+  const int32_t count = static_cast<int32_t>(std::size(list));
+  struct Slot {
+    int32_t width, height;
+    SkinHash hash;
+    std::vector<uint8_t> pixels;
+  };
+  auto record = [] {
+    std::vector<Slot> out;
+    for (int32_t slot : {100, 101, 102, 42}) {
+      out.push_back({g_texture_images[slot].width, g_texture_images[slot].height, gfx_get_slot_hash(slot),
+                     fixtures::SlotPicture(slot).bytes()});
+    }
+    return out;
+  };
+  testing::internal::CaptureStderr();
+  for (const TextureLoad& l : list) gfx_load_texture(l.name, l.slot, l.full, l.wrap);
+  const std::string one_by_one_said = testing::internal::GetCapturedStderr();
+  const std::vector<Slot> one_by_one = record();
+  const float one_by_one_progress = g_load_progress;
+
+  gfx_clear_texture_slots();
+  g_load_progress = 0.0f;
+  testing::internal::CaptureStderr();
+  gfx_load_textures(list, count);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), one_by_one_said);
+  EXPECT_EQ(one_by_one_said, "!!!!!!!!! ERROR! texture Graphics\\none.tga failed to load\n");
+  EXPECT_FLOAT_EQ(g_load_progress, one_by_one_progress);
+  EXPECT_FLOAT_EQ(g_load_progress, 6.0f / 295.0f);
+  const std::vector<Slot> listed = record();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listed[i].width, one_by_one[i].width);
+    EXPECT_EQ(listed[i].height, one_by_one[i].height);
+    EXPECT_TRUE(listed[i].hash == one_by_one[i].hash);
+    EXPECT_EQ(listed[i].pixels, one_by_one[i].pixels);
+  }
+  EXPECT_EQ(listed[0].width, 16);  // b.png at half size, loaded last
+  EXPECT_EQ(listed[1].width, 0);   // none.tga: nothing
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(42).image, 2, 2)[3], 255);  // repainted
 }
 
 TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
@@ -165,19 +275,19 @@ TEST_F(Loader, BadFilesLeaveTheSlotAndEveryCallCounts) {
   put("Graphics/junk.png", "not a picture");
   put("Graphics/empty.png", "");
   gfx_load_texture_full("Graphics\\good.png", 200);
-  const SkinHash before = g_texture_hashes[200];
+  const SkinHash before = gfx_get_slot_hash(200);
   const uint32_t generation = g_texture_images[200].generation;
-  const uint8_t* pixels = g_texture_images[200].image.bgra;
-  ASSERT_NE(pixels, nullptr);
+  const uint8_t* kept = g_texture_images[200].source;
+  ASSERT_NE(kept, nullptr);
   for (const char* bad : {"Graphics\\missing.png", "Graphics\\cut.png", "Graphics\\junk.png", "Graphics\\empty.png"}) {
     SCOPED_TRACE(bad);
     testing::internal::CaptureStderr();
     gfx_load_texture_full(bad, 200);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "!!!!!!!!! ERROR! texture " + std::string(bad) + " failed to load\n");
-    EXPECT_EQ(g_texture_images[200].image.bgra, pixels);
+    EXPECT_EQ(g_texture_images[200].source, kept);
     EXPECT_EQ(g_texture_images[200].generation, generation);
-    EXPECT_TRUE(g_texture_hashes[200] == before);
+    EXPECT_TRUE(gfx_get_slot_hash(200) == before);
   }
   testing::internal::CaptureStderr();
   gfx_load_texture_full("Graphics\\good.png", 200);
@@ -193,10 +303,14 @@ TEST_F(Loader, CheatTestRunsOnSkinSlotsOnly) {
   put("Graphics/clear.tga", fixtures::tga(clear, 16, 16, 32, false, true));
   gfx_load_texture_full("Graphics\\clear.tga", 41);
   gfx_load_texture_full("Graphics\\clear.tga", 42);
-  EXPECT_EQ(fixtures::pixel_at(g_texture_images[41].image, 2, 2)[3], 0);
-  EXPECT_EQ(fixtures::pixel_at(g_texture_images[42].image, 2, 2)[3], 255);
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(41).image, 2, 2)[3], 0);
+  EXPECT_EQ(fixtures::pixel_at(fixtures::SlotPicture(42).image, 2, 2)[3], 255);
+  // The repainted picture cannot be made again from the file: that one slot keeps it.
+  EXPECT_EQ(g_texture_images[41].image.bgra, nullptr);
+  EXPECT_NE(g_texture_images[42].image.bgra, nullptr);
+  EXPECT_EQ(g_texture_images[42].source, nullptr);
   // The hash names the repainted picture.
-  EXPECT_FALSE(g_texture_hashes[41] == g_texture_hashes[42]);
+  EXPECT_FALSE(gfx_get_slot_hash(41) == gfx_get_slot_hash(42));
 }
 
 // ---------------------------------------------------------------- the mip filter

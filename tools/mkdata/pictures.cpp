@@ -3,7 +3,9 @@
 // bars, a stone frame, soft glows, flat-shaded silhouettes, gradient skies, star fields, hills
 // and a rippling water loop, and the credits lettering in a small bitmap font. Sprites keep a
 // 2-pixel transparent margin. ".tga" files are uncompressed 32-bit with alpha, ".png" through
-// libpng, ".jpg" through libjpeg.
+// libpng, ".jpg" through libjpeg. A ".tga" picture of 256 x 256 pixels or more is written as a
+// ".png" of the same base name, which the loader finds under the ".tga" name: the same pixels
+// in a tenth of the bytes or less, and the game keeps a loaded file's bytes in memory.
 #include <cstddef>
 #include <cstdio>
 
@@ -599,7 +601,9 @@ Bytes encode_jpg(const Image& im) {
 
 void write_picture(const std::string& path, const Image& im) {
   const std::string ext = lower(path.substr(path.rfind('.')));
-  if (ext == ".tga") {
+  if (ext == ".tga" && int64_t{im.w} * im.h >= 256 * 256) {
+    tree_write((path.substr(0, path.rfind('.')) + ".png").c_str(), encode_png(im));
+  } else if (ext == ".tga") {
     tree_write(path.c_str(), encode_tga(im));
   } else if (ext == ".png") {
     tree_write(path.c_str(), encode_png(im));
