@@ -93,6 +93,37 @@ bool lists_contact(const Fighter* f, int32_t particle, int32_t other_slot, int32
   return false;
 }
 
+// The box around a body's contact particles (radius > 0) and their largest radius. A
+// particle with a NaN coordinate touches nothing, so it is left out.
+struct ContactBox {
+  float min_x, min_y, max_x, max_y;
+  int32_t max_radius;
+};
+
+ContactBox contact_box(const Fighter& f, int32_t n) {
+  ContactBox b = {INFINITY, INFINITY, -INFINITY, -INFINITY, 0};
+  for (int32_t i = 0; i < n; ++i) {
+    const BodyParticle& p = f.particles[i];
+    if (p.radius <= 0 || std::isnan(p.x) || std::isnan(p.y)) continue;
+    if (p.x < b.min_x) b.min_x = p.x;
+    if (p.x > b.max_x) b.max_x = p.x;
+    if (p.y < b.min_y) b.min_y = p.y;
+    if (p.y > b.max_y) b.max_y = p.y;
+    if (p.radius > b.max_radius) b.max_radius = p.radius;
+  }
+  return b;
+}
+
+// True when the span [lo_a, hi_a] lies at least `reach` from [lo_b, hi_b]. It then holds for
+// any a in the first and b in the second that the rounded a - b is at least the rounded gap in
+// size (rounding keeps order), so (a - b)^2 rounds to at least reach^2 rounded and the strict
+// touch test of the pair fails: a box test that removes only pairs that could never touch.
+bool apart(float lo_a, float hi_a, float lo_b, float hi_b, double reach) {
+  const float gap_ab = lo_a - hi_b;
+  const float gap_ba = lo_b - hi_a;
+  return static_cast<double>(gap_ab) >= reach || static_cast<double>(gap_ba) >= reach;
+}
+
 }  // namespace
 
 void body_update_floors(Fighter* f) {
@@ -106,14 +137,17 @@ void body_update_floors(Fighter* f) {
   }
   f->lowest_particle = lowest;
   f->lowest_y = p[lowest].prev_y;
+  // Nothing here moves a platform: the lines are read once for the whole body.
+  GroundLines lines;
+  world_gather_ground_lines(&lines);
   BodyParticle& low = p[lowest];
-  low.floor_y = world_ground_height(low.prev_x, low.prev_y, low.y - low.prev_y, WORLD_TOP_Y, -1,
-                                    &f->floor_platform);
+  low.floor_y = world_ground_height_on(lines, low.prev_x, low.prev_y, low.y - low.prev_y,
+                                       WORLD_TOP_Y, -1, &f->floor_platform);
   // The rest stand on what the lowest particle stands on, or on surfaces below it.
   for (int32_t i = 0; i < n; ++i) {
     if (i == lowest) continue;
-    p[i].floor_y = world_ground_height(p[i].prev_x, p[i].prev_y, p[i].y - p[i].prev_y,
-                                       f->lowest_y, f->floor_platform, nullptr);
+    p[i].floor_y = world_ground_height_on(lines, p[i].prev_x, p[i].prev_y, p[i].y - p[i].prev_y,
+                                          f->lowest_y, f->floor_platform, nullptr);
   }
 }
 
@@ -169,15 +203,29 @@ void body_find_contacts(Fighter* f) {
   }
   const int32_t own = f->slot;
   if (f->health <= 0.0f) return;
+  // Boxes only skip pairs whose touch test would fail; no position moves during the sweep, so
+  // every pair that can touch is still tried in the same order.
+  const ContactBox own_box = contact_box(*f, n);
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
     Fighter& o = g_fighters[s];
     // A slot freed by writing BODY_NONE keeps its radii and positions: it must not touch.
     if (s == own || o.body_type == BODY_NONE) continue;
     if (o.team == f->team || o.health <= 0.0f) continue;
     const int32_t on = clamp_count(o.particle_count, BODY_PARTICLES);
+    const ContactBox box = contact_box(o, on);
+    const double box_reach = static_cast<double>(own_box.max_radius) + box.max_radius;
+    if (apart(own_box.min_x, own_box.max_x, box.min_x, box.max_x, box_reach) ||
+        apart(own_box.min_y, own_box.max_y, box.min_y, box.max_y, box_reach)) {
+      continue;
+    }
     for (int32_t j = 0; j < n; ++j) {
       BodyParticle& pj = f->particles[j];
       if (pj.radius <= 0) continue;
+      const double reach_j = static_cast<double>(pj.radius) + box.max_radius;
+      if (apart(pj.x, pj.x, box.min_x, box.max_x, reach_j) ||
+          apart(pj.y, pj.y, box.min_y, box.max_y, reach_j)) {
+        continue;
+      }
       for (int32_t k = 0; k < on; ++k) {
         BodyParticle& pk = o.particles[k];
         if (pk.radius <= 0) continue;
@@ -185,8 +233,8 @@ void body_find_contacts(Fighter* f) {
         const float dx = pj.x - pk.x;
         const float dy = pj.y - pk.y;
         if (!(static_cast<float>(reach * reach) > dx * dx + dy * dy)) continue;
-        if (lists_contact(&o, k, own, j)) continue;  // the other side already has the pair
         if (pj.hit_state == 0 && pk.hit_state == 0) continue;
+        if (lists_contact(&o, k, own, j)) continue;  // the other side already has the pair
         for (int32_t e = 0; e < BODY_CONTACTS; ++e) {
           if (f->contact_particle[j][e] == -1) {
             f->contact_particle[j][e] = k;

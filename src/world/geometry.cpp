@@ -13,20 +13,35 @@
 
 int32_t g_platforms[PLATFORM_WORDS] = {};
 
-float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
-                          int32_t* entry) {
+void world_gather_ground_lines(GroundLines* lines) {
+  lines->count = 0;
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
+    // A map or a snapshot may hold anything here, and ent_remove_all leaves stale slots:
+    // only a live ENT_PLATFORM counts. A line without width holds no x.
+    float x1, y1, x2, y2;
+    if (!ent_platform_line(g_platforms[i], &x1, &y1, &x2, &y2)) continue;
+    if (!(x2 > x1)) continue;
+    const int32_t n = lines->count++;
+    lines->entry[n] = i;
+    lines->x1[n] = x1;
+    lines->x2[n] = x2;
+    lines->y1[n] = y1;
+    lines->width[n] = x2 - x1;
+    lines->rise[n] = y2 - y1;
+  }
+}
+
+float world_ground_height_on(const GroundLines& lines, float x, float y, float radius,
+                             float prev_y, int32_t prev_entry, int32_t* entry) {
   float m = radius + 8.0f;
   if (m < 8.0f) m = 8.0f;
   if (m > 128.0f) m = 128.0f;
   float best = FLOOR_Y;
   int32_t best_entry = -1;
-  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
-    // A map or a snapshot may hold anything here, and ent_remove_all leaves stale slots:
-    // only a live ENT_PLATFORM counts.
-    float x1, y1, x2, y2;
-    if (!ent_platform_line(g_platforms[i], &x1, &y1, &x2, &y2)) continue;
-    if (!(x1 <= x && x <= x2 && x2 > x1)) continue;
-    const float t = y1 + (x - x1) / (x2 - x1) * (y2 - y1);
+  for (int32_t n = 0; n < lines.count; ++n) {
+    if (!(lines.x1[n] <= x && x <= lines.x2[n])) continue;
+    const float t = lines.y1[n] + (x - lines.x1[n]) / lines.width[n] * lines.rise[n];
+    const int32_t i = lines.entry[n];
     if (t < best && t > y - m && (t > prev_y - m || i == prev_entry)) {
       best = t;
       best_entry = i;
@@ -34,6 +49,13 @@ float world_ground_height(float x, float y, float radius, float prev_y, int32_t 
   }
   if (entry) *entry = best_entry;
   return best;
+}
+
+float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
+                          int32_t* entry) {
+  GroundLines lines;
+  world_gather_ground_lines(&lines);
+  return world_ground_height_on(lines, x, y, radius, prev_y, prev_entry, entry);
 }
 
 float world_project(float x, float y, float depth, float* screen_x, float* screen_y) {
