@@ -184,17 +184,21 @@ TEST(UtilMath, Atan2fIsTheDoubleFormRoundedOnce) {
         const int k = static_cast<int>(in.next() % 17);
         const int ulps = static_cast<int>(in.next() % 9) - 4;
         y = x * (static_cast<float>(k) / 16.0f);
-        for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) y = std::nextafter(y, ulps < 0 ? 0.0f : INF_F);
+        for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) {
+          y = std::nextafter(y, ulps < 0 ? 0.0f : INF_F);
+        }
         if (in.next() & 1) std::swap(x, y);
         break;
       }
       default:  // near the diagonals and the half-way points between sixteenths
         x = static_cast<float>(in.signed_log_uniform(1e-3, 1e3));
-        y = x * static_cast<float>(in.signed_log_uniform(0.9, 1.1) * ((in.next() & 1) ? 1.0 : 0.03125));
+        const double share = (in.next() & 1) ? 1.0 : 0.03125;
+        y = x * static_cast<float>(in.signed_log_uniform(0.9, 1.1) * share);
         break;
     }
     const float got = util_atan2f(y, x), want = expected(y, x);
-    if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && !(std::isnan(got) && std::isnan(want))) {
+    const bool both_nan = std::isnan(got) && std::isnan(want);
+    if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && !both_nan) {
       if (differ++ == 0) {
         dy = y;
         dx = x;
@@ -226,7 +230,8 @@ TEST(UtilMath, Atan2fIsTheDoubleFormRoundedOnce) {
       {-0x1p-149f, -0x1.2ced32p+126f, 0xc0490fdbu},  // -pi
   };
   for (const Pinned& p : pinned) {
-    EXPECT_EQ(std::bit_cast<uint32_t>(util_atan2f(p.y, p.x)), p.bits) << std::hexfloat << p.y << ", " << p.x;
+    EXPECT_EQ(std::bit_cast<uint32_t>(util_atan2f(p.y, p.x)), p.bits)
+        << std::hexfloat << p.y << ", " << p.x;
   }
 }
 
