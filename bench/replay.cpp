@@ -96,6 +96,7 @@ void BM_ReplayNinjaStage7Round(benchmark::State& state) {
   state.counters["x_real_time"] = rate / STEPS_PER_SECOND;
   state.counters["us_per_step"] = rate > 0.0 ? 1e6 / rate : 0.0;
 }
-BENCHMARK(BM_ReplayNinjaStage7Round)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A round takes about half a second: a few of them even out a busy machine.
+BENCHMARK(BM_ReplayNinjaStage7Round)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
