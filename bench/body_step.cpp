@@ -1,5 +1,6 @@
 // One physics step (the floor pass, then the solver) of 16 touching humanoids on alternating
-// teams over 8 platforms: settled, and held stretched so that every pass solves sticks.
+// teams over 8 platforms: settled, dragged by a hand as a player's cursor drags a limb, and
+// held stretched so that every pass solves sticks.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -51,6 +52,24 @@ void stretch_all() {
   }
 }
 
+// Each fighter's right wrist is pulled a quarter of the way (at most 32) toward a point that
+// circles above its body, as the control code moves a selected limb toward the cursor: the
+// bodies keep swinging and the sticks stay on for a share of the passes.
+void drag_all(int32_t step) {
+  static constexpr float kDx[8] = {0.0f, 140.0f, 200.0f, 140.0f, 0.0f, -140.0f, -200.0f, -140.0f};
+  static constexpr float kDy[8] = {-200.0f, -140.0f, 0.0f, 140.0f, 200.0f, 140.0f, 0.0f, -140.0f};
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    Fighter& f = g_fighters[s];
+    const BodyParticle& pelvis = f.particles[POINT_PELVIS];
+    BodyParticle& hand = f.particles[POINT_RIGHT_WRIST];
+    const int32_t phase = (step / 6 + s) % 8;
+    const float tx = pelvis.x + kDx[phase];
+    const float ty = pelvis.y - 150.0f + kDy[phase];
+    hand.y = fighter_step_toward(hand.y, ty, 4.0f, 32.0f);
+    hand.x = fighter_step_toward(hand.x, tx, 4.0f, 32.0f);
+  }
+}
+
 int32_t stick_passes_of_slot_0() {
   static Fighter copy;
   std::memcpy(&copy, &g_fighters[0], sizeof(copy));
@@ -77,6 +96,26 @@ void BM_BodyStepSettled(benchmark::State& state) {
   report(state, passes);
 }
 BENCHMARK(BM_BodyStepSettled);
+
+void BM_BodyStepDragged(benchmark::State& state) {
+  build_scene();
+  for (int i = 0; i < 200; ++i) step_all();
+  int32_t step = 0;
+  for (auto _ : state) {
+    drag_all(step++);
+    step_all();
+    benchmark::ClobberMemory();
+  }
+  // Stick passes of one fighter, averaged over a full turn of the circle after the run.
+  int32_t passes = 0;
+  for (int32_t i = 0; i < 48; ++i) {
+    drag_all(step++);
+    passes += stick_passes_of_slot_0();
+    step_all();
+  }
+  report(state, passes / 48);
+}
+BENCHMARK(BM_BodyStepDragged);
 
 void BM_BodyStepPushed(benchmark::State& state) {
   build_scene();

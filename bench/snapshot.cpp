@@ -1,6 +1,7 @@
 // The world snapshot over a dojo-like scene (8 humanoids steered by opponents, about 400 live
-// entities, after 200 steps) and over a full pool: full write, compact write and hash, restore
-// with its checks, and zlib at level 9 of the full form. Lengths are reported as counters.
+// entities, after 200 steps) and over a full pool: full write, compact write alone and with the
+// state hash, restore with its checks, and zlib at level 9 of the full form. Lengths are
+// reported as counters.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -65,6 +66,17 @@ void BM_SnapshotFull(benchmark::State& state) {
   state.counters["full_bytes"] = length;
 }
 
+void BM_SnapshotCompact(benchmark::State& state) {
+  build(state.range(0));
+  std::vector<uint8_t> buf(SNAPSHOT_BYTES);
+  int32_t length = 0;
+  for (auto _ : state) {
+    world_serialize(buf.data(), &length, false, true);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.counters["compact_bytes"] = length;
+}
+
 void BM_SnapshotCompactHash(benchmark::State& state) {
   build(state.range(0));
   std::vector<uint8_t> buf(SNAPSHOT_BYTES);
@@ -110,6 +122,7 @@ void BM_SnapshotCompress(benchmark::State& state) {
 
 // Argument 0: the dojo-like scene; 1: a full pool of 2000 live entities.
 BENCHMARK(BM_SnapshotFull)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotCompact)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotCompactHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotRestore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -63,17 +63,26 @@ void solve_joint(Fighter* f, const AngleJoint& j) {
   c.y = b.y + dy * cs - dx * sn;
 }
 
-void keep_in_bounds(Fighter* f, BodyParticle* p) {
+// The level's side bounds, read once per relaxation.
+struct SideBounds {
+  float left, right;        // beyond these a particle is put back
+  float left_at, right_at;  // where it is put
+};
+
+SideBounds side_bounds() {
+  const float width = static_cast<float>(g_level_width);
+  return {-400.0f, width + 400.0f, -399.0f, width + 399.0f};
+}
+
+void keep_in_bounds(const Fighter* f, const SideBounds& b, BodyParticle* p) {
   if (p->pinned) {
     p->x = p->prev_x;
     p->y = p->prev_y;
     return;
   }
-  const float left = -400.0f;
-  const float right = static_cast<float>(g_level_width) + 400.0f;
-  if (p->x < left || p->x > right) {
+  if (p->x < b.left || p->x > b.right) {
     // Previous x stays, so the next integration carries the particle back inward.
-    p->x = p->x < left ? -399.0f : static_cast<float>(g_level_width) + 399.0f;
+    p->x = p->x < b.left ? b.left_at : b.right_at;
     p->prev_y = p->y + (p->prev_y - p->y) * 0.99f;
   }
   if (f->no_floor) return;
@@ -93,6 +102,46 @@ bool lists_contact(const Fighter* f, int32_t particle, int32_t other_slot, int32
   return false;
 }
 
+// A body's side of the contact sweep: the box around its contact particles (radius > 0) and
+// their largest radius, and those particles in index order, all of them and the armed or hit
+// ones. A particle with a NaN coordinate touches nothing, so it is left out of the box.
+struct ContactSide {
+  float min_x, min_y, max_x, max_y;
+  int32_t max_radius;
+  int32_t any_count, live_count;
+  int32_t any[BODY_PARTICLES];   // radius > 0
+  int32_t live[BODY_PARTICLES];  // radius > 0 and hit_state != 0
+};
+
+void contact_side(const Fighter& f, int32_t n, ContactSide* c) {
+  c->min_x = c->min_y = INFINITY;
+  c->max_x = c->max_y = -INFINITY;
+  c->max_radius = 0;
+  c->any_count = c->live_count = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const BodyParticle& p = f.particles[i];
+    if (p.radius <= 0) continue;
+    c->any[c->any_count++] = i;
+    if (p.hit_state != 0) c->live[c->live_count++] = i;
+    if (std::isnan(p.x) || std::isnan(p.y)) continue;
+    if (p.x < c->min_x) c->min_x = p.x;
+    if (p.x > c->max_x) c->max_x = p.x;
+    if (p.y < c->min_y) c->min_y = p.y;
+    if (p.y > c->max_y) c->max_y = p.y;
+    if (p.radius > c->max_radius) c->max_radius = p.radius;
+  }
+}
+
+// True when the span [lo_a, hi_a] lies at least `reach` from [lo_b, hi_b]. It then holds for
+// any a in the first and b in the second that the rounded a - b is at least the rounded gap in
+// size (rounding keeps order), so (a - b)^2 rounds to at least reach^2 rounded and the strict
+// touch test of the pair fails: a box test that removes only pairs that could never touch.
+bool apart(float lo_a, float hi_a, float lo_b, float hi_b, double reach) {
+  const float gap_ab = lo_a - hi_b;
+  const float gap_ba = lo_b - hi_a;
+  return static_cast<double>(gap_ab) >= reach || static_cast<double>(gap_ba) >= reach;
+}
+
 }  // namespace
 
 void body_update_floors(Fighter* f) {
@@ -106,14 +155,17 @@ void body_update_floors(Fighter* f) {
   }
   f->lowest_particle = lowest;
   f->lowest_y = p[lowest].prev_y;
+  // Nothing here moves a platform: the lines are read once for the whole body.
+  GroundLines lines;
+  world_gather_ground_lines(&lines);
   BodyParticle& low = p[lowest];
-  low.floor_y = world_ground_height(low.prev_x, low.prev_y, low.y - low.prev_y, WORLD_TOP_Y, -1,
-                                    &f->floor_platform);
+  low.floor_y = world_ground_height_on(lines, low.prev_x, low.prev_y, low.y - low.prev_y,
+                                       WORLD_TOP_Y, -1, &f->floor_platform);
   // The rest stand on what the lowest particle stands on, or on surfaces below it.
   for (int32_t i = 0; i < n; ++i) {
     if (i == lowest) continue;
-    p[i].floor_y = world_ground_height(p[i].prev_x, p[i].prev_y, p[i].y - p[i].prev_y,
-                                       f->lowest_y, f->floor_platform, nullptr);
+    p[i].floor_y = world_ground_height_on(lines, p[i].prev_x, p[i].prev_y, p[i].y - p[i].prev_y,
+                                          f->lowest_y, f->floor_platform, nullptr);
   }
 }
 
@@ -169,24 +221,42 @@ void body_find_contacts(Fighter* f) {
   }
   const int32_t own = f->slot;
   if (f->health <= 0.0f) return;
+  // Boxes only skip pairs whose touch test would fail; no position moves during the sweep, so
+  // every pair that can touch is still tried in the same order. A pair of two inert particles
+  // is never recorded, and hit states only go from 1 to 2 here, so an inert own particle need
+  // only be tried against the other side's armed or hit particles.
+  ContactSide mine, theirs;
+  contact_side(*f, n, &mine);
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
     Fighter& o = g_fighters[s];
     // A slot freed by writing BODY_NONE keeps its radii and positions: it must not touch.
     if (s == own || o.body_type == BODY_NONE) continue;
     if (o.team == f->team || o.health <= 0.0f) continue;
-    const int32_t on = clamp_count(o.particle_count, BODY_PARTICLES);
-    for (int32_t j = 0; j < n; ++j) {
+    contact_side(o, clamp_count(o.particle_count, BODY_PARTICLES), &theirs);
+    const double box_reach = static_cast<double>(mine.max_radius) + theirs.max_radius;
+    if (apart(mine.min_x, mine.max_x, theirs.min_x, theirs.max_x, box_reach) ||
+        apart(mine.min_y, mine.max_y, theirs.min_y, theirs.max_y, box_reach)) {
+      continue;
+    }
+    for (int32_t jj = 0; jj < mine.any_count; ++jj) {
+      const int32_t j = mine.any[jj];
       BodyParticle& pj = f->particles[j];
-      if (pj.radius <= 0) continue;
-      for (int32_t k = 0; k < on; ++k) {
+      const double reach_j = static_cast<double>(pj.radius) + theirs.max_radius;
+      if (apart(pj.x, pj.x, theirs.min_x, theirs.max_x, reach_j) ||
+          apart(pj.y, pj.y, theirs.min_y, theirs.max_y, reach_j)) {
+        continue;
+      }
+      const bool inert = pj.hit_state == 0;
+      const int32_t* ks = inert ? theirs.live : theirs.any;
+      const int32_t count = inert ? theirs.live_count : theirs.any_count;
+      for (int32_t kk = 0; kk < count; ++kk) {
+        const int32_t k = ks[kk];
         BodyParticle& pk = o.particles[k];
-        if (pk.radius <= 0) continue;
         const int64_t reach = static_cast<int64_t>(pj.radius) + pk.radius;
         const float dx = pj.x - pk.x;
         const float dy = pj.y - pk.y;
         if (!(static_cast<float>(reach * reach) > dx * dx + dy * dy)) continue;
         if (lists_contact(&o, k, own, j)) continue;  // the other side already has the pair
-        if (pj.hit_state == 0 && pk.hit_state == 0) continue;
         for (int32_t e = 0; e < BODY_CONTACTS; ++e) {
           if (f->contact_particle[j][e] == -1) {
             f->contact_particle[j][e] = k;
@@ -212,6 +282,7 @@ void body_find_contacts(Fighter* f) {
 int32_t body_relax(Fighter* f) {
   const int32_t n = clamp_count(f->particle_count, BODY_PARTICLES);
   const int32_t sticks = clamp_count(f->stick_count, BODY_STICKS);
+  const SideBounds bounds = side_bounds();
   bool sticks_on = true;
   int32_t solved = 0;
   for (int32_t pass = 0; pass < BODY_PASSES; ++pass) {
@@ -227,7 +298,7 @@ int32_t body_relax(Fighter* f) {
       if (f->joints[j].a == f->joints[j].b) continue;
       solve_joint(f, f->joints[j]);
     }
-    for (int32_t i = 0; i < n; ++i) keep_in_bounds(f, &f->particles[i]);
+    for (int32_t i = 0; i < n; ++i) keep_in_bounds(f, bounds, &f->particles[i]);
     if (pass >= BODY_STICK_MIN_PASSES && error < BODY_SETTLED_ERROR) sticks_on = false;
   }
   return solved;

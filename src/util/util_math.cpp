@@ -70,6 +70,17 @@ constexpr double A[12] = {-0x1.5555555555552p-2, 0x1.9999999998fb8p-3, -0x1.2492
                           0x1.c71c71a103c7bp-4,  -0x1.745d11c432b21p-4, 0x1.3b132f123e353p-4,
                           -0x1.110903191192ap-4, 0x1.e13268bb7c6c4p-5, -0x1.a9fa5099e226ep-5,
                           0x1.6b1a892bc9772p-5,  -0x1.055dec72eba57p-5, 0x1.c05e28c64e080p-7};
+// atan(i/16) for i = 0..16, rounded to double: the table of the f32 arc tangent's quick form
+constexpr double ATAN_SIXTEENTHS[17] = {
+    0.0,                   0x1.ff55bb72cfdeap-5, 0x1.fd5ba9aac2f6ep-4, 0x1.7b97b4bce5b02p-3,
+    0x1.f5b75f92c80ddp-3, 0x1.362773707ebccp-2, 0x1.6f61941e4def1p-2, 0x1.a64eec3cc23fdp-2,
+    0x1.dac670561bb4fp-2, 0x1.0657e94db30d0p-1, 0x1.1e00babdefeb4p-1, 0x1.345f01cce37bbp-1,
+    0x1.4978fa3269ee1p-1, 0x1.5d58987169b18p-1, 0x1.700a7c5784634p-1, 0x1.819d0b7158a4dp-1,
+    0x1.921fb54442d18p-1};
+// atan(u) = u + u^3 (Q1 + u^2 (Q2 + u^2 (Q3 + u^2 Q4))) + O(u^11): the Taylor terms, enough
+// on |u| <= 1/32 to leave a relative error below 2^-53
+constexpr double Q1 = -0x1.5555555555555p-2, Q2 = 0x1.999999999999ap-3,
+                 Q3 = -0x1.2492492492492p-3, Q4 = 0x1.c71c71c71c71cp-4;
 // exp(r) - 1 = r + r^2/2 + r^3 E(r) on |r| <= ln2/128
 constexpr double E3 = 0x1.5555555555252p-3, E4 = 0x1.5555555554f4ep-5,
                  E5 = 0x1.11111d96250bfp-7, E6 = 0x1.6c16d433b4b12p-10;
@@ -655,7 +666,34 @@ float util_sinf(float x) { return static_cast<float>(util_sin(x)); }
 float util_cosf(float x) { return static_cast<float>(util_cos(x)); }
 float util_tanf(float x) { return static_cast<float>(util_tan(x)); }
 float util_atanf(float x) { return static_cast<float>(util_atan(x)); }
-float util_atan2f(float y, float x) { return static_cast<float>(util_atan2(y, x)); }
+// The same bits as rounding util_atan2 to f32, mostly without its double-double work. For
+// finite non-zero arguments a plain double estimate is formed: the quotient q of the smaller
+// by the larger size, c = the nearest sixteenth to q, atan(q) = atan(c) + atan(u) with
+// u = (n - c d) / (d + c n) (numerator and denominator exact, |u| <= 1/32), then the octant
+// and quadrant. Its relative error stays below 2^-48 and util_atan2's is within an ulp
+// (2^-52), so util_atan2 lies between a (1 - 2^-42) and a (1 + 2^-42). When both ends round
+// to the same f32 that f32 is util_atan2's rounding; otherwise (about one call in 2^17) the
+// full form decides. Only exactly rounded IEEE operations are used, so every machine agrees.
+float util_atan2f(float y, float x) {
+  const double dy = y, dx = x;
+  const double ay = abs_of(dy), ax = abs_of(dx);
+  if (ay > 0.0 && ax > 0.0 && ay < INF && ax < INF) {  // NaN fails these too
+    const bool steep = ay > ax;
+    const double n = steep ? ax : ay;
+    const double d = steep ? ay : ax;
+    const int i = static_cast<int>(n / d * 16.0 + 0.5);  // 0..16
+    const double c = i * 0.0625;
+    const double u = (n - c * d) / (d + c * n);
+    const double z = u * u;
+    double a = ATAN_SIXTEENTHS[i] + (u + u * z * (Q1 + z * (Q2 + z * (Q3 + z * Q4))));
+    if (steep) a = PIO2_HI - a;
+    if (sign_of(dx)) a = PI_HI - a;
+    const double margin = a * 0x1p-42;
+    const float lo = static_cast<float>(a - margin);
+    if (lo == static_cast<float>(a + margin)) return sign_of(dy) ? -lo : lo;
+  }
+  return static_cast<float>(util_atan2(y, x));
+}
 float util_expf(float x) { return static_cast<float>(util_exp(x)); }
 float util_logf(float x) { return static_cast<float>(util_log(x)); }
 float util_powf(float x, float y) { return static_cast<float>(util_pow(x, y)); }

@@ -1,6 +1,7 @@
 // The simulation's transcendental functions. The C library's results differ in the last bit
 // between versions and machines, so everything the simulation computes goes through these.
-// The f-suffixed forms take and return f32 and are computed in double, rounded once.
+// The f-suffixed forms take and return f32 and are computed in double, rounded once
+// (util_atan2f gives exactly util_atan2's result rounded to f32, by a quicker road).
 #pragma once
 
 double util_sin(double x);

@@ -13,27 +13,79 @@
 
 int32_t g_platforms[PLATFORM_WORDS] = {};
 
-float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
-                          int32_t* entry) {
+namespace {
+
+// One ground query: its point, margin and reference, and the best surface found so far.
+struct GroundQuery {
+  float x, y, m, prev_y;
+  int32_t prev_entry;
+  float best;
+  int32_t best_entry;
+};
+
+GroundQuery ground_query(float x, float y, float radius, float prev_y, int32_t prev_entry) {
   float m = radius + 8.0f;
   if (m < 8.0f) m = 8.0f;
   if (m > 128.0f) m = 128.0f;
-  float best = FLOOR_Y;
-  int32_t best_entry = -1;
-  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
-    // A map or a snapshot may hold anything here, and ent_remove_all leaves stale slots:
-    // only a live ENT_PLATFORM counts.
-    float x1, y1, x2, y2;
-    if (!ent_platform_line(g_platforms[i], &x1, &y1, &x2, &y2)) continue;
-    if (!(x1 <= x && x <= x2 && x2 > x1)) continue;
-    const float t = y1 + (x - x1) / (x2 - x1) * (y2 - y1);
-    if (t < best && t > y - m && (t > prev_y - m || i == prev_entry)) {
-      best = t;
-      best_entry = i;
-    }
+  return {x, y, m, prev_y, prev_entry, FLOOR_Y, -1};
+}
+
+// Platform entry i, a top line of positive width from (x1, y1) to (x2, y1 + rise), against
+// the query: the rule both forms of the query share.
+inline void ground_try(GroundQuery& q, int32_t i, float x1, float x2, float y1, float width,
+                       float rise) {
+  if (!(x1 <= q.x && q.x <= x2)) return;
+  const float t = y1 + (q.x - x1) / width * rise;
+  if (t < q.best && t > q.y - q.m && (t > q.prev_y - q.m || i == q.prev_entry)) {
+    q.best = t;
+    q.best_entry = i;
   }
-  if (entry) *entry = best_entry;
-  return best;
+}
+
+// A map or a snapshot may hold anything in the table, and ent_remove_all leaves stale slots:
+// only a live ENT_PLATFORM counts, and a line without width holds no x.
+bool standing_line(int32_t i, float* x1, float* y1, float* x2, float* y2) {
+  return ent_platform_line(g_platforms[i], x1, y1, x2, y2) && *x2 > *x1;
+}
+
+}  // namespace
+
+float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
+                          int32_t* entry) {
+  GroundQuery q = ground_query(x, y, radius, prev_y, prev_entry);
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
+    float x1, y1, x2, y2;
+    if (!standing_line(i, &x1, &y1, &x2, &y2)) continue;
+    ground_try(q, i, x1, x2, y1, x2 - x1, y2 - y1);
+  }
+  if (entry) *entry = q.best_entry;
+  return q.best;
+}
+
+void world_gather_ground_lines(GroundLines* lines) {
+  lines->count = 0;
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
+    float x1, y1, x2, y2;
+    if (!standing_line(i, &x1, &y1, &x2, &y2)) continue;
+    const int32_t n = lines->count++;
+    lines->entry[n] = i;
+    lines->x1[n] = x1;
+    lines->x2[n] = x2;
+    lines->y1[n] = y1;
+    lines->width[n] = x2 - x1;
+    lines->rise[n] = y2 - y1;
+  }
+}
+
+float world_ground_height_on(const GroundLines& lines, float x, float y, float radius,
+                             float prev_y, int32_t prev_entry, int32_t* entry) {
+  GroundQuery q = ground_query(x, y, radius, prev_y, prev_entry);
+  for (int32_t n = 0; n < lines.count; ++n) {
+    ground_try(q, lines.entry[n], lines.x1[n], lines.x2[n], lines.y1[n], lines.width[n],
+               lines.rise[n]);
+  }
+  if (entry) *entry = q.best_entry;
+  return q.best;
 }
 
 float world_project(float x, float y, float depth, float* screen_x, float* screen_y) {

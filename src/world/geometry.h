@@ -33,6 +33,20 @@ static_assert(sizeof(PolarVec) == 16, "PolarVec is four floats");
 float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
                           int32_t* entry);
 
+// The platforms the ground query can stand on, gathered once for many queries made while the
+// table and the platform entities stay as they are (one body's floor pass): the live platform
+// entries with a top line of positive width, in table order, with the line's extents.
+struct GroundLines {
+  int32_t count;
+  int32_t entry[PLATFORM_ENTRIES];  // g_platforms index
+  float x1[PLATFORM_ENTRIES], x2[PLATFORM_ENTRIES], y1[PLATFORM_ENTRIES];
+  float width[PLATFORM_ENTRIES], rise[PLATFORM_ENTRIES];  // x2 - x1 and y2 - y1
+};
+void world_gather_ground_lines(GroundLines* lines);
+// world_ground_height over gathered lines: the same height and entry, bit for bit.
+float world_ground_height_on(const GroundLines& lines, float x, float y, float radius,
+                             float prev_y, int32_t prev_entry, int32_t* entry);
+
 // Screen position of a world point at a depth; returns the depth factor (0 when the view
 // distance is exactly 0).
 float world_project(float x, float y, float depth, float* screen_x, float* screen_y);

@@ -214,32 +214,48 @@ uint8_t g_settings_kept = 0;
 // ---------------------------------------------------------------- record images
 
 // One field between a record and its image at a fixed offset. Only pad-free values pass
-// through put: scalars, arrays of scalars and the one-word StatWord.
+// through put: scalars, arrays of scalars and the one-word StatWord. The direction is part of
+// the type, so each codec compiles to plain copies for each direction, and codecs take the
+// ImageIO by value: a copy no image store can alias stays in registers.
+enum class ImageMode { write, read, marks };
+
+template <ImageMode M>
 struct ImageIO {
-  uint8_t* image;
-  bool read;
-  uint8_t* marks;  // layout tests only
+  uint8_t* image;    // marks: a count per image byte, for the layout tests
+  int32_t from = 0;  // a write: `image` holds the image from this byte on, the rest is dropped
 
   template <class T>
   void put(int32_t off, T& v) {
     using E = std::remove_all_extents_t<T>;
     static_assert(std::is_scalar_v<E> || std::is_same_v<E, StatWord>, "fields pass one value at a time");
-    if (marks) {
-      for (size_t i = 0; i < sizeof(T); ++i) marks[off + i] += 1;
-    } else if (read) {
+    constexpr int32_t size = static_cast<int32_t>(sizeof(T));
+    if constexpr (M == ImageMode::marks) {
+      for (int32_t i = 0; i < size; ++i) image[off + i] += 1;
+    } else if constexpr (M == ImageMode::read) {
       std::memcpy(&v, image + off, sizeof(T));
-    } else {
-      std::memcpy(image + off, &v, sizeof(T));
+    } else if (off >= from) {
+      std::memcpy(image + (off - from), &v, sizeof(T));
+    } else if (off + size > from) {  // a field across `from`: its tail
+      const int32_t cut = from - off;
+      std::memcpy(image, reinterpret_cast<const uint8_t*>(&v) + cut, static_cast<size_t>(size - cut));
     }
   }
 };
+using ImageWriter = ImageIO<ImageMode::write>;
+using ImageReader = ImageIO<ImageMode::read>;
+using ImageMarks = ImageIO<ImageMode::marks>;
 
-void image_pair(ImageIO& io, int32_t off, InterpPair& p) {
+// A codec (a function template over the ImageIO) as one object that takes any direction.
+#define IMAGE_CODEC(name) [](auto& io, auto& record) { name(io, record); }
+
+template <class IO>
+void image_pair(IO io, int32_t off, InterpPair& p) {
   io.put(off, p.prev);
   io.put(off + 4, p.cur);
 }
 
-void image_polar(ImageIO& io, int32_t off, PolarVec& v) {
+template <class IO>
+void image_polar(IO io, int32_t off, PolarVec& v) {
   io.put(off, v.length);
   io.put(off + 4, v.angle);
   io.put(off + 8, v.dx);
@@ -247,7 +263,8 @@ void image_polar(ImageIO& io, int32_t off, PolarVec& v) {
 }
 
 // 52 bytes: twelve floats, the angular flag, three spare bytes.
-void image_curve(ImageIO& io, int32_t off, MotionCurve& c) {
+template <class IO>
+void image_curve(IO io, int32_t off, MotionCurve& c) {
   io.put(off, c.value);
   io.put(off + 4, c.target);
   io.put(off + 8, c.target_rate);
@@ -264,7 +281,8 @@ void image_curve(ImageIO& io, int32_t off, MotionCurve& c) {
 }
 
 // 72 bytes.
-void image_particle(ImageIO& io, int32_t off, BodyParticle& p) {
+template <class IO>
+void image_particle(IO io, int32_t off, BodyParticle& p) {
   io.put(off, p.owner);
   io.put(off + 4, p.pinned);
   io.put(off + 8, p.damping);
@@ -286,7 +304,8 @@ void image_particle(ImageIO& io, int32_t off, BodyParticle& p) {
 }
 
 // 24 bytes.
-void image_stick(ImageIO& io, int32_t off, BodyStick& k) {
+template <class IO>
+void image_stick(IO io, int32_t off, BodyStick& k) {
   io.put(off, k.a);
   io.put(off + 4, k.b);
   io.put(off + 8, k.rest);
@@ -296,7 +315,8 @@ void image_stick(ImageIO& io, int32_t off, BodyStick& k) {
 }
 
 // 20 bytes.
-void image_joint(ImageIO& io, int32_t off, AngleJoint& j) {
+template <class IO>
+void image_joint(IO io, int32_t off, AngleJoint& j) {
   io.put(off, j.a);
   io.put(off + 4, j.b);
   io.put(off + 8, j.c);
@@ -305,7 +325,8 @@ void image_joint(ImageIO& io, int32_t off, AngleJoint& j) {
 }
 
 // 404 bytes; 51 of them spare.
-void image_entity(ImageIO& io, Entity& e) {
+template <class IO>
+void image_entity(IO io, Entity& e) {
   image_pair(io, 0, e.screen_x);
   image_pair(io, 8, e.screen_y);
   io.put(16, e.proj_x);
@@ -375,7 +396,8 @@ void image_entity(ImageIO& io, Entity& e) {
 }
 
 // 7912 bytes: the record's fields in order, bytes 7676-7911 spare.
-void image_fighter(ImageIO& io, Fighter& f) {
+template <class IO>
+void image_fighter(IO io, Fighter& f) {
   io.put(0, f.speech);
   io.put(256, f.speech_prev);
   io.put(512, f.speech_timer);
@@ -481,7 +503,8 @@ void image_fighter(ImageIO& io, Fighter& f) {
 }
 
 // 216 bytes: bytes 200-215 spare.
-void image_ai(ImageIO& io, AiController& ai) {
+template <class IO>
+void image_ai(IO io, AiController& ai) {
   io.put(0, ai.controller);
   io.put(4, ai.action);
   io.put(8, ai.stage);
@@ -516,7 +539,8 @@ void image_ai(ImageIO& io, AiController& ai) {
 }
 
 // 24 bytes: four floats, five bytes, three spare.
-void image_input(ImageIO& io, PlayerInput& in) {
+template <class IO>
+void image_input(IO io, PlayerInput& in) {
   io.put(0, in.x);
   io.put(4, in.y);
   io.put(8, in.x_copy);
@@ -529,7 +553,8 @@ void image_input(ImageIO& io, PlayerInput& in) {
 }
 
 // 152 bytes, the protocol's own record.
-void image_session(ImageIO& io, SessionPlayer& p) {
+template <class IO>
+void image_session(IO io, SessionPlayer& p) {
   io.put(0, p.name);
   io.put(32, p.seat);
   io.put(36, p.character);
@@ -587,27 +612,31 @@ struct Cursor {
 
   // A record through its image, from byte `from` of it to the end. A read of part of an image
   // keeps the bytes before `from` as the record holds them.
-  template <class R>
-  void record(R& r, int32_t size, int32_t from, void (*codec)(ImageIO&, R&)) {
-    uint8_t img[MAX_IMAGE_BYTES];
+  template <class R, class Codec>
+  void record(R& r, int32_t size, int32_t from, Codec codec) {
     const int32_t n = size - from;
-    if (!read || from > 0) {
+    if (!read) {
+      // Straight into the block: the spare bytes zeroed first, then every field from `from` on.
+      std::memset(buf + pos, 0, static_cast<size_t>(n));
+      ImageWriter out = {buf + pos, from};
+      codec(out, r);
+      pos += n;
+      return;
+    }
+    uint8_t img[MAX_IMAGE_BYTES];
+    if (from > 0) {
       std::memset(img, 0, static_cast<size_t>(size));
-      ImageIO out = {img, false, nullptr};
+      ImageWriter out = {img};
       codec(out, r);
     }
-    if (read) {
-      std::memcpy(img + from, buf + pos, static_cast<size_t>(n));
-      ImageIO in = {img, true, nullptr};
-      codec(in, r);
-    } else {
-      std::memcpy(buf + pos, img + from, static_cast<size_t>(n));
-    }
+    std::memcpy(img + from, buf + pos, static_cast<size_t>(n));
+    ImageReader in = {img};
+    codec(in, r);
     pos += n;
   }
 
   void curve(MotionCurve& c) {
-    record(c, 52, 0, +[](ImageIO& io, MotionCurve& m) { image_curve(io, 0, m); });
+    record(c, 52, 0, [](auto& io, MotionCurve& m) { image_curve(io, 0, m); });
   }
 };
 
@@ -616,11 +645,11 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.kill_tally);  // 1
   c.put(s.limb_click_block);
   c.put(s.local_players);
-  for (PlayerInput& in : s.inputs) c.record(in, 24, 0, image_input);
+  for (PlayerInput& in : s.inputs) c.record(in, 24, 0, IMAGE_CODEC(image_input));
   c.put(s.sim_seed);
   c.put(s.in_sim_step);
   c.put(s.click_timer);
-  for (AiController& ai : s.ai) c.record(ai, SNAP_AI_BYTES, 0, image_ai);
+  for (AiController& ai : s.ai) c.record(ai, SNAP_AI_BYTES, 0, IMAGE_CODEC(image_ai));
   c.put(s.game_speed);
   c.put(s.cam_follow);
   c.zeros(4);  // 11 spare
@@ -732,7 +761,7 @@ void walk_common(Cursor& c, S& s) {
   c.zeros(1);   // 54 g_session_lost, this machine's own
   c.constant(uint8_t{255});  // the network state byte: no session
   c.zeros(8);   // 55 g_turn_number and a session word
-  for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, image_session);
+  for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, IMAGE_CODEC(image_session));
   c.zeros(245);  // 57: athletics state, then the camera's lowest zoom as the 21st part
   c.put(s.cam_min_zoom);
   c.zeros(81);
@@ -759,9 +788,9 @@ void walk_common(Cursor& c, S& s) {
 template <class S>
 void walk(Cursor& c, S& s) {
   if (c.compact) {
-    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, image_entity);
+    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, IMAGE_CODEC(image_entity));
     for (int32_t f = 0; f < FIGHTER_SLOTS; ++f) {
-      c.record(s.fighters[f], SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM, image_fighter);
+      c.record(s.fighters[f], SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM, IMAGE_CODEC(image_fighter));
     }
   } else {
     c.pair(s.cam_x);
@@ -777,8 +806,8 @@ void walk(Cursor& c, S& s) {
     c.curve(s.camera.yaw);
     c.curve(s.camera.pitch);
     c.put(s.draw_order);
-    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, 0, image_entity);
-    for (Fighter& f : s.fighters) c.record(f, SNAP_FIGHTER_BYTES, 0, image_fighter);
+    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, 0, IMAGE_CODEC(image_entity));
+    for (Fighter& f : s.fighters) c.record(f, SNAP_FIGHTER_BYTES, 0, IMAGE_CODEC(image_fighter));
   }
   walk_common(c, s);
 }
@@ -1096,36 +1125,42 @@ bool world_local_settings_kept() { return g_settings_kept != 0; }
 
 namespace {
 
-template <class R>
-void write_image(void (*codec)(ImageIO&, R&), const R& r, uint8_t* image, int32_t size) {
+template <class R, class Codec>
+void write_image(Codec codec, const R& r, uint8_t* image, int32_t size) {
   std::memset(image, 0, static_cast<size_t>(size));
-  ImageIO io = {image, false, nullptr};
+  ImageWriter io = {image};
   codec(io, const_cast<R&>(r));  // a write only reads the record
 }
 
-template <class R>
-void read_image(void (*codec)(ImageIO&, R&), const uint8_t* image, R* r) {
-  ImageIO io = {const_cast<uint8_t*>(image), true, nullptr};  // a read only reads the image
+template <class R, class Codec>
+void read_image(Codec codec, const uint8_t* image, R* r) {
+  ImageReader io = {const_cast<uint8_t*>(image)};  // a read only reads the image
   codec(io, *r);
 }
 
 }  // namespace
 
 void snapshot_write_entity(const Entity& e, uint8_t image[SNAP_ENTITY_BYTES]) {
-  write_image(image_entity, e, image, SNAP_ENTITY_BYTES);
+  write_image(IMAGE_CODEC(image_entity), e, image, SNAP_ENTITY_BYTES);
 }
-void snapshot_read_entity(const uint8_t image[SNAP_ENTITY_BYTES], Entity* e) { read_image(image_entity, image, e); }
+void snapshot_read_entity(const uint8_t image[SNAP_ENTITY_BYTES], Entity* e) {
+  read_image(IMAGE_CODEC(image_entity), image, e);
+}
 void snapshot_write_fighter(const Fighter& f, uint8_t image[SNAP_FIGHTER_BYTES]) {
-  write_image(image_fighter, f, image, SNAP_FIGHTER_BYTES);
+  write_image(IMAGE_CODEC(image_fighter), f, image, SNAP_FIGHTER_BYTES);
 }
-void snapshot_read_fighter(const uint8_t image[SNAP_FIGHTER_BYTES], Fighter* f) { read_image(image_fighter, image, f); }
+void snapshot_read_fighter(const uint8_t image[SNAP_FIGHTER_BYTES], Fighter* f) {
+  read_image(IMAGE_CODEC(image_fighter), image, f);
+}
 void snapshot_write_ai(const AiController& ai, uint8_t image[SNAP_AI_BYTES]) {
-  write_image(image_ai, ai, image, SNAP_AI_BYTES);
+  write_image(IMAGE_CODEC(image_ai), ai, image, SNAP_AI_BYTES);
 }
-void snapshot_read_ai(const uint8_t image[SNAP_AI_BYTES], AiController* ai) { read_image(image_ai, image, ai); }
+void snapshot_read_ai(const uint8_t image[SNAP_AI_BYTES], AiController* ai) {
+  read_image(IMAGE_CODEC(image_ai), image, ai);
+}
 
 void snapshot_image_layout(int32_t kind, uint8_t* marks) {
-  ImageIO io = {nullptr, false, marks};
+  ImageMarks io = {marks};
   switch (kind) {
     case SNAP_IMAGE_ENTITY: {
       Entity e = {};

@@ -259,6 +259,45 @@ TEST_F(Contacts, TouchIsStrict) {
   }
 }
 
+// Bodies spread over several particles, with an enemy placed just inside or just outside the
+// reach of one of them along x, along y and on a diagonal, and with a far particle of zero
+// radius or NaN position that must not widen or spoil the box: the touch is the pair test's
+// alone, and the contact is found at the same entry.
+TEST_F(Contacts, TouchAtTheEdgeOfABodyIsFoundWhereverTheRestLies) {
+  struct Case {
+    const char* what;
+    float dx, dy;  // the enemy particle from own particle 2 at (1000, 500)
+    bool touch;
+  };
+  const Case cases[] = {
+      {"inside along x", 111.99f, 0.0f, true},   {"at reach along x", 112.0f, 0.0f, false},
+      {"inside along -y", 0.0f, -111.99f, true}, {"at reach along -y", 0.0f, -112.0f, false},
+      {"inside diagonal", 79.19f, 79.19f, true}, {"outside diagonal", 79.2f, 79.2f, false},
+      {"far off", 5000.0f, -3000.0f, false},
+  };
+  for (const Case& c : cases) {
+    Fighter* a = sim_bare_body(0, 4, 0);
+    const float ax[4] = {700.0f, 850.0f, 1000.0f, 2500.0f};
+    const float ay[4] = {600.0f, 550.0f, 500.0f, 400.0f};
+    for (int32_t i = 0; i < 4; ++i) {
+      sim_place(a, i, ax[i], ay[i], ax[i], ay[i]);
+      a->particles[i].radius = i == 3 ? 0 : 48;  // the far one takes no part
+      a->particles[i].hit_state = 1;
+    }
+    Fighter* b = sim_bare_body(1, 3, 1);
+    sim_place(b, 0, std::nanf(""), 500.0f, 0.0f, 0.0f);
+    sim_place(b, 1, 1000.0f + c.dx, 500.0f + c.dy, 1000.0f, 500.0f);
+    sim_place(b, 2, -3000.0f, -3000.0f, -3000.0f, -3000.0f);
+    for (int32_t k = 0; k < 3; ++k) b->particles[k].radius = 64;
+    body_find_contacts(a);
+    EXPECT_EQ(a->particles[2].hit_state, c.touch ? 2 : 1) << c.what;
+    EXPECT_EQ(a->contact_fighter[2][0], c.touch ? 1 : -1) << c.what;
+    EXPECT_EQ(a->contact_particle[2][0], c.touch ? 1 : -1) << c.what;
+    EXPECT_EQ(a->particles[0].hit_state, 1) << c.what;
+    EXPECT_EQ(a->particles[3].hit_state, 1) << c.what;
+  }
+}
+
 TEST_F(Contacts, ArmedParticleIsHitByTheFirstFound) {
   Fighter* a = body(0, 0, 1000.0f, 48, 1);
   Fighter* b = body(2, 1, 1010.0f, 64);

@@ -166,6 +166,9 @@ def main():
     print("ln2 parts", dbl(l1).hex(), dbl(lrest).hex())
 
     words = int(mp.floor(2 / pi * mpf(2) ** (32 * 40)))
+    print("atan(i/16), i = 0..16", [dbl(atan(mpf(i) / 16)).hex() for i in range(17)])
+    print("atan Taylor terms", [dbl(mpf((-1) ** k) / (2 * k + 1)).hex() for k in range(1, 5)])
+
     print("2/pi words")
     print(", ".join(f"0x{(words >> (32 * (39 - i))) & 0xffffffff:08x}" for i in range(40)))
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "util/util_math.h"
 
@@ -159,6 +160,81 @@ TEST(UtilMath, Atan2AgreesWithTheCLibraryWithinTwoUlp) {
   EXPECT_LE(differ, 3 * SWEEP / MOSTLY_IDENTICAL);
 }
 
+// util_atan2f takes a quicker road than util_atan2 and must still give exactly its result
+// rounded to f32: arbitrary bit patterns, the sizes bodies use, ratios at the sixteenths its
+// table is built on and on both sides of the diagonals, and pinned bit patterns.
+TEST(UtilMath, Atan2fIsTheDoubleFormRoundedOnce) {
+  auto expected = [](float y, float x) { return static_cast<float>(util_atan2(y, x)); };
+  Inputs in{5};
+  int differ = 0;
+  float dy = 0, dx = 0;
+  for (int i = 0; i < 2000000; i++) {
+    float y, x;
+    switch (i % 4) {
+      case 0:
+        y = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
+        x = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
+        break;
+      case 1:  // body-sized differences
+        y = static_cast<float>(in.signed_log_uniform(1e-4, 4000.0));
+        x = static_cast<float>(in.signed_log_uniform(1e-4, 4000.0));
+        break;
+      case 2: {  // a few ulps off k/16 of the other side, k = 0..16, either way round
+        x = static_cast<float>(in.signed_log_uniform(1e-3, 1e3));
+        const int k = static_cast<int>(in.next() % 17);
+        const int ulps = static_cast<int>(in.next() % 9) - 4;
+        y = x * (static_cast<float>(k) / 16.0f);
+        for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) {
+          y = std::nextafter(y, ulps < 0 ? 0.0f : INF_F);
+        }
+        if (in.next() & 1) std::swap(x, y);
+        break;
+      }
+      default:  // near the diagonals and the half-way points between sixteenths
+        x = static_cast<float>(in.signed_log_uniform(1e-3, 1e3));
+        const double share = (in.next() & 1) ? 1.0 : 0.03125;
+        y = x * static_cast<float>(in.signed_log_uniform(0.9, 1.1) * share);
+        break;
+    }
+    const float got = util_atan2f(y, x), want = expected(y, x);
+    const bool both_nan = std::isnan(got) && std::isnan(want);
+    if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && !both_nan) {
+      if (differ++ == 0) {
+        dy = y;
+        dx = x;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0) << std::hexfloat << "first at atan2f(" << dy << ", " << dx << ")";
+
+  struct Pinned {
+    float y, x;
+    uint32_t bits;
+  };
+  const Pinned pinned[] = {
+      {0x1p+0f, 0x1p+0f, 0x3f490fdbu},             // pi/4
+      {-0x1p+0f, 0x1p+0f, 0xbf490fdbu},
+      {0x1p+0f, -0x1p+0f, 0x4016cbe4u},            // 3 pi/4
+      {-0x1p+0f, -0x1p+0f, 0xc016cbe4u},
+      {0x1.8p+1f, 0x1p+2f, 0x3f24bc7du},           // atan(3/4) = 0.643501103
+      {-0x1.e2p+6f, 0x1.2ap+5f, 0xbfa2afaau},      // -1.27098584
+      {0x1p-6f, -0x1.f4p+7f, 0x40490ed4u},         // 3.14153004
+      {0x1.4p+9f, 0x1.0624dep-10f, 0x3fc90fceu},   // 1.57079482
+      {-0x1.4484cp-100f, 0x1.4p+2f, 0x8c81ceb3u},  // -2e-31: the quotient
+      {0x1.cp+2f, -0x1.79ca1p-67f, 0x3fc90fdbu},   // pi/2
+      {0x1.93e594p+99f, 0x1.e4ad18p+97f, 0x3fa3c166u},
+      {-0x1.5c73p-132f, 0x1.5c73p-130f, 0xbe7adbb0u},  // subnormal arguments: atan(-1/4)
+      {0x1p-4f, 0x1p+0f, 0x3d7faadeu},             // atan(1/16), a table point
+      {0x1.08p+5f, -0x1.080002p+5f, 0x4016cbe4u},
+      {0x1p-149f, 0x1.2ced32p+126f, 0x00000000u},  // underflows to +0
+      {-0x1p-149f, -0x1.2ced32p+126f, 0xc0490fdbu},  // -pi
+  };
+  for (const Pinned& p : pinned) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(util_atan2f(p.y, p.x)), p.bits)
+        << std::hexfloat << p.y << ", " << p.x;
+  }
+}
+
 TEST(UtilMath, PowAgreesWithTheCLibraryWithinTwoUlp) {
   Inputs in{3};
   uint64_t worst = 0;
@@ -287,6 +363,9 @@ TEST(UtilMath, FloatFormsAgreeWithTheCLibraryWithinOneUlp) {
     float y = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
     float x = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
     worst2 = std::max(worst2, ulp_distance_f(util_atan2f(y, x), std::atan2(y, x)));
+    const float sy = static_cast<float>(in.signed_log_uniform(1e-4, 4000.0));  // body-sized
+    const float sx = static_cast<float>(in.signed_log_uniform(1e-4, 4000.0));
+    worst2 = std::max(worst2, ulp_distance_f(util_atan2f(sy, sx), std::atan2(sy, sx)));
     float bx = static_cast<float>(in.log_uniform(1e-6, 1e6));
     float by =
         static_cast<float>(in.signed_log_uniform(1e-3, 80.0) / std::abs(std::log(bx) + 1e-3));

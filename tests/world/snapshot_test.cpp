@@ -184,6 +184,42 @@ TEST(SnapshotImage, EveryFieldComesBackFromItsImage) {
 
 // ---------------------------------------------------------------- sizes and round trips
 
+// Records filled with patterns, their spare bytes included: in both forms each entity and
+// fighter is its record image (the compact form from the stated byte on), spare bytes zero,
+// whatever the block held before.
+TEST_F(SnapshotTest, EachFormCarriesTheRecordImagesAndZeroSpares) {
+  build_scene();
+  for (int32_t i = 0; i < MAX_ENTITIES; i += 37) fill_pattern(&g_entities[i], static_cast<uint8_t>(i));
+  for (int32_t i = 0; i < FIGHTER_COUNT; i += 3) fill_pattern(&g_fighters[i], static_cast<uint8_t>(i + 100));
+  for (bool compact : {false, true}) {
+    std::vector<uint8_t> buf(SNAPSHOT_BYTES, 0xa5);
+    int32_t length = 0;
+    ASSERT_TRUE(world_serialize(buf.data(), &length, false, compact));
+    const int32_t entity_from = compact ? SNAP_ENTITY_COMPACT_FROM : 0;
+    const int32_t fighter_from = compact ? SNAP_FIGHTER_COMPACT_FROM : 0;
+    const int32_t entity_bytes = SNAP_ENTITY_BYTES - entity_from;
+    const int32_t fighter_bytes = SNAP_FIGHTER_BYTES - fighter_from;
+    const size_t entities_at = compact ? 0 : 24 + 12 + 64 + 260 + 8000;
+    const size_t fighters_at = entities_at + static_cast<size_t>(MAX_ENTITIES) * entity_bytes;
+    std::vector<uint8_t> image(SNAP_FIGHTER_BYTES);
+    for (int32_t i = 0; i < MAX_ENTITIES; i += 37) {
+      snapshot_write_entity(g_entities[i], image.data());
+      ASSERT_EQ(std::memcmp(buf.data() + entities_at + static_cast<size_t>(i) * entity_bytes,
+                            image.data() + entity_from, static_cast<size_t>(entity_bytes)), 0)
+          << "entity " << i << (compact ? " compact" : " full");
+    }
+    for (int32_t i = 0; i < (compact ? FIGHTER_SLOTS : FIGHTER_COUNT); ++i) {
+      snapshot_write_fighter(g_fighters[i], image.data());
+      ASSERT_EQ(std::memcmp(buf.data() + fighters_at + static_cast<size_t>(i) * fighter_bytes,
+                            image.data() + fighter_from, static_cast<size_t>(fighter_bytes)), 0)
+          << "fighter " << i << (compact ? " compact" : " full");
+    }
+    // The fighter image's spare tail is zero in the block.
+    const uint8_t* last = buf.data() + fighters_at + static_cast<size_t>(FIGHTER_SLOTS - 1) * fighter_bytes;
+    for (int32_t b = 7676 - fighter_from; b < fighter_bytes; ++b) ASSERT_EQ(last[b], 0) << b;
+  }
+}
+
 TEST_F(SnapshotTest, FormsHaveTheirLengthsAndTouchNothingBeyond) {
   build_scene();
   for (bool compact : {false, true}) {

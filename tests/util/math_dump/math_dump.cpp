@@ -127,5 +127,11 @@ int main() {
                      static_cast<float>(random_double(-4, 4))));
   }
   std::printf("floats %ld %016llx\n", f2.count, static_cast<unsigned long long>(f2.h));
+  Hash f3;  // atan2f over the sizes bodies use, where its quick form answers
+  for (int i = 0; i < 200000; i++) {
+    float y = static_cast<float>(random_double(-12, 12));
+    f3.add(util_atan2f(y, static_cast<float>(random_double(-12, 12))));
+  }
+  std::printf("atan2f %ld %016llx\n", f3.count, static_cast<unsigned long long>(f3.h));
   return 0;
 }
