@@ -54,17 +54,21 @@ for _ in 1 2 3; do
 done
 [ -n "$paused" ] || fail "Escape did not pause the game"
 
-# Steer onto the resume row: each move goes part of the way the program says is left.
+# Steer onto the resume row: each move goes part of the way the program says is left. The
+# pointer eases after the mouse, so it counts as there once the program reports it resting on
+# the row for 10 passes.
 on_row=
-for _ in $(seq 80); do
-  read -r _ p hovered x y rx ry <<<"$(last_status)"
+for _ in $(seq 120); do
+  read -r _ p hovered x y rx ry still <<<"$(last_status)"
   [ "$p" = 1 ] || fail "the game resumed before the click"
-  if [ "$hovered" = 1 ]; then on_row=1; break; fi
+  [ "$hovered" = 1 ] && [ "$still" = 10 ] && { on_row=1; break; }
   before=$(last_status)
-  dx=$(((rx - x) / 2)); dy=$(((ry - y) / 2))
-  [ $dx -eq 0 ] && dx=$(( rx > x ? 1 : (rx < x ? -1 : 0) ))
-  [ $dy -eq 0 ] && dy=$(( ry > y ? 1 : (ry < y ? -1 : 0) ))
-  timeout 10 xdotool mousemove_relative -- "$dx" "$dy"
+  if [ "$hovered" != 1 ]; then
+    dx=$(((rx - x) / 3)); dy=$(((ry - y) / 3))
+    [ $dx -eq 0 ] && dx=$(( rx > x ? 1 : (rx < x ? -1 : 0) ))
+    [ $dy -eq 0 ] && dy=$(( ry > y ? 1 : (ry < y ? -1 : 0) ))
+    timeout 10 xdotool mousemove_relative -- "$dx" "$dy"
+  fi
   for _ in $(seq 50); do [ "$(last_status)" != "$before" ] && break; sleep 0.1; done
 done
 [ -n "$on_row" ] || fail "the pointer never reached the resume row"

@@ -3,8 +3,9 @@
 // motion and reads what it reports on standard output, one line per change:
 //
 //   ready                      the stage is built and the game is running
-//   status P H X Y RX RY       paused (0/1), the pause menu's hovered row, the pointer the menu
-//                              reads, and the centre of the drawn "RESUME GAME" row, in screen pixels
+//   status P H X Y RX RY S     paused (0/1), the pause menu's hovered row, the pointer the menu
+//                              reads, the centre of the drawn "RESUME GAME" row (screen pixels),
+//                              and the passes the pointer has rested, counted up to 10
 //   ran on N                   N running steps passed after the game resumed
 //
 // It ends by itself 200 steps after a resume (exit 0), when the window is closed, or after its
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int32_t W = 800, H = 600;
 constexpr int32_t DEADLINE_PASSES = 30000;
+constexpr int32_t STILL_PASSES = 10;
 
 void write_tile(const std::string& data, const char* name, int32_t w, int32_t h, int32_t rim) {
   std::string path = data + "/" + name;
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
 
   bool ready = false, resumed = false, was_paused = false;
   int32_t ran_on = 0;
+  float last_x = -1.0f, last_y = -1.0f;
+  int32_t still = 0;  // passes the pointer has not moved, up to STILL_PASSES
   char last[128] = "";
   for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
     if (app_pump_messages()) {
@@ -152,9 +156,13 @@ int main(int argc, char** argv) {
     }
     int32_t rx = 0, ry = 0;
     resume_centre(&rx, &ry);
+    const float mx = ui_mouse_x(), my = ui_mouse_y();
+    still = mx == last_x && my == last_y ? (still < STILL_PASSES ? still + 1 : still) : 0;
+    last_x = mx;
+    last_y = my;
     char line[128];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d", g_paused ? 1 : 0, g_pause_menu.hovered,
-                  static_cast<int32_t>(ui_mouse_x()), static_cast<int32_t>(ui_mouse_y()), rx, ry);
+    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d", g_paused ? 1 : 0, g_pause_menu.hovered,
+                  static_cast<int32_t>(mx), static_cast<int32_t>(my), rx, ry, still);
     if (std::string(line) != last) {
       std::printf("%s\n", line);
       std::snprintf(last, sizeof last, "%s", line);
