@@ -366,6 +366,9 @@ void net_on_disconnect(DojoServer* s, Connection* c) {
   if (i < 0) return;
   const bool was_in_game = s->slots[i].state == SLOT_IN_GAME;
   reset_slot(&s->slots[i]);
+  // Nobody takes what was left unread on the host's connection now: later joins must not wait
+  // for it.
+  if (i == 0) g_host_backlog.store(0);
   if (was_in_game) net_server_broadcast(s, net_build_player_left(static_cast<uint8_t>(i)));
   net_server_broadcast_turn(s, false);
   if (g_hosting.load()) master_request_challenge();  // the listed player count changed

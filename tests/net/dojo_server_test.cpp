@@ -92,11 +92,13 @@ class DojoServerTest : public testing::Test {
     net_init_turn_input(&t);
     for (DojoPeer* g : guests) g->send(net_build_input(1, t, 0));
     host->send(net_build_input(0, t, checksum));
-    std::vector<NetTurn> turns;
     std::vector<DojoPeer*> everyone = guests;
     everyone.insert(everyone.begin(), host);
-    for (DojoPeer* p : everyone) {
-      const std::vector<uint8_t> m = next_turn(p);
+    round_messages_.clear();
+    for (DojoPeer* p : everyone) round_messages_.push_back(next_turn(p));
+    // The turns' chunks point into round_messages_, which lives until the next round.
+    std::vector<NetTurn> turns;
+    for (const std::vector<uint8_t>& m : round_messages_) {
       NetTurn turn = {};
       EXPECT_TRUE(net_parse_turn(m.data(), m.size(), &turn)) << "type " << dojo_type(m);
       turns.push_back(turn);
@@ -123,6 +125,7 @@ class DojoServerTest : public testing::Test {
   DojoPeers peers_;
   uint16_t port_ = 0;
   int markers_ = 0;
+  std::vector<std::vector<uint8_t>> round_messages_;
 };
 
 // ---- the join sequence
@@ -251,6 +254,32 @@ TEST_F(DojoServerTest, TheHostsEmptyPasswordAdmitsEmptyOnly) {
   DojoPeer* other = connect();
   other->send(net_build_join(NET_NO_SLOT, NET_VERSION, {}, "x", 1));
   EXPECT_EQ(next(other), net_build_refused("Wrong password"));
+}
+
+TEST_F(DojoServerTest, AConnectionBeyondTheSlotsIsClosedAtOnce) {
+  start();
+  for (int i = 1; i < NET_SLOTS; ++i) connect();  // slot 0 stays the host's
+  testing::internal::CaptureStderr();
+  DojoPeer* extra = connect();
+  EXPECT_TRUE(peers_.wait_closed(extra));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("every slot is taken"), std::string::npos) << log;
+  DojoPeer* host = connect(true);
+  EXPECT_EQ(dojo_join(&peers_, host, ""), 0);
+}
+
+const char* refuse_everybody(const SessionPlayer*, uint32_t) { return "Banned"; }
+
+TEST_F(DojoServerTest, TheBanHookCanRefuseAJoinerAtItsRecord) {
+  start();
+  host_in_game();
+  g_net_join_refusal = refuse_everybody;
+  DojoPeer* g = connect();
+  g->send(net_build_join(NET_NO_SLOT, NET_VERSION, {}, "", 0));
+  EXPECT_EQ(dojo_type(next(g)), MSG_ACCEPTED);
+  g->send(net_build_player_info(NET_NO_SLOT, dojo_join_record("banned")));
+  EXPECT_EQ(next(g), net_build_refused("Banned"));  // and no snapshot
+  EXPECT_TRUE(peers_.wait_closed(g));
 }
 
 // ---- slot states
@@ -611,18 +640,26 @@ TEST_F(DojoServerTest, TheSnapshotWaitEndsWhenTheHostDoesNotDrain) {
     testing::internal::CaptureStderr();
     g->send(net_build_player_info(NET_NO_SLOT, dojo_join_record("late")));
     if (host_leaves) {
+      // Well before the 5 s limit (the clock stands still): the join is dropped, or, when the
+      // server saw the host go before the record, there is nothing to wait for and it is let in.
       sock_reset_connection(host->c.get());
-      EXPECT_TRUE(peers_.wait_closed(g));
+      EXPECT_TRUE(peers_.wait([&] { return g->closed || !g->inbox.empty(); }, 4000));
+      const std::string log = testing::internal::GetCapturedStderr();
+      if (g->inbox.empty()) {
+        EXPECT_NE(log.find("the host's client went while its snapshot waited"), std::string::npos) << log;
+      } else {
+        EXPECT_EQ(dojo_type(g->inbox.front()), MSG_SNAPSHOT);
+      }
     } else {
       // The clock runs on in half seconds until the server gives up waiting.
       EXPECT_TRUE(peers_.wait([&] {
         g_clock_offset = g_clock_offset.load() + 0.5;
         return g->closed;
       }));
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_NE(log.find("took nothing for 5 s while its snapshot waited"), std::string::npos) << log;
+      EXPECT_TRUE(g->inbox.empty());
     }
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("snapshot waited"), std::string::npos) << log;
-    EXPECT_TRUE(g->inbox.empty());
     net_stop_server();
     peers_.all.clear();
     g_host_backlog = 0;
