@@ -387,6 +387,10 @@ void net_on_message(DojoServer* s, Connection* c, const std::vector<uint8_t>& m)
   if (i < 0 || m.size() < NET_HEADER_BYTES) return drop_malformed(s, c, m);
   ClientSlot& slot = s->slots[i];
   const int32_t type = m[0];
+  // Frames of types outside the table count too: ignoring them must not make them free.
+  if (slot.state == SLOT_IN_GAME && type != MSG_SKIN_REQUEST && !within_flood_budget(&slot, m.size())) {
+    return drop(s, c, "it sent more than 200 messages or 64 KiB a second");
+  }
   if (!net_length_rule(type)) return;  // not part of the protocol: ignored
   if (!type_taken(slot, type)) {
     char why[96];
@@ -395,9 +399,6 @@ void net_on_message(DojoServer* s, Connection* c, const std::vector<uint8_t>& m)
     return drop(s, c, why);
   }
   if (!net_message_well_formed(m.data(), m.size())) return drop_malformed(s, c, m);
-  if (slot.state == SLOT_IN_GAME && type != MSG_SKIN_REQUEST && !within_flood_budget(&slot, m.size())) {
-    return drop(s, c, "it sent more than 200 messages or 64 KiB a second");
-  }
   switch (type) {
     case MSG_JOIN:
       return on_join(s, i, c, m);

@@ -716,6 +716,15 @@ TEST_F(DojoServerTest, HostilePeersLoseOnlyTheirOwnConnection) {
          p->send_raw(burst.data(), burst.size());
        },
        nullptr},
+      {"10,000 frames of a type outside the table a second",
+       [&](DojoPeer* p) {
+         ASSERT_GT(dojo_join(&peers_, p, ""), 0);
+         const uint8_t unknown[] = {6, 0, 0, 0, 25, 4, 1, 2, 3, 4};
+         std::vector<uint8_t> burst;
+         for (int i = 0; i < 10000; ++i) burst.insert(burst.end(), unknown, unknown + sizeof unknown);
+         p->send_raw(burst.data(), burst.size());
+       },
+       nullptr},
       {"never a join", [](DojoPeer*) {}, [&] { g_clock_offset = g_clock_offset.load() + 1.0; }},
   };
   for (const Attack& a : attacks) {
