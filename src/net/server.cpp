@@ -12,10 +12,11 @@
 #include <system_error>
 #include <thread>
 
+#include "net/dojo_server.h"
 #include "net/net.h"
 
 std::atomic<int32_t> g_host_backlog{0};
-SocketServer* (*g_net_server_factory)() = nullptr;
+SocketServer* (*g_net_server_factory)() = net_make_dojo_server;
 
 struct NetServerRun {
   std::unique_ptr<SocketServer> server;

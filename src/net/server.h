@@ -14,8 +14,9 @@ constexpr double NET_SERVER_SLICE_SECONDS = 0.5;
 // taken; the server thread adds, the main thread takes away.
 extern std::atomic<int32_t> g_host_backlog;
 
-// Makes the server the thread serves; null serves a plain SocketServer. Called on the starting
-// thread; the server then belongs to the server thread until it is stopped.
+// Makes the server the thread serves: the dojo server unless replaced; null serves a plain
+// SocketServer. Called on the starting thread; the server then belongs to the server thread
+// until it is stopped.
 extern SocketServer* (*g_net_server_factory)();
 
 // Hosts on the dojo_port setting. False, with a line on standard error, when the port cannot be

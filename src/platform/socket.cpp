@@ -420,6 +420,14 @@ bool sock_listen_backlog(Connection* c, uint32_t port, int32_t backlog) {
 
 bool sock_listen(Connection* c, uint32_t port) { return sock_listen_backlog(c, port, 5); }
 
+bool sock_bind_connection(Connection* c, uint32_t ip, uint32_t port) {
+  if (!c || port > 65535) return false;
+  if (c->fd < 0) c->fd = new_stream_socket();
+  if (c->fd < 0) return false;
+  const sockaddr_in sa = make_sockaddr(ip, port);
+  return bind(c->fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
+}
+
 uint16_t sock_local_port(const Connection* c) { return c ? bound_port(c->fd) : 0; }
 
 // A non-blocking connect with a time-out: a connect to a silent address would otherwise hold

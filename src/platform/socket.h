@@ -128,6 +128,9 @@ bool sock_listen(Connection* c, uint32_t port);
 // Listens with the given backlog (tests fill a backlog of 0 to make a connect hang).
 bool sock_listen_backlog(Connection* c, uint32_t port, int32_t backlog);
 uint16_t sock_local_port(const Connection* c);
+// Binds the stream socket before it connects (port 0 = ephemeral), so that its endpoint is
+// known before the peer accepts it.
+bool sock_bind_connection(Connection* c, uint32_t ip, uint32_t port);
 // Connects, waiting up to timeout_ms; the socket stays non-blocking. After a failure the
 // connection holds a fresh socket, ready for another try.
 bool sock_connect(Connection* c, const NetAddress& to, int32_t timeout_ms = SOCK_CONNECT_TIMEOUT_MS);

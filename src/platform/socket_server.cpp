@@ -99,6 +99,7 @@ void SocketServer::on_connect(Connection*) {}
 void SocketServer::on_disconnect(Connection*) {}
 void SocketServer::on_message(Connection*, const std::vector<uint8_t>&) {}
 bool SocketServer::frame_allowed(Connection*, uint32_t, int32_t) { return true; }
+void SocketServer::on_pass() {}
 
 bool sock_server_listen(SocketServer* s, uint32_t port) {
   if (!s) return false;
@@ -146,6 +147,7 @@ void sock_server_pump(SocketServer* s, double budget_seconds) {
     const double start = g_sock_clock();
     ++s->passes;
     drop_stalled(s);
+    s->on_pass();
 
     // The ring of connections then the listener, from where the last pass stopped.
     const size_t count = s->connections.size();

@@ -30,6 +30,9 @@ class SocketServer {
   // -1 for an empty frame): false refuses it and the connection is removed. A frame it allows
   // does not count against the receive limit while it arrives.
   virtual bool frame_allowed(Connection* c, uint32_t length, int32_t type);
+  // Asked at the start of every pass, before the poll: the owner's own time limits (it may
+  // remove connections here).
+  virtual void on_pass();
 
   std::vector<Connection*> connections;  // owned, in order of acceptance
   Connection listener;
