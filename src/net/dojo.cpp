@@ -8,6 +8,7 @@ void dojo_build_pages() {}
 void dojo_build_kick_list() {}
 void dojo_open_unban_page() {}
 
+void dojo_enter_front_end() {}
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}
