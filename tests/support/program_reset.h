@@ -1,6 +1,6 @@
 // Everything a test of the whole program touches, back at a fresh program's start: the
 // simulation floor module by module, then the loop, the input layer, the message log, the HUD,
-// the screen sprites' transform, the score screens, the character editor and the list widget,
+// the screen sprites' transform, the score screens, the two editors and the list widget,
 // each through its owner's reset.
 #pragma once
 #include "app/app.h"
@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "render/sprite.h"
 #include "screens/chared.h"
+#include "screens/editor.h"
 #include "screens/hiscore.h"
 #include "screens/list.h"
 #include "support/sim_reset.h"
@@ -25,4 +26,5 @@ inline void program_reset_all_state() {
   hiscore_reset_state();
   chared_reset_state();
   list_reset_state();
+  editor_reset_state();
 }
