@@ -796,7 +796,10 @@ void draw_palette(const WorldEditor* ed, float slide) {
       editor_draw_rect(cx - 16.0f, cy - 16.0f, cx + 16.0f, cy + 16.0f, 0, 0, 0, 128);
     }
     const EditorKind& k = ed->kinds[j];
-    if (k.sprite_set < 1 || k.sprite_set >= SPRITE_SET_COUNT) continue;
+    // A kind without a picture leaves its cell empty rather than a white square.
+    if (k.sprite_set < 1 || k.sprite_set >= SPRITE_SET_COUNT || !gfx_slot_has_texture(g_sprite_sets[k.sprite_set][0])) {
+      continue;
+    }
     SpriteQuad q = gfx_sprite(cx, cy, 32.0f, 32.0f);
     q.u_left = k.u0;
     q.v_top = k.v0;
