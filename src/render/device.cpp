@@ -29,14 +29,19 @@ const char* const kFragmentShader = R"(#version 330 core
 in vec4 v_colour;
 in vec2 v_uv;
 uniform sampler2D u_texture;
+uniform int u_flat;
 out vec4 o_colour;
-void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  o_colour = u_flat != 0 ? vec4(v_colour.rgb, t.a * v_colour.a) : t * v_colour;
+}
 )";
 
 struct Device {
   bool ready;
   GLuint program;
   GLint proj_location;
+  GLint flat_location;
   GLuint vertex_array;
   GLuint quad_buffer;   // the batch's vertices, replaced by every draw
   GLuint index_buffer;  // two triangles per quad in strip order, for a whole batch
@@ -103,6 +108,7 @@ bool make_program() {
   g_dev.program = gfx_make_program(kVertexShader, kFragmentShader, "sprite");
   if (!g_dev.program) return false;
   g_dev.proj_location = glGetUniformLocation(g_dev.program, "u_projection");
+  g_dev.flat_location = glGetUniformLocation(g_dev.program, "u_flat");
   glUseProgram(g_dev.program);
   glUniform1i(glGetUniformLocation(g_dev.program, "u_texture"), 0);
   return true;
@@ -196,6 +202,7 @@ void apply_key(const GfxDrawKey& key) {
     set_sampler(key.sampler);
   }
   glViewport(key.viewport[0], key.viewport[1], key.viewport[2], key.viewport[3]);
+  glUniform1i(g_dev.flat_location, key.flat_colour);
   g_batch.key = key;
   g_batch.valid = true;
 }
@@ -442,6 +449,7 @@ bool gfx_device_read_target_bgr(uint8_t* out, int32_t size) {
 
 void gfx_set_default_states() {
   g_gfx_state.blend = 0;
+  g_gfx_state.flat_colour = 0;
   g_gfx_state.sampler.wrap = 0;
   g_gfx_state.sampler.min_filter = GFX_FILTER_LINEAR;
   g_gfx_state.sampler.mag_filter = GFX_FILTER_LINEAR;
@@ -463,6 +471,7 @@ void gfx_device_current_key(GfxDrawKey* key) {
   key->blend = g_gfx_state.blend;
   key->sampler = g_gfx_state.sampler;
   std::memcpy(key->viewport, g_dev.viewport, sizeof key->viewport);
+  key->flat_colour = g_gfx_state.flat_colour ? 1 : 0;
 }
 
 void gfx_device_queue_quad(const QuadVertex vertices[4], const GfxDrawKey* key) {

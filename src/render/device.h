@@ -34,6 +34,7 @@ struct GfxSamplerState {
 struct GfxRenderState {
   int32_t blend;  // BlendMode
   GfxSamplerState sampler;
+  int32_t flat_colour;  // 1: quads take their colour from the vertices, only alpha from the texture
 };
 
 extern GfxRenderState g_gfx_state;
@@ -98,15 +99,16 @@ void gfx_submit_quad();
 
 // Everything a quad is drawn with besides its vertices. Quads in a row with equal keys go out
 // in one buffer upload and one draw; a quad with another key draws the ones before it first.
-// Zero-initialise before filling: keys are compared byte for byte. 36 bytes.
+// Zero-initialise before filling: keys are compared byte for byte. 40 bytes.
 struct GfxDrawKey {
   uint32_t texture;        // GFX_TEXTURE_NONE: the white texture
   int32_t blend;           // BlendMode
   GfxSamplerState sampler; // ignored (left zero) when exact
   int32_t exact;           // 1: the fixed nearest, clamped sampler that maps texels to pixels
   int32_t viewport[4];     // GL viewport: x, y from the bottom, width, height
+  int32_t flat_colour;     // as GfxRenderState's
 };
-static_assert(sizeof(GfxDrawKey) == 36, "GfxDrawKey is 36 bytes");
+static_assert(sizeof(GfxDrawKey) == 40, "GfxDrawKey is 40 bytes");
 
 constexpr int32_t GFX_BATCH_QUADS = 256;  // quads per upload and draw
 

@@ -163,6 +163,8 @@ void gfx_draw_sprite(SpriteQuad q) {
   gfx_submit_quad();
 }
 
+void gfx_set_flat_colour(bool on) { g_gfx_state.flat_colour = on ? 1 : 0; }
+
 void gfx_draw_lit_sprite(int32_t slot, SpriteQuad q) {
   gfx_bind_texture_slot(slot);
   q.texture = GFX_TEXTURE_NONE;

@@ -82,6 +82,10 @@ bool gfx_draw_world_sprite(float x, float y, float depth, float width, float hei
                            float v_bottom, bool no_mip, bool wrap, float mip_bias, int32_t blend,
                            bool lying_flat);
 
+// While on, sprites and world quads are drawn in their own colour with only the texture's alpha
+// (silhouettes and outlines); the frame's default states turn it off.
+void gfx_set_flat_colour(bool on);
+
 // Binds a slot's texture on unit 0; slots outside 0-999 and empty slots bind none (white).
 void gfx_bind_texture_slot(int32_t slot);
 void gfx_unbind_textures();

@@ -769,6 +769,8 @@ void editor_draw_object(const EditorObject* o, const EditorKind* kinds, float fo
       g = (outline >> 8) & 255;
       b = outline & 255;
     }
+    // Eight copies around it in one colour, shaped by the picture's alpha.
+    gfx_set_flat_colour(true);
     for (int32_t dx = -5; dx <= 5; dx += 5) {
       for (int32_t dy = -5; dy <= 5; dy += 5) {
         if (dx == 0 && dy == 0) continue;
@@ -777,6 +779,7 @@ void editor_draw_object(const EditorObject* o, const EditorKind* kinds, float fo
                               l.u1, l.v1, false, false, 0.0f, BLEND_ALPHA, o->lying_flat != 0);
       }
     }
+    gfx_set_flat_colour(false);
   }
   gfx_draw_world_sprite(o->x, o->y, o->depth, l.width, l.height, 1.0f, o->angle, o->red, o->green, o->blue, alpha,
                         slot, o->mirror_x, o->mirror_y, l.u0, l.v0, l.u1, l.v1, false, false, 0.0f, o->blend,

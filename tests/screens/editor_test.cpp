@@ -11,6 +11,7 @@
 #include "modes/scenario.h"
 #include "platform/input.h"
 #include "render/assets.h"
+#include "render/device.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "screens/editor.h"
@@ -322,6 +323,21 @@ TEST_F(EditorPickTest, TheRayMeetsAPlaneOnlyWhenNotParallel) {
   EXPECT_FLOAT_EQ(v, 0.5f);
   const float along[3] = {1.0f, 0.0f, 0.0f};
   EXPECT_FALSE(editor_intersect_ray_plane(o, along, p0, p1, p2, &u, &v));
+}
+
+TEST_F(EditorPickTest, AHighlightedObjectIsOutlinedInFlatRed) {
+  g_gfx_recording = 1;
+  gfx_record_clear();
+  obj(0).highlighted = 1;
+  editor_draw_object(&obj(0), ed->kinds, 1.0f, false, 0);
+  g_gfx_recording = 0;
+  ASSERT_EQ(g_gfx_record_count, 9);
+  for (int32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(g_gfx_record[i].state.flat_colour, 1) << i;
+    EXPECT_EQ(g_gfx_record[i].vertices[0].diffuse, 0xFFFF0000u) << i;
+  }
+  EXPECT_EQ(g_gfx_record[8].state.flat_colour, 0);
+  EXPECT_EQ(g_gfx_record[8].vertices[0].diffuse >> 24, 255u);
 }
 
 // ---------------------------------------------------------------- keys, wheel and palette
