@@ -244,18 +244,14 @@ void run_picking(WorldEditor* ed) {
     EditorObject& o = pg.objects[i];
     if (o.kind == 0) continue;
     o.highlighted = 0;
-    if (!picks) {
-      // The selection's box still shows outside the picking modes.
-      float box[4];
-      if (o.selected && screen_box(ed, &o, box)) grow(b, box[0], box[1], box[2], box[3]);
-      continue;
-    }
+    if (!picks) continue;
     if (ed->depth_fade && 1.0f - 4.0f * std::fabs(ed->brush.depth - o.depth) < 0.7f) continue;
     if (zoom + o.depth <= NEAR_LIMIT) continue;
     bool counted = false;
     if (ed->drag != 0) {
       float box[4];
       if (screen_box(ed, &o, box)) {
+        // The selection's box keeps showing while it is moved.
         if (o.selected) grow(b, box[0], box[1], box[2], box[3]);
         counted = box[0] >= band_l && box[2] <= band_r && box[1] >= band_t && box[3] <= band_b;
       }
