@@ -10,6 +10,7 @@
 #include "render/texture.h"
 #include "screens/list.h"
 #include "screens/chared_fixture.h"
+#include "world/events.h"
 #include "sim/fighter.h"
 #include "ui/msglog.h"
 #include "world/camera.h"
@@ -169,7 +170,16 @@ TEST_F(CharedTest, EachChangeOfVoiceSaysHello) {
     g_chared_unsaved = 0;
     const bool change = v != g_character_roster.voices[c];
     g_chared_edit_menu.slider_value[CHARED_EDIT_VOICE] = chared_voice_preset(v);
-    step();
+    // The editor's update alone, so that the events it raised can be read before a drain.
+    sim_events_clear();
+    chared_update();
+    bool restarted = false;
+    for (int32_t e = 0; e < g_sim_events.count; ++e) {
+      const SimEvent& ev = g_sim_events.events[e];
+      restarted = restarted || (ev.type == SIM_EVENT_FIGHTER_LOOPS_START && (ev.value & 1));
+    }
+    sim_events_clear();
+    EXPECT_EQ(restarted, change) << v;
     EXPECT_EQ(g_character_roster.voices[c], v);
     if (change) {
       ++said;

@@ -98,9 +98,19 @@ EOF
 
 extra=
 [ "$which" = editor ] && extra=unlock
-"$exe" "$work/data" "$work/user" $extra >"$log" 2>&1 &
-game_pid=$!
-wait_window '^Velmora editors$' 60 || fail "the window never appeared"
+# A private server that lost its display number to another one started at the same moment is
+# gone by the time the program connects: then a fresh server, and the program again.
+for attempt in 1 2 3; do
+  "$exe" "$work/data" "$work/user" $extra >"$log" 2>&1 &
+  game_pid=$!
+  wait_window '^Velmora editors$' 60 && break
+  kill $game_pid 2>/dev/null
+  wait $game_pid 2>/dev/null
+  game_pid=
+  grep -q "cannot start the video system" "$log" && [ $attempt -lt 3 ] || fail "the window never appeared"
+  kill $xvfb_pid 2>/dev/null
+  . "$(dirname "$0")/../start_xvfb.sh"
+done
 win=$(timeout 10 xdotool search --name '^Velmora editors$' | head -n 1)
 wait_line '^ready$' 120 || fail "the main menu never answered"
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
