@@ -121,37 +121,41 @@ void save_reset_roster() {
   }
 }
 
-void save_read_characters() {
-  CharacterRoster r = g_character_roster;
-  if (!read_record(SAVE_CHARACTERS_FILE, &r, sizeof r)) return;
+void save_check_roster(CharacterRoster* r, const CharacterRoster* in_use) {
   for (int32_t c = 0; c < ROSTER_CHARACTERS; ++c) {
-    r.names[c][31] = '\0';
-    if (r.voices[c] < 0 || r.voices[c] >= ROSTER_VOICES) r.voices[c] = c;
+    r->names[c][31] = '\0';
+    if (r->voices[c] < 0 || r->voices[c] >= ROSTER_VOICES) r->voices[c] = c;
   }
   for (int32_t u = 0; u < ROSTER_USER_COUNT; ++u) {
-    r.skin_names[u][31] = '\0';
+    r->skin_names[u][31] = '\0';
     // The skin name becomes a path under "mod_skins".
-    if (!file_is_safe_name(r.skin_names[u])) set_name(r.skin_names[u], NO_SKIN_FILE);
+    if (!file_is_safe_name(r->skin_names[u])) set_name(r->skin_names[u], NO_SKIN_FILE);
   }
   // Words 0-7 of the body-part rows are the built-in characters' and never come from a file;
   // a word that is no texture slot keeps the slot in use.
   for (int32_t p = 0; p < ROSTER_BODY_PARTS; ++p) {
-    int32_t* row = g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + p];
-    for (int32_t w = ROSTER_USER_FIRST; w < 32; ++w) {
-      if (is_slot(r.body_parts[p][w])) {
-        row[w] = r.body_parts[p][w];
-      } else {
-        r.body_parts[p][w] = row[w];
-      }
+    for (int32_t w = 0; w < 32; ++w) {
+      if (w < ROSTER_USER_FIRST || !is_slot(r->body_parts[p][w])) r->body_parts[p][w] = in_use->body_parts[p][w];
     }
   }
   for (int32_t c = 0; c < ROSTER_CHARACTERS; ++c) {
-    if (is_slot(r.own_slots[c])) {
-      g_sprite_sets[0][c] = r.own_slots[c];
-    } else {
-      r.own_slots[c] = g_sprite_sets[0][c];
-    }
+    if (!is_slot(r->own_slots[c])) r->own_slots[c] = in_use->own_slots[c];
   }
+}
+
+void save_read_characters() {
+  CharacterRoster in_use = g_character_roster;
+  for (int32_t p = 0; p < ROSTER_BODY_PARTS; ++p) {
+    std::memcpy(in_use.body_parts[p], g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + p], sizeof in_use.body_parts[p]);
+  }
+  std::memcpy(in_use.own_slots, g_sprite_sets[0], sizeof in_use.own_slots);
+  CharacterRoster r = g_character_roster;
+  if (!read_record(SAVE_CHARACTERS_FILE, &r, sizeof r)) return;
+  save_check_roster(&r, &in_use);
+  for (int32_t p = 0; p < ROSTER_BODY_PARTS; ++p) {
+    std::memcpy(g_sprite_sets[SPRITE_SET_FIRST_BODY_PART + p], r.body_parts[p], sizeof r.body_parts[p]);
+  }
+  std::memcpy(g_sprite_sets[0], r.own_slots, sizeof r.own_slots);
   g_character_roster = r;
 }
 

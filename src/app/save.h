@@ -94,3 +94,8 @@ bool save_write_high_scores();
 // Brings read values into range (the slider ranges of the options screen).
 void save_check_options(Options* options);
 void save_check_secrets(Secrets* secrets);
+// A roster image from outside made safe to use: names and skin names end within their fields,
+// skin names are plain file names, voices lie in 0-15 and texture slots in 0-999. Words 0-7
+// of the body-part rows, and any word that is no texture slot, come from `in_use` (the roster
+// the game holds now).
+void save_check_roster(CharacterRoster* roster, const CharacterRoster* in_use);

@@ -116,10 +116,7 @@ void step_day() {
   g_day_phase = g_day_phase + d;
   if (g_day_phase < 0.5f) g_day_phase = g_day_phase + d;
   if (g_day_phase > 1.0f) g_day_phase = g_day_phase - 1.0f;
-  // The previous halves were copied by the step's opening; the dark keeps its own.
-  const float level = -util_sinf(UTIL_TWO_PI * g_day_phase);
-  g_light_level[1] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-  g_dark_level[1] = level > 0.0f ? 0.0f : (level < -1.0f ? -1.0f : level);
+  game_step_light();
 }
 
 void update_fighters_and_entities() {
@@ -348,6 +345,13 @@ void game_start_session() {
   // and the slider's end for 7, give every speed back unchanged.
   const float update = (static_cast<float>(g_options.mouse_update_speed) - 0.5f) / 6.0f;
   g_dojo_pause_menu.slider_value[3] = update < 1.0f ? update : 1.0f;
+}
+
+void game_step_light() {
+  // The previous halves were copied by the step's opening; the dark keeps its own.
+  const float level = -util_sinf(UTIL_TWO_PI * g_day_phase);
+  g_light_level[1] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+  g_dark_level[1] = level > 0.0f ? 0.0f : (level < -1.0f ? -1.0f : level);
 }
 
 void game_step_pulse_phases() {

@@ -95,6 +95,8 @@ void game_count_entity(const Entity& e);
 void game_clear_counts();
 // Each pulse phase += 0.05 (wrapping at 2 pi) and its sine refreshed; the in-game and menu steps.
 void game_step_pulse_phases();
+// The light and dark levels of the day phase, as the in-game step sets them.
+void game_step_light();
 
 // The program's reactions inside the step, installed at start-up and null in a headless run:
 // the host's pause message of a network game and the pause menu's option handling.

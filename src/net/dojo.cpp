@@ -21,6 +21,7 @@ void dojo_reset_players() { session_reset_players(); }
 void dojo_build_kick_list() {}
 void dojo_open_unban_page() {}
 
+void dojo_enter_front_end() {}
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}

@@ -17,6 +17,8 @@ void dojo_build_kick_list();
 // The unban page: its list cleared and its "DONE" menu set up.
 void dojo_open_unban_page();
 
+// Enters the dojo front end (the caller sets the state). Not built yet.
+void dojo_enter_front_end();
 void dojo_update_front_end();
 void dojo_draw_front_end();
 void dojo_update();

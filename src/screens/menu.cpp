@@ -30,6 +30,7 @@
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/chared.h"
+#include "screens/editor.h"
 #include "screens/hiscore.h"
 #include "screens/language.h"
 #include "screens/options.h"
@@ -80,6 +81,8 @@ bool single_player_unlocked() {
 
 bool cutscene_player_unlocked() { return g_secrets.unlocked[SECRET_CUTSCENE_PLAYER] != 0; }
 
+bool world_editor_unlocked() { return g_secrets.unlocked[SECRET_WORLD_EDITOR] != 0; }
+
 // A locked item keeps its row; its text becomes the translated lock text.
 void lock_item(MenuPanel* menu, int32_t item, const char* lock_key) {
   std::snprintf(menu->item_text[item], MENU_KEY_SIZE, "%s", text_lookup(lock_key));
@@ -91,7 +94,7 @@ void setup_panel() {
   g_main_menu.item_flash[MAIN_ITEM_STORY] = g_secrets.furthest_scene < 1 ? 1 : 0;
   g_main_menu.draw_frame = 0;
   if (!single_player_unlocked()) lock_item(&g_main_menu, MAIN_ITEM_SINGLE_PLAYER, "secret feature");
-  lock_item(&g_main_menu, MAIN_ITEM_WORLD_EDITOR, "coming soon - world editor");
+  if (!world_editor_unlocked()) lock_item(&g_main_menu, MAIN_ITEM_WORLD_EDITOR, "coming soon - world editor");
   if (!cutscene_player_unlocked()) lock_item(&g_main_menu, MAIN_ITEM_CUTSCENE_PLAYER, "secret feature");
   lock_item(&g_main_menu, MAIN_ITEM_LANGUAGE, "coming soon - language selection");
 }
@@ -158,7 +161,11 @@ void choose_item(int32_t item) {
     case MAIN_ITEM_EXIT:
       g_quit_requested = 1;
       break;
-    case MAIN_ITEM_WORLD_EDITOR:  // always locked
+    case MAIN_ITEM_WORLD_EDITOR:
+      if (!world_editor_unlocked()) return;
+      editor_enter();
+      g_game_state = STATE_WORLD_EDITOR;
+      break;
     default:
       break;
   }

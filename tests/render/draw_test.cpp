@@ -278,6 +278,27 @@ TEST_F(Drawing, TexturesWithoutAlphaAreOpaque) {
   EXPECT_RGB(at(100, 300), 0, 0, 0, 0);
 }
 
+TEST_F(Drawing, FlatColourKeepsOnlyTheTexturesAlpha) {
+  open(800, 600);
+  // Left texel blue and opaque, right texel green and clear.
+  const uint32_t t = texture(2, 1, {255, 0, 0, 255, 0, 255, 0, 0});
+  SpriteQuad q = gfx_sprite(400, 300, 200, 100);
+  q.texture = t;
+  q.green = q.blue = 0;  // a red silhouette
+  gfx_set_colour_source(GFX_COLOUR_FLAT);
+  gfx_draw_sprite(q);
+  gfx_set_colour_source(GFX_COLOUR_TEXTURE);
+  q.y = 100;
+  gfx_draw_sprite(q);  // modulated again: blue times red is black
+  read();
+  EXPECT_RGB(at(330, 300), 255, 0, 0, 2);
+  EXPECT_RGB(at(470, 300), 0, 0, 0, 2);
+  EXPECT_RGB(at(330, 100), 0, 0, 0, 2);
+  gfx_set_colour_source(GFX_COLOUR_FLAT);
+  gfx_set_default_states();
+  EXPECT_EQ(g_gfx_state.colour_source, GFX_COLOUR_TEXTURE);
+}
+
 TEST_F(Drawing, WorldQuadsDrawThroughTheCamera) {
   open(800, 600);
   g_cam_x = {1600, 1600};

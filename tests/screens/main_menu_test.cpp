@@ -111,6 +111,7 @@ struct LockCase {
   const char* name;
   std::function<void()> secrets;
   bool single_locked, cutscene_locked, story_flash;
+  bool editor_locked = true;
 };
 
 TEST_F(MenuTest, SecretsDecideTheLocks) {
@@ -124,7 +125,8 @@ TEST_F(MenuTest, SecretsDecideTheLocks) {
        [] { g_secrets.unlocked[SECRET_MOVIE_MAKER] = g_secrets.unlocked[SECRET_MEDITATION] = 1; }, true, true, true},
       {"cut-scene player", [] { g_secrets.unlocked[SECRET_CUTSCENE_PLAYER] = 1; }, true, false, true},
       {"scene 1 reached", [] { g_secrets.furthest_scene = 1; }, true, true, false},
-      {"everything", [] { save_unlock_all(); }, false, false, false},
+      {"world editor", [] { g_secrets.unlocked[SECRET_WORLD_EDITOR] = 1; }, true, true, true, false},
+      {"everything", [] { save_unlock_all(); }, false, false, false, false},
   };
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +135,8 @@ TEST_F(MenuTest, SecretsDecideTheLocks) {
     menu_enter_main();
     const MenuPanel& m = g_main_menu;
     for (int32_t i = 0; i < MAIN_ITEM_COUNT; ++i) {
-      bool locked = i == MAIN_ITEM_WORLD_EDITOR || i == MAIN_ITEM_LANGUAGE;
+      bool locked = i == MAIN_ITEM_LANGUAGE;
+      if (i == MAIN_ITEM_WORLD_EDITOR) locked = c.editor_locked;
       if (i == MAIN_ITEM_SINGLE_PLAYER) locked = c.single_locked;
       if (i == MAIN_ITEM_CUTSCENE_PLAYER) locked = c.cutscene_locked;
       EXPECT_EQ(m.locked[i], locked ? 1 : 0) << "item " << i;
@@ -141,7 +144,7 @@ TEST_F(MenuTest, SecretsDecideTheLocks) {
     }
     EXPECT_STREQ(m.item_text[MAIN_ITEM_SINGLE_PLAYER], c.single_locked ? "secret feature" : "SINGLE PLAYER GAMES");
     EXPECT_STREQ(m.item_text[MAIN_ITEM_CUTSCENE_PLAYER], c.cutscene_locked ? "secret feature" : "CUT SCENE PLAYER");
-    EXPECT_STREQ(m.item_text[MAIN_ITEM_WORLD_EDITOR], "coming soon - world editor");
+    EXPECT_STREQ(m.item_text[MAIN_ITEM_WORLD_EDITOR], c.editor_locked ? "coming soon - world editor" : "WORLD EDITOR");
     EXPECT_STREQ(m.item_text[MAIN_ITEM_LANGUAGE], "coming soon - language selection");
   }
 }
@@ -210,6 +213,7 @@ TEST_F(MenuTest, EachItemEntersItsScreen) {
       {MAIN_ITEM_CREATE_CHARACTER, STATE_CHARACTER_EDITOR, [] { g_chared_return = 2; },
        [] { EXPECT_EQ(g_chared_return, 0); }},
       {MAIN_ITEM_CUTSCENE_PLAYER, STATE_CUTSCENE_PLAYER, [] {}, [] {}},
+      {MAIN_ITEM_WORLD_EDITOR, STATE_WORLD_EDITOR, [] {}, [] { EXPECT_NE(g_world_editor, nullptr); }},
       {MAIN_ITEM_CREDITS, STATE_CREDITS, [] {}, [] {}},
       {MAIN_ITEM_OPTIONS, STATE_OPTIONS, [] {}, [] {}},
       {MAIN_ITEM_HIGH_SCORES, STATE_HIGH_SCORES,
@@ -257,7 +261,7 @@ TEST_F(MenuTest, LockedItemsDoNothing) {
     save_unlock_all();
     g_secrets.unlocked[SECRET_NINJA] = g_secrets.unlocked[SECRET_SOCCER] = 0;
     g_secrets.unlocked[SECRET_CHUCHU] = g_secrets.unlocked[SECRET_ATHLETICS] = 0;
-    g_secrets.unlocked[SECRET_CUTSCENE_PLAYER] = 0;
+    g_secrets.unlocked[SECRET_CUTSCENE_PLAYER] = g_secrets.unlocked[SECRET_WORLD_EDITOR] = 0;
     enter_main_and_settle();
     press_item(g_main_menu, item);
     EXPECT_EQ(g_main_menu.hovered, item);

@@ -15,6 +15,7 @@
 #include "platform/browser.h"
 #include "render/display.h"
 #include "screens/chared.h"
+#include "screens/editor.h"
 #include "screens/hiscore.h"
 #include "screens/language.h"
 #include "screens/menu.h"

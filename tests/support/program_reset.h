@@ -1,13 +1,17 @@
 // Everything a test of the whole program touches, back at a fresh program's start: the
 // simulation floor module by module, then the loop, the input layer, the message log, the HUD,
-// the screen sprites' transform and the score screens, each through its owner's reset.
+// the screen sprites' transform, the score screens, the two editors and the list widget,
+// each through its owner's reset.
 #pragma once
 #include "app/app.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "platform/input.h"
 #include "render/sprite.h"
+#include "screens/chared.h"
+#include "screens/editor.h"
 #include "screens/hiscore.h"
+#include "screens/list.h"
 #include "support/sim_reset.h"
 #include "ui/msglog.h"
 
@@ -20,4 +24,7 @@ inline void program_reset_all_state() {
   sprite_reset_state();
   game_over_reset_state();
   hiscore_reset_state();
+  chared_reset_state();
+  list_reset_state();
+  editor_reset_state();
 }
