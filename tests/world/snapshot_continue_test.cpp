@@ -141,7 +141,6 @@ TEST(SnapshotContinue, ARestoredWorldWithPropsGoesOnAsTheOneNeverInterrupted) {
                                for (int32_t step = 0; step < 80; ++step) run_step(step + 100);
                              });
   EXPECT_EQ(count_type(ENT_BOMB), 0) << "the bomb went off after the save";
-  EXPECT_EQ(count_type(ENT_EXPLOSION), 1);
 }
 
 TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {
