@@ -405,6 +405,20 @@ TEST_F(Cannon, AStaleFighterOrParticleRemovesIt) {
   EXPECT_EQ(g_entities[again].type, ENT_NONE);
 }
 
+TEST_F(Cannon, OneItsFighterNoLongerNamesGoesWithItsHelmet) {
+  // A rebuilt body has cannon_ent 0: the old cannon must not stay mounted beside a new one.
+  g_fighters[2].cannon_ent = 0;
+  update(cannon);
+  EXPECT_EQ(g_entities[cannon].type, ENT_NONE);
+  EXPECT_EQ(g_entities[helmet].type, ENT_NONE);
+  // Replaced by another cannon: the helmet now belongs to that one and stays.
+  SetUp();
+  g_fighters[2].cannon_ent = make(ENT_HEAD_CANNON, 0, 0, wi(2));
+  update(cannon);
+  EXPECT_EQ(g_entities[cannon].type, ENT_NONE);
+  EXPECT_EQ(g_entities[helmet].type, ENT_HELMET);
+}
+
 TEST_F(Cannon, TheHelmetFollowsItsEntityAndGoesWithIt) {
   Entity& head = g_entities[g_fighters[2].head_ent];
   head.x.cur = 321.0f;
