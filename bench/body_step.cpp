@@ -1,11 +1,13 @@
 // One physics step (the floor pass, then the solver) of 16 touching humanoids on alternating
-// teams over 8 platforms: settled, dragged by a hand as a player's cursor drags a limb, and
-// held stretched so that every pass solves sticks.
+// teams over 8 platforms: settled, dragged by a hand as a player's cursor drags a limb, held
+// stretched so that every pass solves sticks, and settled with every humanoid armed, 8 of them
+// walking dogs.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "sim/fighter.h"
+#include "sim/weapon.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
@@ -85,8 +87,8 @@ void report(benchmark::State& state, int32_t passes) {
   state.counters["stick_passes"] = static_cast<double>(passes);
 }
 
-void BM_BodyStepSettled(benchmark::State& state) {
-  build_scene();
+// 500 steps to settle the scene as built, then the measured steps.
+void measure_settled(benchmark::State& state) {
   for (int i = 0; i < 500; ++i) step_all();
   const int32_t passes = stick_passes_of_slot_0();
   for (auto _ : state) {
@@ -94,6 +96,11 @@ void BM_BodyStepSettled(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   report(state, passes);
+}
+
+void BM_BodyStepSettled(benchmark::State& state) {
+  build_scene();
+  measure_settled(state);
 }
 BENCHMARK(BM_BodyStepSettled);
 
@@ -131,5 +138,17 @@ void BM_BodyStepPushed(benchmark::State& state) {
   report(state, passes);
 }
 BENCHMARK(BM_BodyStepPushed);
+
+// The settled scene with weapons: the even slots walk dogs (32 particles each), the odd ones
+// carry the four hand weapons in turn. A body's contact sweep grows with the product of two
+// bodies' particle counts.
+void BM_BodyStepSettledArmed(benchmark::State& state) {
+  build_scene();
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    fighter_equip_weapon(&g_fighters[s], s % 2 == 0 ? WEAPON_DOG_ON_A_LEASH : WEAPON_BENDY_POLE + (s / 2) % 4);
+  }
+  measure_settled(state);
+}
+BENCHMARK(BM_BodyStepSettledArmed);
 
 }  // namespace

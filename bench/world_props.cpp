@@ -1,7 +1,7 @@
-// One entity step over a pool full of effects, and over one full of props: the first step of
-// the pool as built, restored before each measured step (the effects fade and the props break,
-// so a pool left to run would measure a different world every time). Compare with
-// BM_EntityStepEmpty (entity_step).
+// One entity step over a pool full of effects, one full of props, one full of projectiles and
+// one with 64 explosions: the first step of the pool as built, restored before each measured
+// step (the effects fade and the props break, so a pool left to run would measure a different
+// world every time). Compare with BM_EntityStepEmpty (entity_step).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -105,5 +105,49 @@ void BM_PropsFullPool(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PropsFullPool);
+
+// A full pool of shots, fireballs and fire puffs in equal shares over 3200 x 1300, flying every
+// way, each followed by a trail of it and a flame (a third of the pool each): the step's new
+// trails and flames recycle the old ones.
+void BM_ProjectilesFullPool(benchmark::State& state) {
+  measure_first_step(state, [] {
+    constexpr int32_t TYPES[3] = {ENT_SHOT, ENT_FIREBALL, ENT_DRAGON_FIRE};
+    for (int32_t i = 0; g_entity_free_head >= 0; ++i) {
+      const int32_t type = TYPES[i % 3];
+      const float x = static_cast<float>((i * 1607) % 3200);
+      const float y = static_cast<float>((i * 977) % 1300) - 630.0f;
+      const float angle = static_cast<float>(i % 628) * 0.01f;
+      const uint32_t p2 = type == ENT_FIREBALL ? ent_word_f(angle) : 0;
+      const uint32_t p3 = type == ENT_FIREBALL ? ent_word_f(20.0f) : ent_word_f(angle);
+      const int32_t s = ent_spawn(type, x, y, 1.0f, ent_word_i(i % 4), ent_word_i(i % 16), p2, p3, ent_word_f(30.0f),
+                                  ent_word_f(static_cast<float>(i % 4)), ent_word_f(static_cast<float>(i % 16)),
+                                  ent_word_f(1.3f), -1);
+      if (s < 0 || g_entity_free_head < 0) break;
+      ent_spawn(ENT_TRAIL, x, y, 1.01f, ent_word_i(s), ent_word_i(64), ent_word_f(4.0f), 0, 0, 0, 0,
+                ent_word_f(1.3f), -1);
+      if (g_entity_free_head < 0) break;
+      ent_spawn(ENT_FLAME, x, y, 0.99f, ent_word_i(64), ent_word_i(32), 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+    }
+  });
+}
+BENCHMARK(BM_ProjectilesFullPool);
+
+// 64 explosions on their first update (each walks the pool for what it reaches) among 1928 dust
+// puffs that their smoke and flares recycle.
+void BM_ExplosionsFullPool(benchmark::State& state) {
+  measure_first_step(state, [] {
+    for (int32_t i = 0; i < 64; ++i) {
+      const float x = static_cast<float>((i * 1607) % 3200);
+      ent_spawn(ENT_EXPLOSION, x, 400.0f, 1.0f, ent_word_i(i % 2), ent_word_i(i % 8), ent_word_f(-1.0f), 0, 0, 0, 0,
+                ent_word_f(1.3f), -1);
+    }
+    for (int32_t i = 0; g_entity_free_head >= 0; ++i) {
+      const float x = static_cast<float>((i * 1607) % 3200);
+      const float y = static_cast<float>((i * 331) % 600);
+      ent_spawn(ENT_DUST_PUFF, x, y, 1.0f, ent_word_i(128), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+    }
+  });
+}
+BENCHMARK(BM_ExplosionsFullPool);
 
 }  // namespace

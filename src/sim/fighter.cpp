@@ -130,6 +130,12 @@ bool fighter_check_record(Fighter* f) {
   if (!slot_or(f->last_attacker, SLOT_NONE)) return false;
   if (!slot_or(f->dog_target, SLOT_NONE) || !slot_or(f->dog_bite_target, SLOT_NONE)) return false;
   if (!particle_or(f->dog_bite_particle, -1)) return false;
+  if (!util_in_range(f->weapon, 0, 5)) return false;
+  if (f->dog_mode != 0 && f->dog_mode != 2) return false;
+  const int32_t dog_counts[] = {f->dog_gait_ticks, f->dog_bite_ticks, f->dog_bite_cooldown};
+  for (int32_t n : dog_counts) {
+    if (!util_in_range(n, 0, 255)) return false;
+  }
   const int32_t ents[] = {f->attack_line_ent, f->highlight_ent, f->hand_ent, f->head_ent,
                           f->weapon_ent, f->cannon_ent, f->helmet_ent, f->dog_body_ent,
                           f->dog_head_ent, f->dog_tail_shadow_ent, f->dog_leg_ents[0],

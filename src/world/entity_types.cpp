@@ -18,6 +18,7 @@
 #include "world/effects.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/projectiles.h"
 #include "world/props.h"
 #include "world/session.h"
 #include "world/settings.h"
@@ -519,7 +520,8 @@ void update_objective_hand(Entity& e) {
 using TypeInit = void (*)(Entity&);
 
 // The set-up of each type that has one: types outside 1-84, type 26 and the families not
-// built yet have none. The effects' and props' set-ups are effects.cpp's and props.cpp's.
+// built yet have none. The effects', props' and projectiles' set-ups are effects.cpp's,
+// props.cpp's and projectiles.cpp's.
 TypeInit type_init(int32_t type) {
   switch (type) {
     case ENT_POINTER: return init_pointer;
@@ -532,8 +534,9 @@ TypeInit type_init(int32_t type) {
     case ENT_CHI_STRIKE: return ent_init_chi_strike;
     case ENT_WEAPON_STRIKE: return ent_init_weapon_strike;
     default: {
-      const TypeInit effect = ent_effect_init(type);
-      return effect ? effect : ent_prop_init(type);
+      if (const TypeInit effect = ent_effect_init(type)) return effect;
+      if (const TypeInit prop = ent_prop_init(type)) return prop;
+      return ent_projectile_init(type);
     }
   }
 }
@@ -671,6 +674,8 @@ void ent_update(Entity& e) {
         update(e);
       } else if (const EntTypeHook prop = ent_prop_update(e.type)) {
         prop(e);
+      } else if (const EntTypeHook projectile = ent_projectile_update(e.type)) {
+        projectile(e);
       }
       break;
   }

@@ -457,6 +457,13 @@ void update_head_cannon(Entity& e) {
     ent_remove(e);  // a stale fighter or particle
     return;
   }
+  if (f->cannon_ent != e.slot) {
+    // Left behind by a rebuilt body (or replaced): without this a fighter could wear two. Its
+    // helmet goes too unless the fighter has mounted another cannon, whose helmet it names.
+    if (f->cannon_ent < 1) remove_helmet(*f);
+    ent_remove(e);
+    return;
+  }
   BodyParticle& head = f->particles[particle];
   e.x.cur = head.x;
   e.y.cur = head.y;

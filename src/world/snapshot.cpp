@@ -874,6 +874,12 @@ bool check_entity_words(const Entity& e, int32_t i) {
     case ENT_SHURIKEN:
       if (!util_in_range(p0, 0, FIGHTER_SLOTS - 1) && p0 != 255) return refuse("entity", i, "p0 (holder)");
       return true;
+    case ENT_LIGHTNING_BOLT:
+      if (!ent_slot_or_none(p0)) return refuse("entity", i, "p0 (source slot)");
+      return true;
+    case ENT_SHOT:
+      if (!util_in_range(p1, 0, FIGHTER_COUNT - 1) && p1 != 255) return refuse("entity", i, "p1 (owner)");
+      return true;
     default:
       return true;
   }

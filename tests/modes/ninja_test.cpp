@@ -11,6 +11,7 @@
 #include "modes/ninja_draw.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
+#include "sim/weapon.h"
 #include "world/camera.h"
 #include "world/snapshot.h"
 #include "world/events.h"
@@ -371,6 +372,15 @@ TEST_F(Ninja, OddNinjasAreArmedFromStageNine) {
       EXPECT_EQ(n.butterflies, (i & 1) ? c.butterflies : 0);
       EXPECT_FLOAT_EQ(n.stats[STAT_AIM_TIME].f, ninja_stat_aim_time(c.stage));
       EXPECT_EQ(n.stats[STAT_ACTION_THRESHOLD].i, ninja_stat_threshold(c.stage));
+      // Armed: a weapon of kinds 1-4 with its body, strike and sprites.
+      const bool armed = (i & 1) && c.stage >= 9;
+      EXPECT_EQ(n.weapon >= WEAPON_BENDY_POLE && n.weapon <= WEAPON_SHORT_SWORD, armed) << i;
+      EXPECT_EQ(n.particle_count > 19, armed) << i;
+      if (armed) {
+        ASSERT_TRUE(ent_slot_valid(n.weapon_ent));
+        EXPECT_EQ(g_entities[n.weapon_ent].type, ENT_WEAPON_STRIKE);
+        EXPECT_EQ(ent_int(g_entities[n.weapon_ent].p0), 8 + i);
+      }
     }
   }
 }

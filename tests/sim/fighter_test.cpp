@@ -416,6 +416,12 @@ TEST_F(Fighters, RecordCheckRejectsOutOfRangeFields) {
       {"bleed particle", [](Fighter& f) { f.bleed_particle = 100; }},
       {"dog target", [](Fighter& f) { f.dog_target = 200; }},
       {"dog bite particle", [](Fighter& f) { f.dog_bite_particle = 32; }},
+      {"weapon 6", [](Fighter& f) { f.weapon = 6; }},
+      {"weapon -1", [](Fighter& f) { f.weapon = -1; }},
+      {"dog mode 1", [](Fighter& f) { f.dog_mode = 1; }},
+      {"dog gait 256", [](Fighter& f) { f.dog_gait_ticks = 256; }},
+      {"dog bite ticks -1", [](Fighter& f) { f.dog_bite_ticks = -1; }},
+      {"dog bite cooldown 256", [](Fighter& f) { f.dog_bite_cooldown = 256; }},
       {"controller", [](Fighter& f) { f.controller = 16; }},
       {"limb sprite", [](Fighter& f) { f.limb_ents[7] = 2000; }},
       {"head entity", [](Fighter& f) { f.head_ent = -2; }},
@@ -430,6 +436,12 @@ TEST_F(Fighters, RecordCheckRejectsOutOfRangeFields) {
     c.spoil(f);
     EXPECT_FALSE(fighter_check_record(&f)) << c.what;
   }
+  // The edges themselves pass: a dog chasing, its counters at 255.
+  Fighter edge = good;
+  edge.weapon = 5;
+  edge.dog_mode = 2;
+  edge.dog_gait_ticks = edge.dog_bite_ticks = edge.dog_bite_cooldown = 255;
+  EXPECT_TRUE(fighter_check_record(&edge));
 }
 
 TEST_F(Fighters, RecordCheckTerminatesTexts) {

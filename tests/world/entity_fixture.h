@@ -19,6 +19,7 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/events.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
@@ -68,6 +69,33 @@ inline void reset_world() {
 inline int32_t spawn(int32_t type, float x = 0.0f, float y = 0.0f, float depth = 1.0f,
                      uint32_t p0 = 0, uint32_t p1 = 0, int32_t slot = -1) {
   return ent_spawn(type, x, y, depth, p0, p1, 0, 0, 0, 0, 0, ent_word_f(1.3f), slot);
+}
+
+// The live entities of one type, in slot order.
+inline std::vector<const Entity*> of_type(int32_t type) {
+  std::vector<const Entity*> out;
+  for (const Entity& e : g_entities) {
+    if (e.type == type) out.push_back(&e);
+  }
+  return out;
+}
+
+// True when the step raised `sample` on `channel`.
+inline bool played(int32_t channel, int32_t sample) {
+  for (int32_t i = 0; i < g_sim_events.count; ++i) {
+    const SimEvent& ev = g_sim_events.events[i];
+    if (ev.type == SIM_EVENT_SOUND_PLAY && ev.channel == channel && ev.value == sample) return true;
+  }
+  return false;
+}
+
+// The draws taken from the simulation stream between two seeds (at most 1000).
+inline int32_t draws_between(uint32_t from, uint32_t to) {
+  for (int32_t n = 0; n < 1000; ++n) {
+    if (from == to) return n;
+    util_rng_next(&from);
+  }
+  return -1;
 }
 
 class EntityTest : public ::testing::Test {

@@ -29,35 +29,10 @@ int32_t count_type(int32_t type) {
   return n;
 }
 
-std::vector<const Entity*> of_type(int32_t type) {
-  std::vector<const Entity*> out;
-  for (const Entity& e : g_entities) {
-    if (e.type == type) out.push_back(&e);
-  }
-  return out;
-}
-
-bool played(int32_t channel, int32_t sample) {
-  for (int32_t i = 0; i < g_sim_events.count; ++i) {
-    const SimEvent& ev = g_sim_events.events[i];
-    if (ev.type == SIM_EVENT_SOUND_PLAY && ev.channel == channel && ev.value == sample) return true;
-  }
-  return false;
-}
-
 int32_t sounds_played() {
   int32_t n = 0;
   for (int32_t i = 0; i < g_sim_events.count; ++i) n += g_sim_events.events[i].type == SIM_EVENT_SOUND_PLAY ? 1 : 0;
   return n;
-}
-
-// The draws taken from the simulation stream between two seeds (at most 1000).
-int32_t draws_between(uint32_t from, uint32_t to) {
-  for (int32_t n = 0; n < 1000; ++n) {
-    if (from == to) return n;
-    util_rng_next(&from);
-  }
-  return -1;
 }
 
 class Props : public EntityTest {
@@ -428,6 +403,20 @@ TEST_F(Cannon, AStaleFighterOrParticleRemovesIt) {
   const int32_t again = ent_spawn(ENT_HEAD_CANNON, 0, 0, 1.0f, wi(77), 0, wf(8.0f), 0, 0, 0, 0, 0, -1);
   update(again);
   EXPECT_EQ(g_entities[again].type, ENT_NONE);
+}
+
+TEST_F(Cannon, OneItsFighterNoLongerNamesGoesWithItsHelmet) {
+  // A rebuilt body has cannon_ent 0: the old cannon must not stay mounted beside a new one.
+  g_fighters[2].cannon_ent = 0;
+  update(cannon);
+  EXPECT_EQ(g_entities[cannon].type, ENT_NONE);
+  EXPECT_EQ(g_entities[helmet].type, ENT_NONE);
+  // Replaced by another cannon: the helmet now belongs to that one and stays.
+  SetUp();
+  g_fighters[2].cannon_ent = make(ENT_HEAD_CANNON, 0, 0, wi(2));
+  update(cannon);
+  EXPECT_EQ(g_entities[cannon].type, ENT_NONE);
+  EXPECT_EQ(g_entities[helmet].type, ENT_HELMET);
 }
 
 TEST_F(Cannon, TheHelmetFollowsItsEntityAndGoesWithIt) {

@@ -10,6 +10,7 @@
 #include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "sim/ai.h"
+#include "sim/weapon.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 
@@ -141,7 +142,58 @@ TEST(SnapshotContinue, ARestoredWorldWithPropsGoesOnAsTheOneNeverInterrupted) {
                                for (int32_t step = 0; step < 80; ++step) run_step(step + 100);
                              });
   EXPECT_EQ(count_type(ENT_BOMB), 0) << "the bomb went off after the save";
-  EXPECT_EQ(count_type(ENT_EXPLOSION), 1);
+}
+
+// The fight with weapons: opponent 8 walks a dog, opponent 9 holds a sword. Ten steps before
+// the save a fireball is thrown high, a lightning bolt starts, the dog bites and 9's head
+// cannon starts to cool down: at the save each is mid-way.
+void build_fight_with_weapons() {
+  build_fight();
+  fighter_equip_weapon(&g_fighters[8], WEAPON_DOG_ON_A_LEASH);
+  g_fighters[9].selected_limb = POINT_RIGHT_WRIST;
+  fighter_equip_weapon(&g_fighters[9], WEAPON_SHORT_SWORD);
+  g_fighters[9].selected_limb = LIMB_NONE;
+}
+
+void arm_the_save() {
+  Fighter& dog = g_fighters[8];
+  Fighter& other = g_fighters[9];
+  const BodyParticle& hand = dog.particles[POINT_RIGHT_HAND];
+  ent_spawn(ENT_FIREBALL, hand.x, hand.y - 300.0f, 0.95f, 0, 0, ent_word_f(2.5f), ent_word_f(18.0f), 0,
+            ent_word_f(2.0f), ent_word_f(8.0f), ent_word_f(1.3f), -1);
+  ent_spawn(ENT_LIGHTNING_BOLT, hand.x, hand.y, 0.95f, ent_word_i(dog.limb_ents[12]), ent_word_i(2100),
+            ent_word_f(300.0f), 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  dog.dog_bite_target = 9;
+  dog.dog_bite_particle = POINT_BELLY;
+  dog.dog_bite_ticks = 30;
+  other.cannon_ent = ent_spawn(ENT_HEAD_CANNON, 0.0f, 0.0f, other.depth - 0.01f, ent_word_i(9), 0,
+                               ent_word_f(8.0f), 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  g_entities[other.cannon_ent].p7 = ent_word_f(16.0f);  // still cooling at the save
+}
+
+TEST(SnapshotContinue, ARestoredWorldWithWeaponsAndBlastsGoesOnAsTheOneNeverInterrupted) {
+  build_fight_with_weapons();
+  expect_restored_run_agrees([](int32_t n) {
+                               if (n == SAVE_AT - 10) arm_the_save();
+                               run_step(n);
+                             },
+                             [] {
+                               ASSERT_EQ(g_fighters[8].weapon, WEAPON_DOG_ON_A_LEASH);
+                               ASSERT_EQ(g_fighters[9].weapon, WEAPON_SHORT_SWORD);
+                               ASSERT_EQ(count_type(ENT_FIREBALL), 1);
+                               ASSERT_EQ(count_type(ENT_LIGHTNING_BOLT), 1);
+                               ASSERT_GE(count_type(ENT_LIGHTNING_SEGMENT), 1);
+                               ASSERT_EQ(g_fighters[8].dog_bite_target, 9) << "mid-bite";
+                               ASSERT_EQ(count_type(ENT_HEAD_CANNON), 1);
+                               ASSERT_GT(ent_float(g_entities[g_fighters[9].cannon_ent].p7), 0.0f);
+                             },
+                             [] {
+                               world_reset();
+                               scenario_build();
+                               for (int32_t step = 0; step < 80; ++step) run_step(step + 100);
+                             });
+  EXPECT_EQ(count_type(ENT_FIREBALL), 0) << "the fireball came down after the save";
+  EXPECT_EQ(count_type(ENT_LIGHTNING_BOLT), 0);
 }
 
 TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {

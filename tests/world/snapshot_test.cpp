@@ -518,6 +518,10 @@ TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
       {"cannon particle 32", ENT_HEAD_CANNON, 0, 31, 1, 32, "p1 (particle)"},
       {"rock holder 16", ENT_ROCK, 255, 0, 0, 16, "p0 (holder)"},
       {"shuriken holder 254", ENT_SHURIKEN, 15, 0, 0, 254, "p0 (holder)"},
+      {"bolt source 2000", ENT_LIGHTNING_BOLT, 1999, 0, 0, 2000, "p0 (source slot)"},
+      {"bolt source -2", ENT_LIGHTNING_BOLT, -1, 0, 0, -2, "p0 (source slot)"},
+      {"shot owner 18", ENT_SHOT, 0, 17, 1, 18, "p1 (owner)"},
+      {"shot owner 254", ENT_SHOT, 0, 255, 1, 254, "p1 (owner)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -4,7 +4,8 @@
 // game shows what a player should see: two fighters told apart by their skins' colours, a menu
 // frame of stone and the cursor (kept as artifacts/data_window.png); the props of the world, a
 // broken pot's shards, a flock, a grown mushroom and a score pop-up with its number (kept as
-// artifacts/props_window.png); and the ninja game's help scroll in its picture.
+// artifacts/props_window.png); a sword, a dog on its leash and a fireball bursting between them
+// (kept as artifacts/weapons_window.png); and the ninja game's help scroll in its picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -39,6 +40,7 @@
 #include "render/texture.h"
 #include "render/world_sprite.h"
 #include "sim/fighter.h"
+#include "sim/weapon.h"
 #include "support/temp_roots.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"
@@ -396,6 +398,16 @@ void draw_scene_into(Frame* frame) {
   gfx_present();
 }
 
+// Every live entity's projected point, as the preamble writes it, without moving anything.
+void project_all() {
+  for (Entity& e : g_entities) {
+    if (e.type == ENT_NONE) continue;
+    world_project(e.x.cur, e.y.cur, e.depth.cur, &e.proj_x, &e.proj_y);
+    e.screen_x = {e.proj_x, e.proj_x};
+    e.screen_y = {e.proj_y, e.proj_y};
+  }
+}
+
 // Projected points of the live entities of `type`.
 std::vector<std::pair<int32_t, int32_t>> points_of(int32_t type) {
   std::vector<std::pair<int32_t, int32_t>> out;
@@ -474,12 +486,7 @@ TEST_F(DataWindow, ShardsAFlockAMushroomAndAScorePopUpShow) {
   g_in_sim_step = 0;
   // Every entity's preamble (its projected point) and the pop-up's colour and alpha, without
   // moving anything.
-  for (Entity& e : g_entities) {
-    if (e.type == ENT_NONE) continue;
-    world_project(e.x.cur, e.y.cur, e.depth.cur, &e.proj_x, &e.proj_y);
-    e.screen_x = {e.proj_x, e.proj_x};
-    e.screen_y = {e.proj_y, e.proj_y};
-  }
+  project_all();
   ent_update(g_entities[popup]);
   ASSERT_EQ(g_entities[popup].type, ENT_SCORE_POPUP);
   ASSERT_EQ(util_lerp(&g_cam_zoom), 1.0f);
@@ -530,6 +537,124 @@ TEST_F(DataWindow, ShardsAFlockAMushroomAndAScorePopUpShow) {
     }
   }
   EXPECT_GT(lit, 20) << "the number 250 at (" << tx << ", " << ty << ")";
+}
+
+namespace {
+
+// Slots taken out of the pool for one frame (they read as free), then put back.
+struct HiddenSlots {
+  std::vector<std::pair<int32_t, int32_t>> kept;  // slot, type
+  explicit HiddenSlots(const std::vector<int32_t>& slots) {
+    for (int32_t s : slots) {
+      kept.emplace_back(s, g_entities[s].type);
+      g_entities[s].type = ENT_NONE;
+    }
+  }
+  ~HiddenSlots() {
+    for (const auto& k : kept) g_entities[k.first].type = k.second;
+  }
+};
+
+// The projected point of particle `i` of fighter `slot`.
+std::pair<int32_t, int32_t> particle_point(int32_t slot, int32_t i) {
+  const BodyParticle& p = g_fighters[slot].particles[i];
+  float sx = 0.0f, sy = 0.0f;
+  world_project(p.x, p.y, g_fighters[slot].depth, &sx, &sy);
+  return {static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
+}
+
+}  // namespace
+
+TEST_F(DataWindow, ASwordADogAndAFireballBurstingBetweenThemShow) {
+  scenario_build();
+  g_day_phase = 0.75f;
+  const int32_t walker = fighter_spawn(BODY_HUMANOID, 1300, 670, -1, 1.0f);
+  ASSERT_GE(walker, 8);
+  g_fighters[walker].team = 1;  // the player's team: the blast spares nobody's pose but its own
+  for (int i = 0; i < 60; ++i) scenario_step(0, 0, false);
+  g_fighters[0].selected_limb = POINT_RIGHT_WRIST;
+  g_in_sim_step = 1;
+  fighter_equip_weapon(&g_fighters[0], WEAPON_SHORT_SWORD);
+  fighter_equip_weapon(&g_fighters[walker], WEAPON_DOG_ON_A_LEASH);
+  g_in_sim_step = 0;
+  for (int i = 0; i < 150; ++i) scenario_step(0, 0, false);  // the dog lands and settles
+  ASSERT_EQ(g_fighters[0].weapon, WEAPON_SHORT_SWORD);
+  ASSERT_EQ(g_fighters[walker].weapon, WEAPON_DOG_ON_A_LEASH);
+  g_cam_tracking = 0;
+  cam_snap(1150.0f, 400.0f, 1.0f);
+  g_player_inputs[0].x = g_player_inputs[0].x_copy = 1500.0f;  // the cursor out of the way
+  g_player_inputs[0].y = g_player_inputs[0].y_copy = 100.0f;
+
+  // A fireball of team 7 lands between them and bursts; the blast runs three updates.
+  const float bx = (g_fighters[0].particles[19].x + g_fighters[walker].particles[27].x) * 0.5f;
+  g_in_sim_step = 1;
+  const int32_t ball = ent_spawn(ENT_FIREBALL, bx, 500.0f, 1.0f, 0, 0, ent_word_f(0.0f), ent_word_f(1.0f), 0,
+                                 ent_word_f(7.0f), ent_word_f(-1.0f), ent_word_f(1.3f), -1);
+  ASSERT_GE(ball, 0);
+  g_entities[ball].ground_steps = 1;
+  g_entities[ball].velocity = world_polar_make(0.0f, 4.0f);
+  ent_update(g_entities[ball]);
+  ASSERT_EQ(g_entities[ball].type, ENT_NONE);
+  int32_t blast = -1;
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) blast = g_entities[s].type == ENT_EXPLOSION ? s : blast;
+  ASSERT_GE(blast, 0);
+  for (int32_t k = 0; k < 3; ++k) ent_update(g_entities[blast]);
+  g_in_sim_step = 0;
+  project_all();
+
+  Frame frame;
+  draw_scene_into(&frame);
+  std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
+  EXPECT_TRUE(frame.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/weapons_window.png"));
+
+  // The same frame unarmed and without the blast: the weapons' sprites with their shadows, the
+  // explosion and what it and the fireball spawned.
+  std::vector<int32_t> extra;
+  std::vector<uint8_t> weapon_sprite(MAX_ENTITIES, 0);
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    const Entity& e = g_entities[s];
+    const int32_t owner = util_float_to_int(ent_float(e.p6));
+    const bool weapon = e.type == ENT_LIMB && (owner == 0 || owner == walker) &&
+                        (ent_int(e.p0) > 18 || ent_int(e.p1) > 18 || (ent_int(e.p0) == 8 && ent_int(e.p1) == 11));
+    if (weapon) weapon_sprite[s] = 1;
+    const bool blast_part = e.type == ENT_EXPLOSION || e.type == ENT_SMOKE || e.type == ENT_FLARE ||
+                            e.type == ENT_FLAME || e.type == ENT_TRAIL || e.type == ENT_WEAPON_STRIKE;
+    if (weapon || blast_part) extra.push_back(s);
+  }
+  for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+    const Entity& e = g_entities[s];
+    if (e.type == ENT_LIMB_SHADOW && ent_slot_valid(ent_int(e.p0)) && weapon_sprite[ent_int(e.p0)]) extra.push_back(s);
+  }
+  Frame without;
+  {
+    HiddenSlots hidden(extra);
+    draw_scene_into(&without);
+  }
+  struct Spot {
+    const char* what;
+    std::pair<int32_t, int32_t> at;
+  };
+  const Entity& b = g_entities[blast];
+  const Spot spots[] = {{"sword tip", particle_point(0, 19)},
+                        {"dog's body", particle_point(walker, 27)},
+                        {"explosion", {static_cast<int32_t>(b.proj_x), static_cast<int32_t>(b.proj_y)}}};
+  for (const Spot& s : spots) {
+    const int32_t x = s.at.first, y = s.at.second;
+    ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
+    int32_t differ = 0;
+    for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
+      for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
+        const uint8_t* p = frame.at(xx, yy);
+        const uint8_t* q = without.at(xx, yy);
+        differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(differ, 10) << s.what << " at (" << x << ", " << y << ")";
+  }
+  const Rgb with_blast = frame.mean(spots[2].at.first, spots[2].at.second, 12);
+  const Rgb no_blast = without.mean(spots[2].at.first, spots[2].at.second, 12);
+  EXPECT_GT(with_blast.r + with_blast.g + with_blast.b, no_blast.r + no_blast.g + no_blast.b + 60.0)
+      << rgb_text(with_blast) << " against " << rgb_text(no_blast);
 }
 
 TEST_F(DataWindow, TheNinjaGamesFirstStageShowsTheHelpScroll) {
