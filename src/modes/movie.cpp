@@ -11,6 +11,7 @@
 // range-check what they index with.
 #include "modes/movie.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "modes/game.h"
@@ -38,14 +39,6 @@ constexpr char SPEED_TAG[4] = {'G', 'S', 'P', 'D'};
 uint8_t g_kept = 0;
 int32_t g_kept_location = 0;
 float g_kept_speed = 1.0f;
-
-void copy_text(char* dst, size_t size, const char* src) {
-  std::memset(dst, 0, size);
-  if (!src) return;
-  const void* end = std::memchr(src, 0, size - 1);
-  const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - src) : size - 1;
-  std::memcpy(dst, src, n);
-}
 
 // A fresh world in which every player seat keeps its physical mouse: the seats' mice were
 // joined on the dojo pages, and the recorded inputs carry the index the recording had.
@@ -199,7 +192,7 @@ void movie_reset() {
   static const char kNoName[] = "THE MOVIE WITH NO NAME";
   const char* name = g_movie_text ? g_movie_text(kNoName) : kNoName;
   std::memset(g_movie.name, 0, sizeof g_movie.name);
-  copy_text(g_movie.name, MOVIE_NAME_MAX + 1, name);
+  std::snprintf(g_movie.name, MOVIE_NAME_MAX + 1, "%s", name ? name : "");
   g_movie.created_tick = g_movie_clock ? g_movie_clock() : 0;
   settings_to_block(g_pot_mushroom_settings, g_movie.settings);
 }
@@ -290,7 +283,8 @@ bool movie_recording_lines() { return g_party_game == PARTY_MOVIE_MAKER && g_mov
 void movie_store_line(const char* line, int32_t speaker) {
   if (!util_in_range(g_movie_line_cursor, 0, MOVIE_SCRIPT_LINES - 1)) return;
   const int32_t i = g_movie_line_cursor;
-  copy_text(g_movie.script_text[i], MOVIE_LINE_BYTES, line);
+  std::memset(g_movie.script_text[i], 0, MOVIE_LINE_BYTES);
+  std::snprintf(g_movie.script_text[i], MOVIE_LINE_BYTES, "%s", line ? line : "");
   g_movie.script_frame[i] = g_movie_frame;
   g_movie.script_speaker[i] = speaker;
   g_movie_line_cursor = i + 1;

@@ -5,9 +5,11 @@
 #include "app/app.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
+#include "modes/movie_file.h"
 #include "platform/input.h"
 #include "render/sprite.h"
 #include "screens/hiscore.h"
+#include "screens/list.h"
 #include "support/sim_reset.h"
 #include "ui/msglog.h"
 
@@ -20,4 +22,6 @@ inline void program_reset_all_state() {
   sprite_reset_state();
   game_over_reset_state();
   hiscore_reset_state();
+  movie_file_reset_state();
+  g_list_selected = LIST_NONE;
 }
