@@ -121,8 +121,11 @@ TEST_F(MoviePlay, TheRoundIsRebuiltFromTheBlock) {
   EXPECT_EQ(g_seat_teams[1], 1);
   EXPECT_TRUE(party_seat_live(1));
   EXPECT_EQ(g_fighters[1].team, 1);
-  // Leaving gives the dojo its own location back.
-  movie_leave();
+  // F10 back to the dojo pages gives the dojo its own location back.
+  g_key_down[VK_F1 + 9] = 1;
+  party_updates(1);
+  g_key_down[VK_F1 + 9] = 0;
+  EXPECT_EQ(g_game_state, STATE_DOJO);
   EXPECT_EQ(g_location, 7);
 }
 
