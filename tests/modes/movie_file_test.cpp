@@ -267,6 +267,9 @@ TEST_F(MovieFile, TheSoundtrackOpensTheFirstOfWavMp3Ogg) {
   EXPECT_TRUE(movie_import_soundtrack("both"));
   EXPECT_NE(g_soundtrack_stream, nullptr);
   EXPECT_STREQ(g_movie.soundtrack, "both");
+  // The movie maker's mix plays it on the crowd channel.
+  snd_apply_mix(MIX_SOUNDTRACK);
+  EXPECT_TRUE(snd_is_playing(CH_CROWD));
   // A missing file while a stream plays: both the stream and its name stay.
   SndStream* playing = g_soundtrack_stream;
   EXPECT_FALSE(movie_import_soundtrack("missing"));
