@@ -400,6 +400,8 @@ void load_start_textures() {
 }
 
 void shutdown() {
+  // A movie's game speed is the recording's, never this player's to save.
+  movie_leave();
   save_write_high_scores();
   save_write_options();
   save_write_secrets();

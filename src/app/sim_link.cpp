@@ -1,6 +1,7 @@
 // The drain of the simulation's events and the installation of its hooks.
 #include "app/sim_link.h"
 
+#include "app/app.h"
 #include "app/save.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -8,6 +9,7 @@
 #include "modes/game_over.h"
 #include "modes/ninja.h"
 #include "modes/hud.h"
+#include "modes/movie.h"
 #include "modes/party.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
@@ -89,6 +91,10 @@ const char* roster_name(int32_t character) {
   return g_character_roster.names[character];
 }
 
+// The movie's creation tick: the program's millisecond clock.
+uint32_t movie_clock() { return static_cast<uint32_t>(app_time_ms()); }
+const char* movie_text(const char* key) { return text_lookup(key); }
+
 // Back from the movie maker to the dojo's pages.
 void open_dojo_pages() {
   dojo_build_pages();
@@ -115,6 +121,9 @@ void app_install_sim_hooks() {
   g_game_update_pause_menu = menu_update_pause_menu;
   g_ninja_handle_chat_keys = speech_handle_chat_keys;
   g_party_handle_chat_keys = speech_handle_chat_keys;
+  g_party_play_recorded_line = speech_play_recorded_line;
+  g_movie_clock = movie_clock;
+  g_movie_text = movie_text;
   g_party_character_name = roster_name;
   g_party_key_went_down = input_key_went_down;
   g_party_open_dojo_pages = open_dojo_pages;

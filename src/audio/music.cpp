@@ -165,13 +165,13 @@ void snd_gather_mixer_input(SndMixerInput* in) {
   in->film_frame = g_film_frame;
   in->left_held = g_player_inputs[0].left;
   in->tracks_found = g_secrets.tracks_found;
+  in->soundtrack = g_soundtrack_stream;
   // Not in the tree yet, so their start values: the stage counters and the crowd excitement
-  // (0), the movie soundtrack (none), the pointer's screen position (0, 0: no bar under it).
+  // (0), the pointer's screen position (0, 0: no bar under it).
   in->opponent_count = 0;
   in->stage_number = 0;
   in->stage_clear_timer = 0;
   in->crowd_excitement = 0.0f;
-  in->soundtrack = nullptr;
   in->pointer_x = 0.0f;
   in->pointer_y = 0.0f;
 }

@@ -198,6 +198,8 @@ SampleId snd_channel_sample(int32_t channel) { return mixer_channel_sample(mixer
 
 // ---------------------------------------------------------------- stream
 
+SndStream* g_soundtrack_stream = nullptr;
+
 SndStream* snd_stream_open(const char* name, bool looping) { return mixer_stream_open(g_files, name, looping); }
 void snd_stream_play(int32_t channel, SndStream* stream) { mixer_stream_play(mixer(), channel, stream); }
 void snd_stream_stop(SndStream* stream) { mixer_stream_stop(mixer(), stream); }

@@ -66,6 +66,9 @@ int32_t snd_get_pan(int32_t channel);
 SampleId snd_channel_sample(int32_t channel);
 
 // ---- the stream
+// The movie soundtrack while one is open (null none): the movie files open and close it, the
+// movie maker's mix plays it on the crowd channel.
+extern SndStream* g_soundtrack_stream;
 SndStream* snd_stream_open(const char* name, bool looping);
 void snd_stream_play(int32_t channel, SndStream* stream);
 void snd_stream_stop(SndStream* stream);

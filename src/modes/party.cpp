@@ -50,6 +50,7 @@ int32_t g_kill_tally[PARTY_TALLY_SLOTS][PARTY_TALLY_SLOTS] = {};
 MotionCurve g_scoreboard_slide = {SCOREBOARD_HIDDEN, SCOREBOARD_HIDDEN, 0, 0, 0, 0, 0, SCOREBOARD_HIDDEN, 0, 0, 0, 0, 0, {}};
 const char* (*g_party_character_name)(int32_t character) = nullptr;
 void (*g_party_handle_chat_keys)() = nullptr;
+void (*g_party_play_recorded_line)() = nullptr;
 bool (*g_party_key_went_down)(int32_t key) = nullptr;
 void (*g_party_open_dojo_pages)() = nullptr;
 
@@ -137,8 +138,9 @@ void spawn_pointers() {
 void load_map() {
   if (g_party_game == PARTY_SOCCER) {
     world_spawn_scenery_map(255);
+  } else if (g_party_game == PARTY_MOVIE_MAKER && g_movie_mode == MOVIE_PLAY) {
+    world_spawn_scenery_map(g_movie.location);
   } else {
-    // The movie maker plays the recorded location once movies are stored; until then its own.
     world_spawn_scenery_map(g_location);
   }
 }
@@ -297,10 +299,12 @@ bool shared_screen() { return party_local_players() > 1 && !g_net_game; }
 void update_player_cursors() {
   for (int32_t j = 0; j < PARTY_PLAYER_SEATS; ++j) {
     if (!party_seat_live(j)) continue;
-    cursor_update_player(j, g_player_inputs);
-    // The movie maker counts its frames once per live seat per step; recording and playback
-    // of the seats' tracks come with the movie files.
-    if (g_party_game == PARTY_MOVIE_MAKER && g_movie_frame < MOVIE_LAST_FRAME) g_movie_frame += 1;
+    // The movie maker records or plays back the seat's track, counting a frame per seat.
+    if (g_party_game == PARTY_MOVIE_MAKER) {
+      movie_update_seat(j);
+    } else {
+      cursor_update_player(j, g_player_inputs);
+    }
   }
 }
 
@@ -513,6 +517,7 @@ void party_start_game() {
 
 void party_start_round() {
   sim_event_push(SIM_EVENT_MUSIC_LAYERS, 0, 0, 8.0f, 0.0f);
+  if (g_party_game == PARTY_MOVIE_MAKER) movie_store_or_restore_round();
   voice_stop_channels();
   g_paused = 0;
   g_cinema_fade = 0;
@@ -563,8 +568,11 @@ void party_update() {
   g_fade_alpha = g_fade_alpha > 2 ? g_fade_alpha - 2 : 0;
   if (cam_is_settled()) g_cam_tracking = 1;
   cam_follow_living_fighters();
-  // The recorded lines of a movie's playback come with the movie files.
-  if (g_party_handle_chat_keys) g_party_handle_chat_keys();
+  if (g_party_game == PARTY_MOVIE_MAKER && g_movie_mode == MOVIE_PLAY) {
+    if (g_party_play_recorded_line) g_party_play_recorded_line();
+  } else if (g_party_handle_chat_keys) {
+    g_party_handle_chat_keys();
+  }
   update_player_cursors();
   const bool death_match = g_party_game == PARTY_DEATH_MATCH;
   if (!(death_match && g_round_intro_timer > 0)) {
@@ -579,7 +587,10 @@ void party_update() {
   if (g_party_game == PARTY_MOVIE_MAKER) {
     party_regenerate_health();
     ent_spawn_boulder_maybe();
-    if (g_party_key_went_down && g_party_key_went_down(VK_F10) && g_party_open_dojo_pages) g_party_open_dojo_pages();
+    if (g_party_key_went_down && g_party_key_went_down(VK_F10) && g_party_open_dojo_pages) {
+      movie_leave();
+      g_party_open_dojo_pages();
+    }
   } else if (g_party_game == PARTY_ATHLETICS) {
     athletics_update_event();
   } else if (g_party_game == PARTY_SOCCER) {
@@ -661,6 +672,7 @@ void party_reset_state() {
   util_curve_snap(&g_scoreboard_slide, SCOREBOARD_HIDDEN);
   g_party_character_name = nullptr;
   g_party_handle_chat_keys = nullptr;
+  g_party_play_recorded_line = nullptr;
   g_party_key_went_down = nullptr;
   g_party_open_dojo_pages = nullptr;
 }

@@ -50,10 +50,12 @@ constexpr float SCOREBOARD_SHOWN = 110.0f;
 constexpr float SCOREBOARD_HIDDEN = -130.0f;
 
 // What the party game asks of the program, installed at start-up and null headless: the
-// character roster's name of a character (names of local seats), the local chat keys, a key
-// that went down in this step (F10 in the movie maker), and the dojo pages to go back to.
+// character roster's name of a character (names of local seats), the local chat keys, the
+// movie playback's next script line, a key that went down in this step (F10 in the movie
+// maker), and the dojo pages to go back to.
 extern const char* (*g_party_character_name)(int32_t character);
 extern void (*g_party_handle_chat_keys)();
+extern void (*g_party_play_recorded_line)();
 extern bool (*g_party_key_went_down)(int32_t key);
 extern void (*g_party_open_dojo_pages)();
 

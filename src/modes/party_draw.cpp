@@ -13,6 +13,7 @@
 #include "modes/athletics.h"
 #include "modes/game.h"
 #include "modes/hud.h"
+#include "modes/movie.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
@@ -195,6 +196,41 @@ void draw_match_end() {
   draw_boxed(g_font_small, 330, text_lookup("PRESS ESC FOR OPTIONS"));
 }
 
+void draw_flat(float x, float y, float w, float h, int32_t grey, int32_t alpha) {
+  SpriteQuad q = gfx_sprite(x, y, w, h);
+  q.mip_bias_plus_one = 0.0f;
+  q.red = q.green = q.blue = grey;
+  q.alpha = alpha;
+  gfx_draw_lit_sprite(SLOT_FLAT, q);
+}
+
+void draw_centred(GfxFont* font, float y, const char* text) {
+  gfx_draw_text_centred(font, 400.0f, y, WHITE, text, true);
+}
+
+// The movie maker: the recording strip with its frame indicator, the movie's name during its
+// first 400 frames, and the ending once playback has reached the recorded length.
+void draw_movie_maker() {
+  if (g_movie_mode == MOVIE_RECORD) {
+    draw_centred(g_font_small, 36.0f, text_lookup("RECORDING"));
+    draw_centred(g_font_small, 550.0f, text_lookup("press 'F10' key to finish recording"));
+    draw_flat(404.0f, 16.0f, 800.0f, 16.0f, 0, 128);
+    draw_flat(400.0f, 10.0f, 800.0f, 16.0f, 128, 255);
+    draw_flat(400.0f, 10.0f, 792.0f, 8.0f, 32, 255);
+    const int32_t frame = g_movie_frame < 0 ? 0 : (g_movie_frame > MOVIE_LAST_FRAME ? MOVIE_LAST_FRAME : g_movie_frame);
+    draw_flat(static_cast<float>(frame * 775 / 10000), 10.0f, 25.0f, 25.0f, 255, 255);
+  } else if (g_movie_frame < 400 && !g_paused) {
+    char name[MOVIE_NAME_MAX + 1];
+    std::memcpy(name, g_movie.name, MOVIE_NAME_MAX);
+    name[MOVIE_NAME_MAX] = 0;
+    draw_centred(g_font_large, 250.0f, name);
+  }
+  if (movie_at_end() && !g_paused) {
+    draw_centred(g_font_large, 250.0f, text_lookup("THE END"));
+    draw_centred(g_font_small, 550.0f, text_lookup("press 'F10' key to continue"));
+  }
+}
+
 void draw_death_match() {
   const int32_t w = 800 / (ent_count_pointers() + 1);
   party_draw_scoreboard();
@@ -230,6 +266,11 @@ void party_draw_scoreboard() {
 }
 
 void party_draw_hud() {
+  // The recording strip shows even while paused.
+  if (g_party_game == PARTY_MOVIE_MAKER) {
+    draw_movie_maker();
+    return;
+  }
   if (g_paused) return;
   switch (g_party_game) {
     case PARTY_DEATH_MATCH:
@@ -246,7 +287,6 @@ void party_draw_hud() {
       athletics_draw_hud();
       break;
     default:
-      // The movie maker's strip, name and ending come with the movie files.
       break;
   }
 }

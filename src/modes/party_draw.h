@@ -1,5 +1,6 @@
 // The dojo party games' HUD: the death match's scoreboard of kills, round counters and round
-// and match headings, and the soccer match end lines. Drawing only: it reads the world and
+// and match headings, the soccer match end lines, and the movie maker's recording strip, name
+// and ending. Drawing only: it reads the world and
 // writes nothing the step reads.
 #pragma once
 #include <cstdint>

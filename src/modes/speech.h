@@ -1,5 +1,5 @@
-// Speech bubbles, the chat line and taunts. Not built yet: the per-fighter updates the fighter
-// update calls.
+// Speech bubbles, the chat line and taunts. The bubble updates and the chat keys are not built
+// yet; saying a line and the movie's recorded lines are.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +13,8 @@ void speech_update_bubble(Fighter* f);
 void speech_place_label(Fighter* f);
 // The chat and taunt keys of the local player (every phase of a game).
 void speech_handle_chat_keys();
+// Fighter slot k says the chat line, which is then cleared. While the movie maker records, an
+// empty line is said as "..." and the line is stored in the script.
+void speech_say_line(int32_t k);
+// Movie playback: the script line due at this frame, said by its speaker; one a step at most.
+void speech_play_recorded_line();

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "modes/game.h"
+#include "modes/movie.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
@@ -135,6 +136,9 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(Ints16, seat_teams, g_seat_teams)                        \
   X(Ints16, seat_characters, g_seat_characters)              \
   X(Ints8, games_won, g_games_won)                           \
+  X(MovieMode, movie_mode, g_movie_mode)                     \
+  X(int32_t, movie_frame, g_movie_frame)                     \
+  X(int32_t, movie_line_cursor, g_movie_line_cursor)         \
   X(KillTally, kill_tally, g_kill_tally)                     \
   X(int32_t, rounds_to_win, g_rounds_to_win)                 \
   X(int32_t, ai_count, g_ai_count)                           \
@@ -743,7 +747,16 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.seat_teams);
   c.zeros(64);  // the seat order
   c.put(s.games_won);
-  c.zeros(32);  // spare
+  // The movie maker's counters, in the full form only: the movie maker is local play, and a
+  // movie played earlier must not move a later network game's checksum.
+  if (c.compact) {
+    c.zeros(12);
+  } else {
+    c.put(s.movie_mode);
+    c.put(s.movie_frame);
+    c.put(s.movie_line_cursor);
+  }
+  c.zeros(20);  // spare
   c.zeros(512);           // 48 g_seat_names and spare
   c.put(s.party_game);
   c.put(s.rounds_to_win);  // 50
@@ -992,6 +1005,9 @@ bool check_party(const SnapshotState& s) {
   for (int32_t i = 0; i < 8; ++i) {
     if (s.games_won[i] < 0) return refuse("g_games_won", i, "count");
   }
+  if (!util_in_range(s.movie_mode, MOVIE_OFF, MOVIE_PLAY)) return refuse("g_movie_mode", -1, "mode");
+  if (!util_in_range(s.movie_frame, 0, MOVIE_LAST_FRAME)) return refuse("g_movie_frame", -1, "frame");
+  if (!util_in_range(s.movie_line_cursor, 0, MOVIE_SCRIPT_LINES)) return refuse("g_movie_line_cursor", -1, "line");
   return true;
 }
 

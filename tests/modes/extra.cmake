@@ -29,3 +29,18 @@ target_link_libraries(pause_window PRIVATE velmora_core)
 add_test(NAME modes_pause_menu_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/pause_window_test.sh $<TARGET_FILE:pause_window>)
 set_tests_properties(modes_pause_menu_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A movie recorded by one process replays bit for bit in another: the recording writes every
+# step's hash and saves the movie; each playback loads it in a fresh process and must match,
+# once as recorded and once with another game speed and dojo location of its own.
+add_executable(movie_round_trip ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/movie_round_trip.cpp)
+target_link_libraries(movie_round_trip PRIVATE velmora_core)
+target_include_directories(movie_round_trip PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set(MOVIE_REPLAY_DIR ${CMAKE_CURRENT_BINARY_DIR}/movie_replay)
+add_test(NAME modes_movie_replay_record
+  COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$0\" record \"$1\"" $<TARGET_FILE:movie_round_trip> ${MOVIE_REPLAY_DIR})
+add_test(NAME modes_movie_replay_play COMMAND movie_round_trip play ${MOVIE_REPLAY_DIR})
+add_test(NAME modes_movie_replay_play_own_settings COMMAND movie_round_trip play ${MOVIE_REPLAY_DIR} 0.5 7)
+set_tests_properties(modes_movie_replay_record PROPERTIES FIXTURES_SETUP movie_replay ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+set_tests_properties(modes_movie_replay_play modes_movie_replay_play_own_settings PROPERTIES
+  FIXTURES_REQUIRED movie_replay ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
+#include "modes/movie_file.h"
 #include "platform/input.h"
 #include "render/sprite.h"
 #include "screens/chared.h"
@@ -27,4 +28,5 @@ inline void program_reset_all_state() {
   chared_reset_state();
   list_reset_state();
   editor_reset_state();
+  movie_file_reset_state();
 }
