@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/sim_link.h"
 #include "modes/game.h"
 #include "modes/movie.h"
@@ -71,8 +73,14 @@ inline bool movie_seats_set_up(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(data + "/Graphics", ec);
   std::filesystem::create_directories(user, ec);
-  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", data + "/Graphics/VLMR_FONT.ttf",
+  // The players run side by side on one folder, and the font is mapped while a game runs:
+  // rewriting it in place under another process's mapping would kill that process (SIGBUS). A
+  // copy of this process's own renamed over the old one leaves the mapped file whole.
+  const std::string font = data + "/Graphics/VLMR_FONT.ttf";
+  const std::string part = font + "." + std::to_string(getpid());
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", part,
                              std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::rename(part, font, ec);
   ContentError err = {};
   content_startup(&err);
   if (!content_mount(data.c_str(), user.c_str(), &err)) {
