@@ -13,3 +13,5 @@ void speech_update_bubble(Fighter* f);
 void speech_place_label(Fighter* f);
 // The chat and taunt keys of the local player (every phase of a game).
 void speech_handle_chat_keys();
+// The Master's answers to the chat line in the training scenes (his anger). Not built yet.
+void story_master_chat();
