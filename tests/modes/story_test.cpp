@@ -12,6 +12,7 @@
 #include "modes/story_draw.h"
 #include "ui/panel.h"
 #include "scenario.h"
+#include "screens/scene_select.h"
 #include "sim/ai.h"
 #include "sim/weapon.h"
 #include "world/entity_types.h"
@@ -887,6 +888,62 @@ TEST_F(StoryTest, TheViewStreamNeverReachesTheTraining) {
     }
   }
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- acceptance 11 (its start)
+
+namespace {
+
+struct PlayRun {
+  std::vector<uint32_t> hashes;
+  int32_t intro_steps = 0, card_steps = 0, chi_steps = 0;
+};
+
+// The training as a player starts it, through the real fixed step: the scene select's choice of
+// BASIC TRAINING, the intro skipped by a click, scene 1's card dismissed once it may be, then the
+// cursor circled until the chi lesson is done.
+void play_into_the_training(PlayRun* run) {
+  scenario_reset_globals();
+  g_sim_seed = 1234;
+  g_view_seed = 1234;
+  g_game_state = STATE_SCENE_SELECT;
+  menu_enter_scene_select();
+  g_scene_choice = STORY_START;  // what a click on BASIC TRAINING chooses
+  std::vector<uint8_t> scratch(SNAPSHOT_COMPACT_LENGTH);
+  auto step = [&](int32_t dx, int32_t dy, bool left) {
+    scenario_step(dx, dy, left);
+    run->hashes.push_back(world_state_hash(scratch.data()));
+  };
+  for (int32_t i = 0; i < 200 && !(g_game_state == STATE_PLAYING && g_story_state == STORY_INTRO); ++i) step(0, 0, false);
+  ASSERT_EQ(g_story_state, STORY_INTRO);
+  for (; run->intro_steps < 20 && g_story_state == STORY_INTRO; ++run->intro_steps) step(0, 0, run->intro_steps == 5);
+  ASSERT_EQ(g_story_state, STORY_SCENE_1);
+  // The card may go once the intro's overlay is gone and the camera has arrived.
+  for (; run->card_steps < 1000 && g_scene_title_ticks > 0; ++run->card_steps) {
+    const bool may = g_cinema_fade == 0 && g_cam_tracking;
+    step(0, 0, may && run->card_steps % 2 == 0);
+  }
+  ASSERT_EQ(g_scene_title_ticks, 0) << "the card was never dismissed";
+  // Small circles of the cursor power the chi.
+  static constexpr int32_t CIRCLE[8][2] = {{12, 0}, {8, 8}, {0, 12}, {-8, 8}, {-12, 0}, {-8, -8}, {0, -12}, {8, -8}};
+  for (; run->chi_steps < 3000 && g_story_substep == 0; ++run->chi_steps) {
+    const int32_t* d = CIRCLE[run->chi_steps % 8];
+    step(d[0] * 3, d[1] * 3, false);
+  }
+}
+
+TEST(StoryPlay, ACircledCursorFinishesTheChiLessonTheSameWayTwice) {
+  PlayRun a, b;
+  play_into_the_training(&a);
+  ASSERT_EQ(g_story_substep, 1) << "the chi lesson never ended";
+  EXPECT_GE(a.chi_steps, 501);
+  EXPECT_EQ(g_story_state, STORY_SCENE_1);
+  EXPECT_EQ(g_game_state, STATE_PLAYING);
+  play_into_the_training(&b);
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(a.chi_steps, b.chi_steps);
 }
 
 }  // namespace
