@@ -29,3 +29,10 @@ target_link_libraries(pause_window PRIVATE velmora_core)
 add_test(NAME modes_pause_menu_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/pause_window_test.sh $<TARGET_FILE:pause_window>)
 set_tests_properties(modes_pause_menu_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# Scene 1's title card in a real window with the data set.
+add_executable(story_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/story_window.cpp)
+target_link_libraries(story_window PRIVATE velmora_core)
+add_test(NAME modes_story_card_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
+          ${CMAKE_BINARY_DIR}/data)
