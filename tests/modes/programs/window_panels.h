@@ -1,6 +1,6 @@
 // What the in-game window programs share: the folders mounted, the window, renderer and fonts,
 // the panel frame tiles, knob and flat texture their menus draw with (stand-ins written into the
-// data folder when it lacks them), and the simulation as the program starts it.
+// user folder when neither folder has them), and the simulation as the program starts it.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +23,12 @@
 #include "render/texture.h"
 #include "ui/panel.h"
 
-inline void write_tile(const std::string& data, const char* name, int32_t w, int32_t h, int32_t rim) {
-  std::string path = data + "/" + name;
-  for (char& c : path) c = c == '\\' ? '/' : c;
+inline void write_tile(const std::string& data, const std::string& user, const char* name, int32_t w, int32_t h,
+                       int32_t rim) {
+  std::string file_name = name;
+  for (char& c : file_name) c = c == '\\' ? '/' : c;
+  if (std::filesystem::exists(data + "/" + file_name)) return;
+  const std::string path = user + "/" + file_name;
   if (std::filesystem::exists(path)) return;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::vector<uint8_t> file(18 + static_cast<size_t>(w) * h * 3, 255);
@@ -49,21 +52,21 @@ inline const TexturePlanEntry* plan_entry(int32_t slot) {
   return nullptr;
 }
 
-inline bool load_panel_textures(const std::string& data) {
+inline bool load_panel_textures(const std::string& data, const std::string& user) {
   for (int32_t slot = PANEL_FRAME_FIRST_SLOT; slot < PANEL_FRAME_FIRST_SLOT + 9; ++slot) {
     const TexturePlanEntry* e = plan_entry(slot);
     if (!e) return false;
-    write_tile(data, e->file, 64, 64, 2);
+    write_tile(data, user, e->file, 64, 64, 2);
     gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
   }
   for (int32_t slot : {PANEL_KNOB_SLOT, 593}) {
     const TexturePlanEntry* e = plan_entry(slot);
     if (!e) return false;
-    write_tile(data, e->file, 32, 32, 6);
+    write_tile(data, user, e->file, 32, 32, 6);
     gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
   }
   const char* flat = "Graphics\\background_graphics\\Flat_texture.tga";
-  write_tile(data, flat, 8, 8, 0);
+  write_tile(data, user, flat, 8, 8, 0);
   gfx_load_texture_full(flat, 523);
   gfx_flush_texture_uploads();
   return true;
@@ -82,7 +85,9 @@ inline bool window_program_start(const char* title, const char* data, const char
   window_show();
   gfx_init_renderer();
   gfx_create_fonts();
-  if (!g_font_small || !g_font_large || !load_panel_textures(data)) return false;
+  // The stand-ins go to the user folder, which the file layer reads first: a real data set is
+  // never written to.
+  if (!g_font_small || !g_font_large || !load_panel_textures(data, user)) return false;
   app_install_sim_hooks();
   input_reset();
   g_window_active = 1;
