@@ -947,3 +947,33 @@ TEST(StoryPlay, ACircledCursorFinishesTheChiLessonTheSameWayTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- acceptance 15 (headless part)
+
+TEST(StoryPause, EscapePausesSceneOneAndTheStoryStandsStill) {
+  PlayRun run;
+  play_into_the_training(&run);
+  ASSERT_EQ(g_story_state, STORY_SCENE_1);
+  g_cinema_fade = 0;
+  g_fade_alpha = 0;
+  for (int32_t i = 0; i < 50; ++i) scenario_step(0, 0, false);  // past the pause's gap
+  g_key_down[VK_ESCAPE] = 1;
+  scenario_step(0, 0, false);  // the step runs, and pauses at its end
+  g_key_down[VK_ESCAPE] = 0;
+  ASSERT_EQ(g_paused, 1);
+  const int32_t counter = g_story_counter;
+  const int32_t bonus = g_time_bonus;
+  for (int32_t i = 0; i < 60; ++i) scenario_step(12, -12, false);
+  EXPECT_EQ(g_time_bonus, bonus) << "no story step runs while paused";
+  EXPECT_EQ(g_story_counter, counter);
+  EXPECT_EQ(g_story_state, STORY_SCENE_1);
+  EXPECT_EQ(g_game_state, STATE_PLAYING);
+  g_key_down[VK_ESCAPE] = 1;
+  scenario_step(0, 0, false);
+  g_key_down[VK_ESCAPE] = 0;
+  EXPECT_EQ(g_paused, 0);
+}
+
+}  // namespace
