@@ -977,3 +977,45 @@ TEST(StoryPause, EscapePausesSceneOneAndTheStoryStandsStill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A computer opponent's controller steering seat 0: it is asked for the lesson's walk, and its
+// cursor is written as mouse motion and buttons, as a player's hand would move the mouse.
+void step_as_opponent(int32_t target_x, std::vector<uint32_t>* hashes) {
+  AiController& ai = g_ai_controllers[0];
+  if (ai.requested_action != AI_WALK_TO || ai.target_x != target_x) {
+    ai.requested_action = AI_WALK_TO;
+    ai.target_x = target_x;
+  }
+  const PlayerInput& in = g_player_inputs[0];
+  const PlayerInput want = cursor_read_ai(in, 0);
+  const float dx = std::round(want.x - in.x), dy = std::round(want.y - in.y);
+  scenario_step(static_cast<int32_t>(dx), static_cast<int32_t>(dy), want.left != 0);
+  std::vector<uint8_t> scratch(SNAPSHOT_COMPACT_LENGTH);
+  hashes->push_back(world_state_hash(scratch.data()));
+}
+
+// The three walking lessons: to the hand's target by the right, back past the Master to the
+// left, and back to the Master with Fat Zevi beside him; the star lesson follows.
+TEST(StoryPlay, AnOpponentAtSeatZeroWalksTheThreeWalkingLessons) {
+  std::vector<uint32_t> runs[2];
+  for (std::vector<uint32_t>& hashes : runs) {
+    PlayRun a;
+    play_into_the_training(&a);
+    ASSERT_EQ(g_story_substep, 1);
+    for (int32_t lesson = 1; lesson <= 3; ++lesson) {
+      int32_t steps = 0;
+      for (; steps < 8000 && g_story_substep == lesson; ++steps) {
+        const Entity& hand = g_entities[g_fighters[0].hand_ent];
+        step_as_opponent(util_float_to_int(ent_float(hand.p2)), &hashes);
+      }
+      ASSERT_EQ(g_story_substep, lesson + 1) << "lesson " << lesson << " never ended";
+    }
+    EXPECT_GT(util_curve_target(&g_fighters[0].score_curve), 0.0f) << "the lessons' bonuses";
+    EXPECT_EQ(g_star_count, 6);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
