@@ -13,6 +13,7 @@
 #include "modes/party.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
+#include "modes/story_draw.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "platform/input.h"
@@ -127,6 +128,7 @@ void app_install_sim_hooks() {
   g_party_character_name = roster_name;
   g_party_key_went_down = input_key_went_down;
   g_party_open_dojo_pages = open_dojo_pages;
+  story_install_hooks();
 }
 
 namespace {

@@ -11,3 +11,11 @@ void cinema_draw_download_overlay();
 void cinema_draw_subtitles();
 // Reads the cinema subtitles (loading thread).
 void cinema_load_subtitles();
+
+// The story's cinema clips. Not built yet: nothing is loaded, nothing is ever pending.
+// Fetches a clip file (the loader's thread, or the caller's in the synchronous mode).
+void story_load_clip(const char* file);
+// A clip is still being fetched.
+bool story_clip_pending();
+// The fetched clip on the cinema channel.
+void story_play_clip();

@@ -325,6 +325,7 @@ void game_start_session() {
   g_mode_init_pending = 1;
   g_day_phase = 0.5f;
   g_story_card_up = 0;
+  g_story_dragons = 0;  // a session left early keeps none for the next
   setup_menu(&g_pause_menu, 5, 4,
              {{GAME_ITEM_HEADING, "GAME PAUSED"}, {GAME_ITEM_BUTTON, "RESUME GAME"},
               {GAME_ITEM_BUTTON, "CAMERA MODE :"}, {GAME_ITEM_BUTTON, "MUSIC :"},

@@ -18,6 +18,7 @@
 #include "modes/party_draw.h"
 #include "modes/soccer.h"
 #include "modes/story.h"
+#include "modes/story_draw.h"
 #include "platform/film.h"
 #include "world/camera.h"
 #include "render/display.h"

@@ -2,3 +2,4 @@
 #include "modes/secrets.h"
 
 void secret_collect(int32_t) {}
+void secret_place_pickups() {}

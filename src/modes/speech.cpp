@@ -45,3 +45,4 @@ void speech_play_recorded_line() {
   int32_t speaker = 0;
   if (const char* line = movie_take_due_line(&speaker)) say(speaker, line);
 }
+void story_master_chat() {}

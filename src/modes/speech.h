@@ -18,3 +18,5 @@ void speech_handle_chat_keys();
 void speech_say_line(int32_t k);
 // Movie playback: the script line due at this frame, said by its speaker; one a step at most.
 void speech_play_recorded_line();
+// The Master's answers to the chat line in the training scenes (his anger). Not built yet.
+void story_master_chat();

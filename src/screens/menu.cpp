@@ -43,6 +43,7 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/film_timeline.h"
 #include "world/motion.h"
 
 MenuPanel g_main_menu(SLIDE_PLAIN, nullptr);
@@ -59,8 +60,6 @@ constexpr int32_t LOGO_SLOT = 576;
 constexpr float LOGO_START_SCALE = 15.0f;
 constexpr float LOGO_SCALE_STEP = 0.25f;
 constexpr int32_t LOGO_ALPHA_STEP = 2;
-constexpr int32_t FILM_LOOP_LAST = 556;
-constexpr int32_t FILM_LOOP_FIRST = 32;
 constexpr int32_t CINEMA_FADE_MENU = 128;  // the backdrop film fades up to half
 constexpr const char* VERSION_FORMAT = "Gold build (Oct  5 2005) Full Version %0.3f";
 constexpr double VERSION_NUMBER = 2.0;
@@ -195,7 +194,7 @@ void menu_spawn_pointer() {
 }
 
 void menu_loop_backdrop_film() {
-  if (g_film_frame > FILM_LOOP_LAST) g_film_frame = FILM_LOOP_FIRST;
+  film_loop_backdrop();
 }
 
 void menu_enter_main() {

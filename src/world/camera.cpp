@@ -1,5 +1,5 @@
 // The camera's step. Fighters are read as (body_x, interpolated y of the head sprite); a
-// fighter counts as alive with health above 0 (in story state 11 the Master's body counts too).
+// fighter counts as alive with health above 0 (in story scene 5 the troll's body counts too).
 // Every entry read from the follow list is range-checked: a list of -1 frames nothing.
 #include "world/camera.h"
 
@@ -33,13 +33,12 @@ float g_cam_depth = 1.0f;
 namespace {
 
 constexpr float CAM_DT = 0.02f;
-constexpr int32_t STORY_STATE_MASTER_DOWN = 11;
-constexpr int32_t MASTER_CHARACTER = 7;
 
 bool counts_alive(const Fighter* f) {
   if (!f) return false;
   if (f->health > 0.0f) return true;
-  return g_story_state == STORY_STATE_MASTER_DOWN && !g_mode_dojo && f->character == MASTER_CHARACTER;
+  // Scene 5's troll lies down in the scene and must stay framed.
+  return g_story_state == STORY_SCENE_5 && !g_mode_dojo && f->character == STORY_CHARACTER_TROLL;
 }
 
 float fighter_x(const Fighter& f) { return static_cast<float>(f.body_x); }

@@ -11,6 +11,10 @@ bool film_timeline_tick() {
   return true;
 }
 
+void film_loop_backdrop() {
+  if (g_film_frame > FILM_LOOP_LAST) g_film_frame = FILM_LOOP_FIRST;
+}
+
 void film_timeline_reset_state() {
   g_cinema_fade = 0;
   g_film_speed = 1;

@@ -12,6 +12,11 @@ extern int32_t g_film_frame;   // the cinema film's position in film frames
 // between the letterbox bars.
 constexpr int32_t FILM_LAST_FULL_FRAME = 557;
 
+// The menu backdrop's loop: past FILM_LOOP_LAST the film starts over at FILM_LOOP_FIRST.
+constexpr int32_t FILM_LOOP_FIRST = 32;
+constexpr int32_t FILM_LOOP_LAST = 556;
+void film_loop_backdrop();
+
 // One 40-ms film tick of the timeline: g_film_frame advances by g_film_speed while
 // g_cinema_fade is above 0. False when the timeline stands still.
 bool film_timeline_tick();

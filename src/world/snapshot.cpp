@@ -181,6 +181,22 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, dragon_count, g_dragon_count)                   \
   X(int32_t, star_count, g_star_count)                       \
   X(int32_t, weapon_pickup_count, g_weapon_pickup_count)     \
+  X(int32_t, bonus_shown_ticks, g_bonus_shown_ticks)         \
+  X(int32_t, bonus_shown, g_bonus_shown)                     \
+  X(int32_t, story_state, g_story_state)                     \
+  X(uint8_t, story_enter_pending, g_story_enter_pending)     \
+  X(int32_t, story_step, g_story_step)                       \
+  X(int32_t, story_substep, g_story_substep)                 \
+  X(int32_t, tutorial_line, g_tutorial_line)                 \
+  X(int32_t, story_counter, g_story_counter)                 \
+  X(int32_t, goal_ticks, g_goal_ticks)                       \
+  X(int32_t, master_anger, g_master_anger)                   \
+  X(int32_t, story_dragons, g_story_dragons)                 \
+  X(uint8_t, story_card_up, g_story_card_up)                 \
+  X(uint8_t, story_card_ready, g_story_card_ready)           \
+  X(int32_t, secret_dialog_ticks, g_secret_dialog_ticks)     \
+  X(int32_t, cinema_volume, g_cinema_volume)                 \
+  X(int32_t, film_frame, g_film_frame)                       \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -695,7 +711,8 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.hud_show_health);  // 34
   c.put(s.hud_show_mushrooms);
   c.put(s.hud_show_butterflies);
-  c.zeros(8);   // 35 g_bonus_shown_ticks, g_bonus_shown
+  c.put(s.bonus_shown_ticks);  // 35
+  c.put(s.bonus_shown);
   // 36: the personal options are this machine's own; the compact form leaves them out so that
   // two machines differing only in them agree.
   if (c.compact) {
@@ -796,6 +813,27 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.dragon_count);
   c.put(s.star_count);
   c.put(s.weapon_pickup_count);
+  // Then the story. A machine's story past and the menu's film are its own: the compact form
+  // writes zeros in their place (as for the personal options), so they never move a dojo's
+  // checksum, and a compact restore leaves them as they are.
+  if (c.compact) {
+    c.zeros(SNAP_STORY_BYTES);
+  } else {
+    c.put(s.story_state);
+    c.put(s.story_enter_pending);
+    c.put(s.story_step);
+    c.put(s.story_substep);
+    c.put(s.tutorial_line);
+    c.put(s.story_counter);
+    c.put(s.goal_ticks);
+    c.put(s.master_anger);
+    c.put(s.story_dragons);
+    c.put(s.story_card_up);
+    c.put(s.story_card_ready);
+    c.put(s.secret_dialog_ticks);
+    c.put(s.cinema_volume);
+    c.put(s.film_frame);
+  }
 }
 
 template <class S>
@@ -1078,6 +1116,25 @@ bool check_common(const SnapshotState& s) {
   return true;
 }
 
+// The story's items index its tables and count its steps: each within what the story writes.
+bool check_story(const SnapshotState& s) {
+  // A state of the table, or the no-state value of a world built without the story.
+  if (!util_in_range(s.story_state, 0, STORY_NO_STATE)) return refuse("g_story_state", -1, "state");
+  if (s.story_enter_pending > 1) return refuse("g_story_enter_pending", -1, "flag");
+  if (!util_in_range(s.story_step, 0, 6)) return refuse("g_story_step", -1, "step");
+  if (!util_in_range(s.story_substep, 0, 5)) return refuse("g_story_substep", -1, "lesson");
+  const int32_t counts[] = {s.tutorial_line, s.story_counter, s.goal_ticks, s.master_anger};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (counts[i] < 0) return refuse("the story counters", i, "count");
+  }
+  if (!util_in_range(s.story_dragons, 0, 1)) return refuse("g_story_dragons", -1, "count");
+  if (s.story_card_up > 1 || s.story_card_ready > 1) return refuse("the story card", -1, "flag");
+  if (!util_in_range(s.bonus_shown_ticks, 0, STORY_BONUS_SHOW_STEPS)) return refuse("g_bonus_shown_ticks", -1, "ticks");
+  if (!util_in_range(s.secret_dialog_ticks, 0, 500)) return refuse("g_secret_dialog_ticks", -1, "ticks");
+  if (!util_in_range(s.cinema_volume, 0, 255)) return refuse("g_cinema_volume", -1, "volume");
+  return true;
+}
+
 bool check_state(const SnapshotState& s) {
   for (int32_t i = 0; i < MAX_ENTITIES; ++i) {
     if (!check_entity(s.entities[i], i)) return false;
@@ -1116,6 +1173,7 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
   Cursor c = {buffer, 0, true, compact};
   walk(c, g_staging);
   if (!check_state(g_staging)) return false;
+  if (!compact && !check_story(g_staging)) return false;
   // The host's game speed and update speed are lockstep state; the rest of the options stay
   // this machine's (they would be saved at exit, and a local change would read as a desync).
   if (g_net_game && !g_settings_kept) {

@@ -9,6 +9,7 @@
 #include "modes/party.h"
 #include "modes/soccer.h"
 #include "modes/stage.h"
+#include "modes/story.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -79,6 +80,7 @@ void world_reset() {
   // The stage globals and their spare word; the mode flags stay.
   g_opponent_count = g_stage_number = g_stage_intro_timer = g_stage_clear_timer = 0;
   g_time_bonus = g_bonus_awarded = g_stage_spare = 0;
+  story_clear_state();
   g_soccer_phase = SOCCER_PLAY;
   g_session_return_state = STATE_MAIN_MENU;
 

@@ -44,3 +44,10 @@ add_test(NAME modes_movie_replay_play_own_settings COMMAND movie_round_trip play
 set_tests_properties(modes_movie_replay_record PROPERTIES FIXTURES_SETUP movie_replay ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 set_tests_properties(modes_movie_replay_play modes_movie_replay_play_own_settings PROPERTIES
   FIXTURES_REQUIRED movie_replay ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+
+# Scene 1's title card in a real window with the data set.
+add_executable(story_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/story_window.cpp)
+target_link_libraries(story_window PRIVATE velmora_core)
+add_test(NAME modes_story_card_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
+          ${CMAKE_BINARY_DIR}/data)

@@ -34,6 +34,7 @@ inline void scenario_reset_globals() {
   sim_reset_all_state();
   app_install_sim_hooks();
   input_reset();
+  g_story_state = STORY_NO_STATE;  // a world of its own: no story scene runs in it
 }
 
 inline void scenario_build() {

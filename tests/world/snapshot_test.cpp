@@ -476,8 +476,8 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"infinite mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), INFINITY); }},
       {"return state 21", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), 21); }},
       {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
-      {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - 8, -1); }},
-      {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - 4, 2001); }},
+      {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 8, -1); }},
+      {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 4, 2001); }},
   };
   for (const Corruption& row : rows) {
     std::vector<uint8_t> bad = good;

@@ -36,58 +36,13 @@
 #include "sim/fighter.h"
 #include "ui/panel.h"
 #include "world/game_state.h"
+#include "window_panels.h"
 
 namespace {
 
 constexpr int32_t W = 800, H = 600;
 constexpr int32_t DEADLINE_PASSES = 30000;
 constexpr int32_t STILL_PASSES = 10;
-
-void write_tile(const std::string& data, const char* name, int32_t w, int32_t h, int32_t rim) {
-  std::string path = data + "/" + name;
-  for (char& c : path) c = c == '\\' ? '/' : c;
-  if (std::filesystem::exists(path)) return;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::vector<uint8_t> file(18 + static_cast<size_t>(w) * h * 3, 255);
-  gfx_tga_header(file.data(), w, h);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      if (x < rim || y < rim || x >= w - rim || y >= h - rim) {
-        uint8_t* p = &file[18 + (static_cast<size_t>(y) * w + x) * 3];
-        p[0] = p[1] = p[2] = 150;
-      }
-    }
-  }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                              static_cast<std::streamsize>(file.size()));
-}
-
-const TexturePlanEntry* plan_entry(int32_t slot) {
-  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
-    if (TEXTURE_PLAN[i].slot == slot) return &TEXTURE_PLAN[i];
-  }
-  return nullptr;
-}
-
-bool load_panel_textures(const std::string& data) {
-  for (int32_t slot = PANEL_FRAME_FIRST_SLOT; slot < PANEL_FRAME_FIRST_SLOT + 9; ++slot) {
-    const TexturePlanEntry* e = plan_entry(slot);
-    if (!e) return false;
-    write_tile(data, e->file, 64, 64, 2);
-    gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
-  }
-  for (int32_t slot : {PANEL_KNOB_SLOT, 593}) {
-    const TexturePlanEntry* e = plan_entry(slot);
-    if (!e) return false;
-    write_tile(data, e->file, 32, 32, 6);
-    gfx_load_texture(e->file, slot, e->full != 0, e->wrap != 0);
-  }
-  const char* flat = "Graphics\\background_graphics\\Flat_texture.tga";
-  write_tile(data, flat, 8, 8, 0);
-  gfx_load_texture_full(flat, 523);
-  gfx_flush_texture_uploads();
-  return true;
-}
 
 // The centre of the resume row as the menu lays its rows out: 32 pixels a row, the first row's
 // top 18 below the frame's top edge.
@@ -104,23 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pause_window DATA_FOLDER USER_FOLDER\n");
     return 2;
   }
-  ContentError err = {};
-  if (!content_startup(&err) || !content_mount(argv[1], argv[2], &err)) {
-    std::fprintf(stderr, "pause window: cannot mount the folders: %s\n", err.description);
-    return 1;
-  }
-  if (!window_open_game("Velmora pause", 0, W, H, 0, false) || !gfx_device_create(W, H, 0)) return 1;
-  window_show();
-  gfx_init_renderer();
-  gfx_create_fonts();
-  if (!g_font_small || !g_font_large || !load_panel_textures(argv[1])) return 1;
-
-  app_install_sim_hooks();
-  input_reset();
-  g_window_active = 1;
-  g_sim_seed = 1234;
-  g_view_seed = 1234;
-  g_player_character = 1;
+  if (!window_program_start("Velmora pause", argv[1], argv[2], W, H)) return 1;
   g_game_state = STATE_MAIN_MENU;
   ninja_start_game();
 

@@ -1,0 +1,68 @@
+// Scene 1 of the training in a real window, through the program's own fixed step and frame:
+// its title card as a player first meets it. It reports on standard output:
+//
+//   ready W X0 X8 X9     the card shows with the overlay gone and the camera arrived; the
+//                        level's width and the body x of the player, the Master and Fat Zevi
+//
+// and keeps the card up from then on (the test looks at it) until the window is closed or its
+// own deadline of passes runs out (exit 1), so a test that loses its way cannot hang it.
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/sim_link.h"
+#include "modes/game.h"
+#include "modes/story.h"
+#include "platform/content.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "render/device.h"
+#include "render/display.h"
+#include "render/font.h"
+#include "sim/fighter.h"
+#include "world/camera.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
+#include "world/scenery.h"
+#include "window_panels.h"
+
+namespace {
+constexpr int32_t W = 800, H = 600;
+constexpr int32_t DEADLINE_PASSES = 30000;
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: story_window DATA_FOLDER USER_FOLDER\n");
+    return 2;
+  }
+  if (!window_program_start("Velmora story", argv[1], argv[2], W, H)) return 1;
+  // As the scene select starts a scene: the session, then the entry state.
+  game_start_session();
+  g_story_state = STORY_SCENE_1;
+  g_game_state = STATE_PLAYING;
+
+  bool ready = false;
+  for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
+    if (app_pump_messages()) {
+      std::printf("window closed\n");
+      std::fflush(stdout);
+      return 0;
+    }
+    app_step();
+    if (ready) g_scene_title_ticks = 500;  // the card stays while the test looks at it
+    app_render_frame();
+    if (g_game_state != STATE_PLAYING) {
+      std::printf("left the game (state %d)\n", g_game_state);
+      return 1;
+    }
+    if (!ready && g_scene_title_ticks > 0 && g_cinema_fade == 0 && g_cam_tracking) {
+      ready = true;
+      std::printf("ready %d %d %d %d\n", g_level_width, g_fighters[0].body_x, g_fighters[8].body_x,
+                  g_fighters[9].body_x);
+      std::fflush(stdout);
+    }
+    app_sleep_ms(5);
+  }
+  std::printf("deadline\n");
+  return 1;
+}
