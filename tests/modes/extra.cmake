@@ -51,3 +51,4 @@ target_link_libraries(story_window PRIVATE velmora_core)
 add_test(NAME modes_story_card_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
           ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
