@@ -81,6 +81,8 @@ void world_reset() {
   g_time_bonus = g_bonus_awarded = g_stage_spare = 0;
   g_soccer_phase = SOCCER_PLAY;
   g_session_return_state = STATE_MAIN_MENU;
+  g_session_lost = 0;
+  g_last_leaver = 255;
 
   g_sim_seed = 1234;
   g_game_speed = 1.0f;
