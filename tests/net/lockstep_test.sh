@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A dojo of headless peers: a host and its guests play a number of turns; every machine's
+# "turn N hash H" log must be the same. Modes:
+#   three   host + 2 guests, 1,500 turns
+#   eight   host + 7 guests, 1,500 turns
+#   late    host + 1 guest, a second guest joins once the host has run turn 500
+#   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
+# Waits are on the peers' own lines, each with a generous upper limit.
+set -u
+peer=$1
+mode=$2
+dir=$(mktemp -d)
+export XDG_DATA_HOME=$dir/data
+mkdir -p "$XDG_DATA_HOME"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  [ -n "${KEEP_LOGS:-}" ] || rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$dir"/*.err; do echo "== $f"; tail -5 "$f"; done; exit 1; }
+
+# Waits until file holds a line matching the pattern (limit in seconds).
+wait_line() {
+  local file=$1 pattern=$2 limit=$3 i=0
+  while ! grep -q -- "$pattern" "$file" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $((limit * 10)) ] && return 1
+    sleep 0.1
+  done
+}
+
+turns=1500
+guests=2
+case $mode in
+  eight) guests=7 ;;
+  late) guests=1; turns=900 ;;
+  desync) turns=760 ;;
+esac
+
+"$peer" host $turns --linger-ms 60000 >"$dir/host.log" 2>"$dir/host.err" &
+pids+=($!)
+host_pid=$!
+wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
+port=$(sed -n 's/^port //p' "$dir/host.log")
+
+guest_pids=()
+for g in $(seq 1 $guests); do
+  extra=()
+  [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
+  "$peer" join "$port" $turns "${extra[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  pids+=($!)
+  guest_pids+=($!)
+  # Each guest is placed before the next joins, so that seats come in order.
+  wait_line "$dir/guest$g.log" '^turn ' 120 || fail "guest $g never ran a turn"
+done
+if [ "$mode" = late ]; then
+  wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
+  "$peer" join "$port" $turns >"$dir/late.log" 2>"$dir/late.err" &
+  pids+=($!)
+  guest_pids+=($!)
+fi
+
+for p in "${guest_pids[@]}"; do
+  wait "$p" || fail "a guest ended with an error"
+done
+wait_line "$dir/host.log" '^done ' 60 || fail "the host never finished"
+
+# The turns up to the last one asked for (a pass may run a few more before the peer stops).
+turns_of() { grep '^turn ' "$1" | awk -v t=$turns '$2 <= t'; }
+ref=$(turns_of "$dir/host.log")
+[ "$(echo "$ref" | wc -l)" -eq $turns ] || fail "the host ran $(echo "$ref" | wc -l) turns, not $turns"
+
+case $mode in
+  three | eight)
+    for g in $(seq 1 $guests); do
+      mine=$(turns_of "$dir/guest$g.log")
+      first=$(echo "$mine" | head -1 | cut -d' ' -f2)
+      # A guest's log equals the host's from its first turn on.
+      expect=$(echo "$ref" | awk -v f="$first" '$2 >= f')
+      [ "$mine" = "$expect" ] || fail "guest $g's log differs from the host's"
+    done
+    grep -q '^flag ' "$dir"/*.log && fail "a seat was flagged out of step"
+    ;;
+  late)
+    mine=$(turns_of "$dir/late.log")
+    first=$(echo "$mine" | head -1 | cut -d' ' -f2)
+    [ "$first" -gt 500 ] || fail "the late joiner's first turn $first does not continue the host's"
+    expect=$(echo "$ref" | awk -v f="$first" '$2 >= f')
+    [ "$mine" = "$expect" ] || fail "the late joiner's log differs from the host's"
+    grep -q '^flag ' "$dir"/*.log && fail "a seat was flagged out of step"
+    ;;
+  desync)
+    for f in host guest1 guest2; do
+      # The fault shows in the checksum of turn 701, which the host's own reaches guest 2 with
+      # turn 702: its report goes out then, and every machine has the flag by the next turn.
+      first=$(grep -m1 '^flag ' "$dir/$f.log" | cut -d' ' -f2)
+      [ -n "$first" ] && [ "$first" -ge 701 ] && [ "$first" -le 703 ] || fail "$f first flagged seat 2 at turn '$first'"
+      last=$(turns_of "$dir/$f.log" | tail -1 | cut -d' ' -f2)
+      for t in $(seq "$first" $((last - 1))); do
+        grep -q "^flag $t 2$" "$dir/$f.log" || fail "$f did not flag seat 2 at turn $t"
+      done
+      grep -qE '^flag [0-9]+ [013-7]$' "$dir/$f.log" && fail "$f flagged another seat"
+      grep -qE '^flag (([0-9]|[1-9][0-9]|[1-6][0-9][0-9])) ' "$dir/$f.log" && fail "$f flagged a seat before the fault"
+    done
+    ;;
+esac
+echo "PASS $mode: $turns turns"
