@@ -340,6 +340,8 @@ void join_on_player_info(const std::vector<uint8_t>& m) {
   net_bound_name(in.name);
   net_bound_name(in.account_name);
   SessionPlayer& p = g_session_players[s];
+  // A record for a seat already taken replaces its player; it adds nobody to the count.
+  const bool counted = seat_ok(p.seat);
   p.seat = s;
   std::memcpy(p.name, in.name, sizeof p.name);
   p.character = s + 8;
@@ -387,7 +389,7 @@ void join_on_player_info(const std::vector<uint8_t>& m) {
   puff_around_pointer(s);
   std::memcpy(g_seat_names[s], p.name, sizeof g_seat_names[s]);
   voice_start_loops();
-  g_local_players += 1;
+  if (!counted) g_local_players += 1;
   input.raw_mouse = static_cast<uint8_t>(s);
   update_player_count();
 }
@@ -438,10 +440,10 @@ void join_on_player_left(const std::vector<uint8_t>& m) {
   }
   if (g_entities[s].type == ENT_POINTER) ent_remove(g_entities[s]);
   fighter_reset(&g_fighters[s]);
+  const bool counted = seat_ok(g_session_players[s].seat);
   g_session_players[s].seat = -1;
   voice_start_loops();
-  g_local_players -= 1;
-  if (g_local_players < 0) g_local_players = 0;
+  if (counted && g_local_players > 0) g_local_players -= 1;
   g_player_inputs[s].raw_mouse = RAW_MOUSE_NONE;
   update_player_count();
 }
