@@ -266,6 +266,30 @@ TEST_F(ClientLoopbackTest, SkinBytesBehindATurnGoToTheSideBufferAsAStream) {
   EXPECT_EQ(m[0], MSG_CHAT);
 }
 
+TEST_F(ClientLoopbackTest, AMismatchOrASkippedTurnIsReportedInChat) {
+  std::vector<uint8_t> m;
+  auto next_chat = [&]() -> std::string {
+    if (!wait_on_fd(server_->fd, POLLIN, [&] {
+          sock_read_available(server_.get());
+          while (sock_take_buffered(server_.get(), &m)) {
+            if (m[0] == MSG_CHAT) return true;
+          }
+          return false;
+        })) {
+      return "";
+    }
+    return std::string(m.begin() + 2, m.end());
+  };
+  g_state_checksum = 77;
+  dispatch(turn(1, 0, {}));  // the host has no checksum yet: nothing to compare
+  const int32_t local = static_cast<int32_t>(g_state_checksum);
+  dispatch(turn(2, local + 1, {}));
+  EXPECT_EQ(next_chat(), "CHECKSUM OUT OF SYNC " + std::to_string(local) + " / " + std::to_string(local + 1) +
+                             "!" + std::string(1, '\0'));
+  dispatch(turn(5, 0, {}));
+  EXPECT_EQ(next_chat(), std::string("CHECKSUM OUT OF SYNC 3 / 5 (gameturn)!") + '\0');
+}
+
 TEST_F(ClientLoopbackTest, ClockRulesOfTheNetworkTurnPass) {
   // A guest with a message waiting and no turn due moves its clock a millisecond earlier.
   send(net_build_chat(0, "waiting"));
@@ -361,6 +385,88 @@ TEST(BanText, NameOrAddressThenNoteThenTimeLeft) {
   dojo_format_ban(e, out);
   EXPECT_EQ(std::strlen(out), 127u);
   g_turn_number = 0;
+}
+
+
+int32_t count_entities(int32_t type) {
+  int32_t n = 0;
+  for (const Entity& e : g_entities) n += e.type == type ? 1 : 0;
+  return n;
+}
+
+TEST_F(ClientTest, APlayerRecordPlacesItsSeatAndALeaveClearsIt) {
+  g_local_seat = 0;
+  SessionPlayer p;
+  net_init_player(&p);
+  std::memset(p.name, 'R', sizeof p.name);  // unterminated: byte 31 is forced to 0
+  p.seat = 3;
+  const int32_t players = g_local_players;
+  dispatch(net_build_player_info(0, p));
+  const Entity& pointer = g_entities[3];
+  EXPECT_EQ(pointer.type, ENT_POINTER);
+  EXPECT_EQ(pointer.depth.cur, 0.99f);
+  const PlayerInput& in = g_player_inputs[3];
+  EXPECT_EQ(in.x, 400.0f);
+  EXPECT_EQ(in.y_copy, 560.0f);
+  EXPECT_EQ(in.left + in.right + in.prev_left + in.prev_right, 0);
+  EXPECT_EQ(in.raw_mouse, 3);
+  EXPECT_EQ(std::strlen(g_seat_names[3]), 31u);
+  EXPECT_EQ(std::string(g_fighters[3].speech), std::string(31, 'R') + " has entered the game!!!");
+  EXPECT_EQ(count_entities(ENT_DUST_PUFF), 16);
+  EXPECT_EQ(g_local_players, players + 1);
+  EXPECT_EQ(g_session_info.players, 1);
+  // The same record again replaces the player; nobody is counted twice.
+  dispatch(net_build_player_info(0, p));
+  EXPECT_EQ(g_local_players, players + 1);
+
+  g_games_won[3] = 2;
+  dispatch(net_build_player_left(3));
+  EXPECT_NE(g_entities[3].type, ENT_POINTER);
+  EXPECT_EQ(g_fighters[3].body_type, BODY_NONE);
+  EXPECT_EQ(g_games_won[3], 0);
+  EXPECT_EQ(g_session_players[3].seat, -1);
+  EXPECT_EQ(g_player_inputs[3].raw_mouse, RAW_MOUSE_NONE);
+  EXPECT_EQ(g_local_players, players);
+  EXPECT_EQ(g_last_leaver, 3);
+  // No account name: the address, then the display name as the note.
+  EXPECT_EQ(std::string(g_log_lines[0].text), "00.00.00.00 ('" + std::string(31, 'R') + "') left the game.");
+}
+
+TEST_F(ClientTest, ARecordForNoSeatIsIgnored) {
+  SessionPlayer p;
+  net_init_player(&p);
+  p.seat = 8;
+  dispatch(net_build_player_info(0, p));
+  EXPECT_EQ(count_entities(ENT_POINTER), 0);
+  EXPECT_EQ(g_local_players, 0);
+}
+
+TEST_F(ClientTest, ConnectedIsPostedOnGuestsOnly) {
+  dispatch(net_build_accepted(0, nullptr, 0));
+  EXPECT_STREQ(g_log_lines[0].text, "Connected!");
+  msglog_reset_state();
+  g_hosting = 1;
+  dispatch(net_build_accepted(0, nullptr, 0));
+  EXPECT_STRNE(g_log_lines[0].text, "Connected!");
+  g_hosting = 0;
+}
+
+TEST_F(ClientTest, FailingToJoinOrToHostSaysSo) {
+  Connection closed;
+  ASSERT_TRUE(sock_listen(&closed, 0));
+  const uint16_t port = sock_local_port(&closed);
+  {
+    Connection taken;
+    ASSERT_TRUE(sock_listen(&taken, 0));
+    EXPECT_FALSE(dojo_open_on(sock_local_port(&taken)));
+    EXPECT_STREQ(g_log_lines[0].text, "Failed to create a server");
+    EXPECT_EQ(g_hosting.load(), 0);
+  }
+  sock_reset_connection(&closed);  // nobody listens on the port any more
+  EXPECT_FALSE(dojo_join("127.0.0.1", port, nullptr));
+  EXPECT_STREQ(g_log_lines[0].text, "Failed to join that dojo");
+  EXPECT_EQ(g_net_game, 0);
+  EXPECT_FALSE(net_has_snapshot());
 }
 
 }  // namespace
