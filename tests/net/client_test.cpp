@@ -22,6 +22,7 @@
 #include "support/program_reset.h"
 #include "ui/msglog.h"
 #include "world/game_state.h"
+#include "world/settings.h"
 #include "world/snapshot.h"
 
 namespace {
@@ -364,6 +365,26 @@ TEST_F(ClientTest, SlotAndLeaverBytesOutsideTheSeatsDoNothing) {
   dispatch(net_build_player_left(255));
   EXPECT_EQ(g_local_players, 2);
   EXPECT_EQ(g_last_leaver, 255);
+}
+
+TEST_F(ClientTest, EndingTheSessionFreesThePredictionAndPutsBackOwnSettings) {
+  // The host's game speed comes with its snapshot; this machine's own comes back at the end.
+  g_options.game_speed = 0.5f;
+  std::vector<uint8_t> block(SNAPSHOT_BYTES);
+  int32_t length = 0;
+  ASSERT_TRUE(world_serialize(block.data(), &length, false, false));
+  g_options.game_speed = 1.0f;
+  ASSERT_TRUE(world_serialize(block.data(), &length, true, false));  // sets this machine's own aside
+  ASSERT_EQ(g_options.game_speed, 0.5f);
+  net_save_snapshot();
+  occupy(4);
+  net_end_session();
+  EXPECT_FALSE(net_has_snapshot());
+  EXPECT_EQ(g_session_players[4].seat, -1);
+  EXPECT_EQ(g_net_game, 0);
+  EXPECT_EQ(g_session_running, 0);
+  EXPECT_EQ(g_options.game_speed, 1.0f);
+  EXPECT_EQ(g_net_slot, NET_NO_SLOT);
 }
 
 TEST(BanText, NameOrAddressThenNoteThenTimeLeft) {

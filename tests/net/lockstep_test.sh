@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A dojo of headless peers: a host and its guests play a number of turns; every machine's
 # "turn N hash H" log must be the same. Modes:
-#   three   host + 2 guests, 1,500 turns
+#   three   host + 2 guests, 1,500 turns, each machine with a character of its own and a fourth
+#           connection that is no client
 #   eight   host + 7 guests, 1,500 turns
 #   late    host + 1 guest, a second guest joins once the host has run turn 500
 #   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
@@ -49,6 +50,7 @@ guest_pids=()
 for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
+  [ "$mode" = three ] && extra=(--character $((g * 3)))
   "$peer" join "$port" $turns "${extra[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
   pids+=($!)
   guest_pids+=($!)

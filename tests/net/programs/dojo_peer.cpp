@@ -6,6 +6,7 @@
 //   dojo_peer host <turns> [options]
 //   dojo_peer join <port> <turns> [options]
 // options: --desync-at T (moves one particle of this machine's own fighter at turn T),
+//          --character C (this machine's own g_player_character),
 //          --linger-ms M (the host keeps serving this long after its last turn; default 20000)
 // Exit 0 once <turns> turns ran; 1 when the session was lost or the time ran out.
 #include <chrono>
@@ -87,9 +88,11 @@ int main(int argc, char** argv) {
   if (arg >= argc) return 2;
   const int32_t turns = std::atoi(argv[arg++]);
   int32_t linger_ms = 20000;
+  int32_t character = 0;
   for (; arg + 1 < argc; arg += 2) {
     if (std::strcmp(argv[arg], "--desync-at") == 0) g_desync_at = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--linger-ms") == 0) linger_ms = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--character") == 0) character = std::atoi(argv[arg + 1]);
   }
 
   sim_reset_all_state();
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
   g_sock_clock = fast_seconds;
   g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = app_time_ms();
   g_net_turn_probe = log_turn;
+  g_player_character = character;  // this machine's own choice, which no other machine knows
 
   bool ok = false;
   if (host) {
