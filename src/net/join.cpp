@@ -44,7 +44,7 @@ namespace {
 
 constexpr int32_t kSkinSlotBase = 50;     // texture slot 50 + seat: the seat's custom skin
 constexpr int32_t kUserSkinSlotBase = 34;  // texture slot of a user character: character + 34
-constexpr int32_t kPartyParty = 2;         // g_party_game of soccer
+constexpr int32_t kPartySoccer = 2;        // g_party_game of soccer
 constexpr int32_t kAppearSample = 92;
 constexpr int32_t kAppearChannel = 35;
 constexpr int32_t kLocalNoSeat = 255;
@@ -84,20 +84,14 @@ void append_text(char* out, size_t size, const char* add) {
 
 void update_player_count() { g_session_info.players = static_cast<int8_t>(dojo_count_players()); }
 
-// The team a new fighter joins: soccer balances teams 0 and 1, anything else takes the first
-// team with nobody on it.
-int32_t pick_team(int32_t seat) {
+// The team a new fighter joins, from the humanoids of each team (the new one included).
+int32_t pick_team() {
   int32_t members[8] = {};
   for (int32_t f = 0; f < FIGHTER_SLOTS; ++f) {
     const Fighter& k = g_fighters[f];
     if (k.body_type == BODY_HUMANOID && k.team >= 0 && k.team < 8) members[k.team] += 1;
   }
-  (void)seat;
-  if (g_party_game == kPartyParty) return members[0] >= members[1] ? 1 : 0;
-  for (int32_t t = 0; t < 8; ++t) {
-    if (members[t] == 0) return t;
-  }
-  return 0;
+  return dojo_pick_team(members, g_party_game);
 }
 
 }  // namespace
@@ -147,6 +141,15 @@ void dojo_format_ban(const BanEntry& e, char out[128]) {
     append_text(text, sizeof text, tail);
   }
   std::memcpy(out, text, sizeof text);
+}
+
+int32_t dojo_pick_team(const int32_t members[8], int32_t party_game) {
+  // Soccer balances teams 0 and 1; anything else takes the first team with nobody on it.
+  if (party_game == kPartySoccer) return members[0] >= members[1] ? 1 : 0;
+  for (int32_t t = 0; t < 8; ++t) {
+    if (members[t] == 0) return t;
+  }
+  return 0;
 }
 
 int32_t dojo_count_players() {
@@ -376,7 +379,7 @@ void join_on_player_info(const std::vector<uint8_t>& m) {
   const int32_t slot = fighter_spawn(BODY_HUMANOID, x, y, s, 1.0f);
   if (slot >= 0 && slot < FIGHTER_COUNT) {
     Fighter& f = g_fighters[slot];
-    f.team = pick_team(s);
+    f.team = pick_team();
     fighter_set_character(&f, s + 8);
     if (s != g_local_seat) {
       std::snprintf(f.speech, sizeof f.speech, "%s has entered the game!!!", p.name);

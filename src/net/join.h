@@ -51,6 +51,10 @@ bool dojo_open_on(uint32_t port);  // port 0: an ephemeral port (tests)
 bool dojo_join(const char* host, uint32_t port, const char* password);
 // MSG_JOIN with NET_VERSION, the local player's skin hash and the password's characters.
 void dojo_send_join(const char* password);
+// The team of a joining fighter from the humanoids on each team 0-7 (the joiner included): in
+// soccer (party game 2) team 1 while team 0 has at least as many as team 1, else team 0; in any
+// other game the first team without members, or 0 when every team has some.
+int32_t dojo_pick_team(const int32_t members[8], int32_t party_game);
 // The occupied seats; 0 outside a network game.
 int32_t dojo_count_players();
 // The seat's record filled provisionally from the local character.

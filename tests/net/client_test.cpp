@@ -387,6 +387,23 @@ TEST_F(ClientTest, EndingTheSessionFreesThePredictionAndPutsBackOwnSettings) {
   EXPECT_EQ(g_net_slot, NET_NO_SLOT);
 }
 
+TEST(JoinTeams, SoccerBalancesTwoTeamsOtherGamesTakeTheFirstEmpty) {
+  struct Row {
+    int32_t members[8];
+    int32_t game;
+    int32_t team;
+  } rows[] = {
+      {{1, 0}, 2, 1},           // the joiner alone on team 0: team 1
+      {{1, 1}, 2, 1},           // even: team 1
+      {{2, 1}, 2, 1},
+      {{1, 2}, 2, 0},           // team 1 ahead: team 0
+      {{1, 1, 0, 1}, 0, 2},     // the first empty team
+      {{0, 1}, 1, 0},
+      {{1, 1, 1, 1, 1, 1, 1, 1}, 0, 0},  // every team has members: team 0
+  };
+  for (const Row& r : rows) EXPECT_EQ(dojo_pick_team(r.members, r.game), r.team) << r.members[0] << r.members[1];
+}
+
 TEST(BanText, NameOrAddressThenNoteThenTimeLeft) {
   const uint8_t id[16] = {};
   const uint32_t ip = 10u | 0u << 8 | 0u << 16 | 7u << 24;  // 10.0.0.7 in network order
