@@ -141,7 +141,11 @@ void app_net_interpolation(float f, int32_t* turns, float* fraction) {
   const float whole = std::floor(f);
   int32_t k = util_float_to_int(whole);
   float r = f - whole;
-  if (r < 0.2f && k > 0) {
+  if (k > NET_PREDICT_MAX_TURNS) {
+    // After a stall: at most this many turns ahead, drawn as they stand.
+    k = NET_PREDICT_MAX_TURNS;
+    r = 1.0f;
+  } else if (r < 0.2f && k > 0) {
     // Just past a turn: stretch the last predicted turn instead of predicting one more.
     k -= 1;
     r += 1.0f;
@@ -282,6 +286,31 @@ bool app_pump_messages() {
 
 // ---------------------------------------------------------------- main loop
 
+bool app_net_turns() {
+  net_poll();
+  const bool network = g_net_game && g_session_running;
+  if (network) {
+    std::lock_guard<std::recursive_mutex> lock(g_game_lock);
+    net_turn_pass();
+  }
+  return network;
+}
+
+void app_net_prediction() {
+  std::lock_guard<std::recursive_mutex> lock(g_game_lock);
+  int32_t turns = 0;
+  float fraction = 1.0f;
+  // Equal clocks (before the first turn) have no turn length: the confirmed state is drawn.
+  if (g_sim_clock_ms != g_prev_sim_clock_ms) {
+    const float f = static_cast<float>(g_now_ms - g_prev_sim_clock_ms) /
+                    static_cast<float>(g_sim_clock_ms - g_prev_sim_clock_ms);
+    app_net_interpolation(f, &turns, &fraction);
+  }
+  net_predict(turns);
+  g_in_sim_step = 0;
+  g_render_fraction = fraction;
+}
+
 bool app_main_loop_pass() {
   app_check_quit_keys();
   if (app_pump_messages()) return false;
@@ -295,13 +324,8 @@ bool app_main_loop_pass() {
     app_sleep_ms(50);
   }
   app_sleep_ms(0);
-  net_poll();
-
-  const bool network = g_net_game && g_session_running;
-  if (network) {
-    std::lock_guard<std::recursive_mutex> lock(g_game_lock);
-    net_turn_pass();
-  } else {
+  const bool network = app_net_turns();
+  if (!network) {
     const int32_t step_ms = app_step_length_ms(g_game_speed);
     while (g_sim_clock_ms < g_now_ms) {
       app_step();
@@ -327,16 +351,7 @@ bool app_main_loop_pass() {
   std::unique_lock<std::recursive_mutex> frame_lock(g_game_lock, std::defer_lock);
   if (network) frame_lock.lock();
   if (network && g_prediction_on) {
-    int32_t turns = 0;
-    float fraction = 1.0f;
-    if (g_sim_clock_ms != g_prev_sim_clock_ms) {
-      const float f = static_cast<float>(g_now_ms - g_prev_sim_clock_ms) /
-                      static_cast<float>(g_sim_clock_ms - g_prev_sim_clock_ms);
-      app_net_interpolation(f, &turns, &fraction);
-    }
-    net_predict(turns);
-    g_in_sim_step = 0;
-    g_render_fraction = fraction;
+    app_net_prediction();
   } else {
     g_render_fraction = app_local_fraction(g_now_ms, g_prev_sim_clock_ms, g_sim_clock_ms);
   }

@@ -43,6 +43,11 @@ bool app_pump_messages();
 // Shift+Escape sets g_quit_requested (the Escape press count is consumed either way).
 void app_check_quit_keys();
 bool app_main_loop_pass();  // one pass; false once the loop should end
+// The network part of a pass, shared with the headless dojo peer: net_poll, then in a network
+// game the network-turn pass under g_game_lock; true when this is a network game.
+bool app_net_turns();
+// The frame's prediction pass under g_game_lock: predicted turns and the drawing fraction.
+void app_net_prediction();
 
 int32_t app_time_ms();
 // Replaces the millisecond clock (tests drive the loop with a clock of their own); null restores it.

@@ -3,6 +3,8 @@
 
 #include "modes/game.h"
 #include "modes/party.h"
+#include "net/join.h"
+#include "world/game_state.h"
 #include "world/session.h"
 
 int32_t g_dojo_page = 0;
@@ -17,11 +19,14 @@ void dojo_build_pages() {
 
 // The dojo's own description (its name, password and counts) is cleared here too once the
 // browser's records exist.
-void dojo_reset_players() { session_reset_players(); }
+void dojo_reset_players() {
+  session_reset_players();
+  join_reset_session_info();
+}
 void dojo_build_kick_list() {}
 void dojo_open_unban_page() {}
 
-void dojo_enter_front_end() {}
+void dojo_enter_front_end() { g_game_state = STATE_DOJO_BROWSER; }
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}

@@ -10,14 +10,14 @@ constexpr int32_t DOJO_PAGE_UNBAN = 17;
 
 // Sets up the dojo and builds every page menu (on entering the dojo).
 void dojo_build_pages();
-// Every session record free (seat -1, no name, no skin) for a new dojo.
+// Every session record free (seat -1, no name, no skin) and g_session_info cleared, for a new dojo.
 void dojo_reset_players();
 // The menu of the kick and ban pages: one row per remote seat, then "BACK".
 void dojo_build_kick_list();
 // The unban page: its list cleared and its "DONE" menu set up.
 void dojo_open_unban_page();
 
-// Enters the dojo front end (the caller sets the state). Not built yet.
+// Enters the multiplayer front end at its dojo list. Not built yet: the dojo browser state.
 void dojo_enter_front_end();
 void dojo_update_front_end();
 void dojo_draw_front_end();

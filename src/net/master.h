@@ -11,3 +11,7 @@ void master_start_browser_thread();
 void master_stop_browser_thread();
 // Any thread: asks the browser thread for a new master-server challenge.
 void master_request_challenge();
+// Empties the browser's server list (a new dojo starts from a fresh list).
+void master_clear_server_list();
+// Tells the master server that this machine's dojo goes away.
+void master_send_leaving();

@@ -12,7 +12,10 @@ float g_net_mouse_sensitivity = 1.0f;
 uint8_t g_session_lost = 0;
 int32_t g_session_return_state = 1;
 uint32_t g_state_checksum = 0;
-char g_seat_names[8][32] = {};  // not built yet: joining players fill it
+char g_seat_names[8][32] = {};
+int32_t g_turn_number = 0;
+uint8_t g_last_leaver = 255;
+int32_t g_session_word = 0;
 SessionPlayer g_session_players[8] = {};
 
 void session_reset_players() {
@@ -37,5 +40,8 @@ void session_reset_state() {
   g_session_return_state = 1;
   g_state_checksum = 0;
   std::memset(g_seat_names, 0, sizeof g_seat_names);
+  g_turn_number = 0;
+  g_last_leaver = 255;
+  g_session_word = 0;
   for (SessionPlayer& p : g_session_players) p = SessionPlayer{};
 }

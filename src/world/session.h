@@ -14,6 +14,9 @@ extern uint8_t g_session_lost;          // the connection was lost; the loop ret
 extern int32_t g_session_return_state;  // GameState a lost session returns to: the main menu or the dojo browser
 extern uint32_t g_state_checksum;  // hash of the simulation, sent with every input
 extern char g_seat_names[8][32];   // the seats' display names
+extern int32_t g_turn_number;      // MSG_TURNs run since the network game began; a joiner takes the host's
+extern uint8_t g_last_leaver;      // the seat that left last, 255 for none
+extern int32_t g_session_word;     // a session word carried with the turn number; nothing reads it
 
 // One dojo player as the protocol carries it (the MSG_PLAYER_INFO payload). 152 bytes.
 struct SessionPlayer {

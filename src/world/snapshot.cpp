@@ -59,6 +59,7 @@ using DrawOrder = int32_t[MAX_ENTITIES];
 using PlatformTable = int32_t[PLATFORM_WORDS];
 using SessionTable = SessionPlayer[8];
 using Floats16 = float[16];
+using SeatNames = char[8][32];
 using Floats8 = float[8];
 using Floats2 = float[2];
 using Ints16 = int32_t[16];
@@ -175,6 +176,10 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(uint8_t, cam_force_auto, g_cam_force_auto)               \
   X(int32_t, soccer_phase, g_soccer_phase)                   \
   X(int32_t, session_return_state, g_session_return_state)   \
+  X(SeatNames, seat_names, g_seat_names)                     \
+  X(uint8_t, last_leaver, g_last_leaver)                     \
+  X(int32_t, turn_number, g_turn_number)                     \
+  X(int32_t, session_word, g_session_word)                   \
   X(int32_t, egg_nest_slot, g_egg_nest_slot)                 \
   X(int32_t, wasp_nest_count, g_wasp_nest_count)             \
   X(int32_t, nest_limb_count, g_nest_limb_count)             \
@@ -774,7 +779,8 @@ void walk_common(Cursor& c, S& s) {
     c.put(s.movie_line_cursor);
   }
   c.zeros(20);  // spare
-  c.zeros(512);           // 48 g_seat_names and spare
+  c.put(s.seat_names);  // 48
+  c.zeros(256);
   c.put(s.party_game);
   c.put(s.rounds_to_win);  // 50
   c.put(s.ai_count);
@@ -788,9 +794,10 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.soccer_ai_team2);
   c.zeros(16);  // the dojo session words
   c.put(s.session_return_state);  // 53
-  c.zeros(1);   // 54 g_session_lost, this machine's own
-  c.constant(uint8_t{255});  // the network state byte: no session
-  c.zeros(8);   // 55 g_turn_number and a session word
+  c.constant(g_session_lost);  // 54: this machine's own, so written and never taken
+  c.put(s.last_leaver);
+  c.put(s.turn_number);  // 55
+  c.put(s.session_word);
   for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, IMAGE_CODEC(image_session));
   c.zeros(245);  // 57: athletics state, then the camera's lowest zoom as the 21st part
   c.put(s.cam_min_zoom);
@@ -1087,8 +1094,14 @@ bool check_common(const SnapshotState& s) {
   // The ninjas and soccer opponents index fighter slots 8 .. 7 + count.
   if (!util_in_range(s.opponent_count, 0, 7)) return refuse("g_opponent_count", -1, "count");
   if (!util_in_range(s.soccer_phase, SOCCER_PLAY, SOCCER_TEAM2_FREE_KICK)) return refuse("g_soccer_phase", -1, "phase");
-  if (!util_in_range(s.session_return_state, 0, STATE_COUNT - 1)) {
+  // A lost session returns to one of these two; any other state would strand the player.
+  if (s.session_return_state != STATE_MAIN_MENU && s.session_return_state != STATE_DOJO_BROWSER) {
     return refuse("g_session_return_state", -1, "state");
+  }
+  if (s.turn_number < 0) return refuse("g_turn_number", -1, "turn");
+  if (s.last_leaver > 7 && s.last_leaver != 255) return refuse("g_last_leaver", -1, "seat");
+  for (int32_t i = 0; i < 8; ++i) {
+    if (!terminated(s.seat_names[i], sizeof s.seat_names[i])) return refuse("g_seat_names", i, "name (unterminated)");
   }
   if (!util_in_range(s.egg_nest_slot, 0, MAX_ENTITIES - 1)) return refuse("g_egg_nest_slot", -1, "slot");
   // The mushroom grows to this scale; a non-number or nothing would never hold it.

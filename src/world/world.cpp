@@ -83,6 +83,8 @@ void world_reset() {
   story_clear_state();
   g_soccer_phase = SOCCER_PLAY;
   g_session_return_state = STATE_MAIN_MENU;
+  g_session_lost = 0;
+  g_last_leaver = 255;
 
   g_sim_seed = 1234;
   g_game_speed = 1.0f;

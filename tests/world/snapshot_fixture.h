@@ -205,7 +205,10 @@ inline void set_items(int32_t k) {
   g_cam_min_zoom = 0.6f * f;
   g_turn_step = k;
   g_soccer_phase = k == 1 ? SOCCER_TEAM1_FOULED : SOCCER_TEAM2_FREE_KICK;
-  g_session_return_state = k == 1 ? STATE_DOJO : STATE_PLAYING;
+  g_session_return_state = k == 1 ? STATE_DOJO_BROWSER : STATE_MAIN_MENU;
+  g_turn_number = 100 * k;
+  g_last_leaver = static_cast<uint8_t>(k);
+  std::snprintf(g_seat_names[2], sizeof g_seat_names[2], "seat name %d", k);
   g_egg_nest_slot = 30 * k;
   g_wasp_nest_count = k;
   g_nest_limb_count = 8 * k;

@@ -281,7 +281,10 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_MUSHROOM_AT), g_mushroom_potency);
   EXPECT_EQ(read_f32(common + COMMON_MUSHROOM_AT + 4), g_mushroom_size);
   EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), g_session_return_state);
-  EXPECT_EQ(common[COMMON_NET_STATE_AT], 255) << "no network session";
+  EXPECT_EQ(common[COMMON_NET_STATE_AT], g_last_leaver) << "the last leaver";
+  EXPECT_EQ(read_i32(common + COMMON_NET_STATE_AT + 1), g_turn_number);
+  EXPECT_STREQ(reinterpret_cast<const char*>(common + COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 2 * 32),
+               g_seat_names[2]);
   EXPECT_EQ(read_i32(b.data() + b.size() - TAIL_ACTIVE_MENU_FROM_END), -1) << "no active menu";
   const uint8_t* counts = b.data() + b.size() - TAIL_COUNTS_FROM_END;
   const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
@@ -308,7 +311,10 @@ TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
   EXPECT_STREQ(g_session_players[3].name, "player 3-1");
   EXPECT_EQ(g_ai_controllers[5].action, AI_ATTACK);
   EXPECT_EQ(g_soccer_phase, SOCCER_TEAM1_FOULED);
-  EXPECT_EQ(g_session_return_state, STATE_DOJO);
+  EXPECT_EQ(g_session_return_state, STATE_DOJO_BROWSER);
+  EXPECT_EQ(g_turn_number, 100);
+  EXPECT_EQ(g_last_leaver, 1);
+  EXPECT_STREQ(g_seat_names[2], "seat name 1");
   EXPECT_EQ(g_egg_nest_slot, 30);
   EXPECT_EQ(g_star_count, 6);
 }
@@ -475,6 +481,12 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"NaN mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), std::nanf("")); }},
       {"infinite mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), INFINITY); }},
       {"return state 21", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), 21); }},
+      {"return state playing", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), STATE_PLAYING); }},
+      {"leaver 8", "g_last_leaver", [&](auto& b) { *com(b, COMMON_SESSION_RETURN_AT + 5) = 8; }},
+      {"turn -1", "g_turn_number", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT + 6), -1); }},
+      {"unterminated seat name", "g_seat_names 7", [&](auto& b) {
+         std::memset(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 7 * 32), 'x', 32);
+       }},
       {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
       {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 8, -1); }},
       {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 4, 2001); }},

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A dojo of headless peers: a host and its guests play a number of turns; every machine's
+# "turn N hash H" log must be the same. Modes:
+#   three   host + 2 guests, 1,500 turns, each machine with a character of its own and a fourth
+#           connection that is no client
+#   eight   host + 7 guests, 1,500 turns
+#   late    host + 1 guest, a second guest joins once the host has run turn 500
+#   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
+# Waits are on the peers' own lines, each with a generous upper limit.
+set -u
+peer=$1
+mode=$2
+dir=$(mktemp -d)
+export XDG_DATA_HOME=$dir/data
+mkdir -p "$XDG_DATA_HOME"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  [ -n "${KEEP_LOGS:-}" ] || rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$dir"/*.err; do echo "== $f"; tail -5 "$f"; done; exit 1; }
+
+# Waits until file holds a line matching the pattern (limit in seconds).
+wait_line() {
+  local file=$1 pattern=$2 limit=$3 i=0
+  while ! grep -q -- "$pattern" "$file" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $((limit * 10)) ] && return 1
+    sleep 0.1
+  done
+}
+
+turns=1500
+guests=2
+case $mode in
+  eight) guests=7 ;;
+  late) guests=1; turns=900 ;;
+  desync) turns=900 ;;
+esac
+# The host may run ahead of a loaded guest: in the desync run it plays on, so that the reports
+# of a lagging guest still reach it.
+host_turns=$turns
+[ "$mode" = desync ] && host_turns=1100
+
+"$peer" host $host_turns --linger-ms 60000 >"$dir/host.log" 2>"$dir/host.err" &
+pids+=($!)
+host_pid=$!
+wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
+port=$(sed -n 's/^port //p' "$dir/host.log")
+
+guest_pids=()
+for g in $(seq 1 $guests); do
+  extra=()
+  [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
+  [ "$mode" = three ] && extra=(--character $((g * 3)))
+  "$peer" join "$port" $turns "${extra[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  pids+=($!)
+  guest_pids+=($!)
+  # Each guest is placed before the next joins, so that seats come in order.
+  wait_line "$dir/guest$g.log" '^turn ' 120 || fail "guest $g never ran a turn"
+done
+if [ "$mode" = three ]; then
+  # A fourth machine that is no client: garbage, a frame that stalls half-way, and a flood of
+  # joins. Each is cut off; the real machines play on.
+  ( exec 3<>/dev/tcp/127.0.0.1/$port && head -c 3000 /dev/urandom >&3 && sleep 30 ) 2>/dev/null &
+  pids+=($!)
+  ( exec 3<>/dev/tcp/127.0.0.1/$port && printf '\x40\x00\x00\x00\x00\xff\xd0\x07' >&3 && sleep 60 ) 2>/dev/null &
+  pids+=($!)
+  ( exec 3<>/dev/tcp/127.0.0.1/$port && for i in $(seq 1 3000); do printf '\x02\x00\x00\x00\x0f\x00' >&3 || break; done; sleep 30 ) 2>/dev/null &
+  pids+=($!)
+fi
+if [ "$mode" = late ]; then
+  wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
+  "$peer" join "$port" $turns >"$dir/late.log" 2>"$dir/late.err" &
+  pids+=($!)
+  guest_pids+=($!)
+fi
+
+for p in "${guest_pids[@]}"; do
+  wait "$p" || fail "a guest ended with an error"
+done
+wait_line "$dir/host.log" '^done ' 60 || fail "the host never finished"
+
+# The turns up to the last one asked for (a pass may run a few more before the peer stops).
+turns_of() { grep '^turn ' "$1" | awk -v t=$turns '$2 <= t'; }
+ref=$(turns_of "$dir/host.log")
+[ "$(echo "$ref" | wc -l)" -eq $turns ] || fail "the host ran $(echo "$ref" | wc -l) turns, not $turns"
+
+case $mode in
+  three | eight)
+    for g in $(seq 1 $guests); do
+      mine=$(turns_of "$dir/guest$g.log")
+      first=$(echo "$mine" | head -1 | cut -d' ' -f2)
+      # A guest's log equals the host's from its first turn on.
+      expect=$(echo "$ref" | awk -v f="$first" '$2 >= f')
+      [ "$mine" = "$expect" ] || fail "guest $g's log differs from the host's"
+    done
+    grep -q '^flag ' "$dir"/*.log && fail "a seat was flagged out of step"
+    if [ "$mode" = three ]; then
+      # The stalled frame is closed by the join time-out (60 s of the peers' fast clock).
+      for i in $(seq 1 600); do
+        cut=$(grep -c '^net: closing the connection of 127.0.0.1:' "$dir/host.err")
+        [ "$cut" -ge 3 ] && break
+        sleep 0.1
+      done
+      [ "$cut" -ge 3 ] || fail "only $cut of the 3 bad connections were cut off"
+    fi
+    ;;
+  late)
+    mine=$(turns_of "$dir/late.log")
+    first=$(echo "$mine" | head -1 | cut -d' ' -f2)
+    [ "$first" -gt 500 ] || fail "the late joiner's first turn $first does not continue the host's"
+    expect=$(echo "$ref" | awk -v f="$first" '$2 >= f')
+    [ "$mine" = "$expect" ] || fail "the late joiner's log differs from the host's"
+    grep -q '^flag ' "$dir"/*.log && fail "a seat was flagged out of step"
+    ;;
+  desync)
+    for f in host guest1 guest2; do
+      # Seat 2 and no other is flagged, never before the fault.
+      grep -qE '^flag (70[1-9]|7[1-9][0-9]|[89][0-9][0-9]|1[0-9]{3}) 2$' "$dir/$f.log" || fail "$f never flagged seat 2"
+      grep -qE '^flag [0-9]+ [013-7]$' "$dir/$f.log" && fail "$f flagged another seat"
+      grep -qE '^flag (([0-9]|[1-9][0-9]|[1-6][0-9][0-9]|700)) ' "$dir/$f.log" && fail "$f flagged a seat before the fault"
+    done
+    # The fault shows in the checksum of turn 701, which the host's reaches guest 2 with turn 702:
+    # its report goes out then (the unit tests check the text and the turn) and comes back to it
+    # behind whatever turns the server had queued for it; it goes on reporting every turn, so the
+    # flag stays (a burst of reports can leave a short gap).
+    first=$(grep -m1 '^flag ' "$dir/guest2.log" | cut -d' ' -f2)
+    flagged=$(grep -c '^flag [0-9]* 2$' "$dir/guest2.log")
+    [ $((flagged * 2)) -ge $((turns - first)) ] || fail "guest 2 flagged itself on only $flagged turns from $first"
+    ;;
+esac
+echo "PASS $mode: $turns turns"

@@ -1,0 +1,155 @@
+// One machine of a dojo, without a window: it hosts (printing "port P") or joins 127.0.0.1:P,
+// plays on a clock ten times real time through the main loop's own network part, steers its
+// seat along a figure of its own with the left button held in spans, and prints "turn N hash H"
+// after every turn it runs and "flag N S" for every seat S its message log marks out of step.
+//
+//   dojo_peer host <turns> [options]
+//   dojo_peer join <port> <turns> [options]
+// options: --desync-at T (moves one particle of this machine's own fighter at turn T),
+//          --character C (this machine's own g_player_character),
+//          --linger-ms M (the host keeps serving this long after its last turn; default 20000)
+// Exit 0 once <turns> turns ran; 1 when the session was lost or the time ran out.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "app/sim_link.h"
+#include "modes/game.h"
+#include "net/join.h"
+#include "net/net.h"
+#include "net/server.h"
+#include "platform/socket.h"
+#include "platform/input.h"
+#include "sim/cursor.h"
+#include "sim/devices.h"
+#include "sim/fighter.h"
+#include "support/sim_reset.h"
+#include "world/game_state.h"
+
+namespace {
+
+const auto g_start = std::chrono::steady_clock::now();
+int32_t fast_clock() {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
+  return static_cast<int32_t>(us.count() / 100);  // ten times real time
+}
+
+// The socket layer's clock runs as fast, so that the server's per-second budgets count game time.
+double fast_seconds() {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
+  return static_cast<double>(us.count()) / 100000.0;
+}
+
+int32_t g_desync_at = -1;
+int32_t g_turns_run = 0;
+
+void log_turn(int32_t turn, uint32_t checksum) {
+  g_turns_run += 1;
+  std::printf("turn %d hash %08x\n", turn, checksum);
+  for (int32_t s = 0; s < 8; ++s) {
+    if (g_desync_ticks[s] > 0) std::printf("flag %d %d\n", turn, s);
+  }
+  std::fflush(stdout);
+  if (turn == g_desync_at && g_local_seat >= 0 && g_local_seat < 8) {
+    // The test's fault: one particle of this machine's own fighter moves, on this machine only.
+    g_fighters[g_local_seat].particles[0].x += 3.0f;
+  }
+}
+
+// The seat's figure: a circle of its own radius and phase around the middle of the floor, the
+// left button held for 20 turns in every 40 so that fighters grab, pull and let go.
+void steer(int32_t turn) {
+  const int32_t seat = g_local_seat >= 0 && g_local_seat < 8 ? g_local_seat : 0;
+  const double a = turn * 0.07 + seat * 0.8;
+  const float tx = static_cast<float>(1600.0 + (250.0 + 40.0 * seat) * std::cos(a));
+  const float ty = static_cast<float>(450.0 + 150.0 * std::sin(a * 1.3));
+  g_mouse_dx = static_cast<int32_t>(std::lround(tx - g_net_input.x));
+  g_mouse_dy = static_cast<int32_t>(std::lround(ty - g_net_input.y));
+  g_mouse_left = (turn / 20 + seat) % 2;
+  g_mouse_right = 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: dojo_peer host <turns> | dojo_peer join <port> <turns> [options]\n");
+    return 2;
+  }
+  const bool host = std::strcmp(argv[1], "host") == 0;
+  int arg = 2;
+  const uint32_t port = host ? 0 : static_cast<uint32_t>(std::atoi(argv[arg++]));
+  if (arg >= argc) return 2;
+  const int32_t turns = std::atoi(argv[arg++]);
+  int32_t linger_ms = 20000;
+  int32_t character = 0;
+  for (; arg + 1 < argc; arg += 2) {
+    if (std::strcmp(argv[arg], "--desync-at") == 0) g_desync_at = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--linger-ms") == 0) linger_ms = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--character") == 0) character = std::atoi(argv[arg + 1]);
+  }
+
+  sim_reset_all_state();
+  app_install_sim_hooks();
+  input_reset();
+  app_set_clock(fast_clock);
+  g_sock_clock = fast_seconds;
+  g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = app_time_ms();
+  g_net_turn_probe = log_turn;
+  g_player_character = character;  // this machine's own choice, which no other machine knows
+
+  bool ok = false;
+  if (host) {
+    join_reset_session_info();
+    g_session_info.max_players = 8;
+    ok = dojo_open_on(0);
+    if (ok) {
+      std::printf("port %u\n", net_server_port());
+      std::fflush(stdout);
+    }
+  } else {
+    ok = dojo_join("127.0.0.1", port, nullptr);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "dojo_peer: could not %s\n", host ? "host" : "join");
+    return 1;
+  }
+  g_game_state = STATE_PLAYING;
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  while (g_turn_number < turns) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "dojo_peer: %d of %d turns before the time limit\n", g_turns_run, turns);
+      return 1;
+    }
+    util_fp_reset();
+    g_now_ms = app_time_ms();
+    steer(g_turn_number);
+    const bool network = app_net_turns();
+    if (!network || !g_net_game) {
+      std::fprintf(stderr, "dojo_peer: the session ended after %d turns\n", g_turns_run);
+      return 1;
+    }
+    if (g_turn_number >= turns) break;
+    app_net_prediction();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  std::printf("done %d\n", g_turns_run);
+  std::fflush(stdout);
+  if (host) {
+    // The server keeps the guests' last turns flowing until they have them.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(linger_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      net_poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  net_end_session();
+  return 0;
+}
