@@ -28,13 +28,15 @@ test: build
 
 # The programs whose threads share state under the thread sanitizer: the sound tests (loading
 # and stream threads share the mixer), the platform's (the film fetch and browser reaper
-# threads) and the program's (its loading thread).
+# threads) and the program's (its loading thread). tests/tsan.supp names the driver code whose
+# own locking the sanitizer cannot see. They run in a private network namespace, as the suite does.
 TSAN_TESTS = test_audio test_platform test_app test_net
 test-tsan: setup
 	@cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DVELMORA_TSAN=ON >/dev/null
 	@cmake --build build-tsan --target $(TSAN_TESTS)
 	@for t in $(TSAN_TESTS); do \
-	  SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t || exit 1; \
+	  SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    bash scripts/private-net build-tsan/tests/$$t || exit 1; \
 	done
 
 # Every fuzz target as a libFuzzer program (clang, with the address and undefined-behaviour
