@@ -20,6 +20,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
@@ -181,6 +182,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, dragon_count, g_dragon_count)                   \
   X(int32_t, star_count, g_star_count)                       \
   X(int32_t, weapon_pickup_count, g_weapon_pickup_count)     \
+  X(uint8_t, head_cannon_drops, g_head_cannon_drops)         \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -796,6 +798,7 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.dragon_count);
   c.put(s.star_count);
   c.put(s.weapon_pickup_count);
+  c.put(s.head_cannon_drops);  // whether a flyer shot down may drop a head cannon
 }
 
 template <class S>

@@ -25,9 +25,9 @@ constexpr int32_t SNAP_PANEL_BYTES = 2784;       // a menu panel from its slide 
 constexpr int32_t SNAP_PANEL_FULL_BYTES = 2788;  // the drawn-this-frame flag first
 constexpr int32_t SNAP_PANELS = 10;
 
-constexpr int32_t SNAP_COMMON_BYTES = 35152;
-constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021808;
-constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883472;
+constexpr int32_t SNAP_COMMON_BYTES = 35153;
+constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021809;
+constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883473;
 
 // compact false: the full form; true: the compact form. Writing (restore false) fills `buffer`
 // from its start and sets *length to the bytes written. Restoring (restore true) takes *length
