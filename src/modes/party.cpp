@@ -641,12 +641,13 @@ void party_regenerate_health() {
 }
 
 void party_spawn_crowd(int32_t n) {
-  static constexpr float kRowY[4] = {270.0f, 70.0f, -130.0f, -330.0f};
+  // The spectator reads its row's line from p1 as an integer.
+  static constexpr int32_t kRowY[4] = {270, 70, -130, -330};
   const int32_t per_row = n / 4;
   for (int32_t r = 0; r < 4; ++r) {
     for (int32_t i = 0; i < per_row; ++i) {
       const int32_t x = util_random() % 6000 - 3000;
-      ent_spawn(ENT_SPECTATOR, 0.0f, 0.0f, 3.0f + 0.5f * static_cast<float>(r), ent_word_i(x), ent_word_f(kRowY[r]),
+      ent_spawn(ENT_SPECTATOR, 0.0f, 0.0f, 3.0f + 0.5f * static_cast<float>(r), ent_word_i(x), ent_word_i(kRowY[r]),
                 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
     }
   }

@@ -21,6 +21,7 @@
 #include "sim/weapon.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/grid_search.h"
 #include "world/motion.h"
 #include "world/scenery.h"
 
@@ -28,7 +29,6 @@ AiController g_ai_controllers[AI_CONTROLLERS] = {};
 
 namespace {
 
-constexpr int32_t GRID_CHAIN_LIMIT = 2000;  // a chain looped by a reset is cut here
 constexpr float ITEM_RANGE = 400.0f;
 
 int32_t draw() { return util_random() % 1000; }
@@ -106,32 +106,6 @@ bool wrong_side_of(const AiController& ai, const Fighter& f, const Fighter& ball
   const float fx = head_x(f);
   const float bx = head_x(ball);
   return ai.team_zero ? fx > bx : fx < bx;
-}
-
-// Walks the chain of one grid cell; `match` returns true to stop at a slot.
-template <typename Match>
-int32_t walk_cell(int32_t column, int32_t row, Match match) {
-  int32_t slot = ent_grid_cell_head(column, row);
-  for (int32_t links = 0; slot >= 0 && links < GRID_CHAIN_LIMIT; ++links) {
-    if (!ent_slot_valid(slot)) return -1;
-    if (match(g_entities[slot])) return slot;
-    slot = g_entities[slot].grid_link;
-  }
-  return -1;
-}
-
-// The 3 x 3 cells around (x, y), columns outer and rows inner; the first slot that matches.
-template <typename Match>
-int32_t search_grid(int32_t x, int32_t y, Match match) {
-  const int32_t c = ent_grid_cell_x(x);
-  const int32_t r = ent_grid_cell_y(y);
-  for (int32_t i = c - 1; i <= c + 1; ++i) {
-    for (int32_t j = r - 1; j <= r + 1; ++j) {
-      const int32_t slot = walk_cell(i, j, match);
-      if (slot >= 0) return slot;
-    }
-  }
-  return -1;
 }
 
 bool is_loose_item(int32_t type) {
@@ -612,7 +586,7 @@ bool ai_find_item(AiController& ai) {
   const Fighter& f = fighter_of(ai);
   const float px = static_cast<float>(f.body_x);
   const float py = f.particles[POINT_PELVIS].y;
-  const int32_t slot = search_grid(f.body_x, util_float_to_int(py), [&](const Entity& e) {
+  const int32_t slot = ent_grid_search(f.body_x, util_float_to_int(py), [&](const Entity& e) {
     if (!is_loose_item(e.type)) return false;
     float x, y;
     entity_pos(e, &x, &y);
@@ -629,7 +603,7 @@ bool ai_find_pot(AiController& ai) {
   const BodyParticle& pelvis = f.particles[POINT_PELVIS];
   const float bx = static_cast<float>(f.body_x);
   const float neck_y = f.particles[POINT_NECK].y;
-  const int32_t slot = search_grid(util_float_to_int(pelvis.x), util_float_to_int(pelvis.y), [&](const Entity& e) {
+  const int32_t slot = ent_grid_search(util_float_to_int(pelvis.x), util_float_to_int(pelvis.y), [&](const Entity& e) {
     if (e.type != ENT_POT) return false;
     float x, y;
     entity_pos(e, &x, &y);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "modes/party.h"
+#include "sim/items.h"
 #include "world/entity.h"
 #include "world/geometry.h"
 
@@ -131,6 +132,7 @@ bool fighter_check_record(Fighter* f) {
   if (!slot_or(f->dog_target, SLOT_NONE) || !slot_or(f->dog_bite_target, SLOT_NONE)) return false;
   if (!particle_or(f->dog_bite_particle, -1)) return false;
   if (!util_in_range(f->weapon, 0, 5)) return false;
+  if (!util_in_range(f->power, POWER_NONE, POWER_LIGHTNING) || !util_in_range(f->charges, 0, POWER_CHARGES)) return false;
   if (f->dog_mode != 0 && f->dog_mode != 2) return false;
   const int32_t dog_counts[] = {f->dog_gait_ticks, f->dog_bite_ticks, f->dog_bite_cooldown};
   for (int32_t n : dog_counts) {

@@ -1,5 +1,6 @@
 // Held items, eating and the butterfly powers: the behaviours the fighter update calls in its
-// fixed order, and the start of a power. Only the power start is built yet.
+// fixed order (eat, puke, grab a bomb, grab an object, catch the butterfly, carry or throw),
+// the glow of an active power and the start of a power.
 #pragma once
 #include <cstdint>
 

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/party.h"
@@ -202,6 +203,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, secret_dialog_ticks, g_secret_dialog_ticks)     \
   X(int32_t, cinema_volume, g_cinema_volume)                 \
   X(int32_t, film_frame, g_film_frame)                       \
+  X(uint8_t, head_cannon_drops, g_head_cannon_drops)         \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -841,6 +843,7 @@ void walk_common(Cursor& c, S& s) {
     c.put(s.cinema_volume);
     c.put(s.film_frame);
   }
+  c.put(s.head_cannon_drops);  // whether a flyer shot down may drop a head cannon
 }
 
 template <class S>

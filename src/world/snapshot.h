@@ -25,10 +25,10 @@ constexpr int32_t SNAP_PANEL_BYTES = 2784;       // a menu panel from its slide 
 constexpr int32_t SNAP_PANEL_FULL_BYTES = 2788;  // the drawn-this-frame flag first
 constexpr int32_t SNAP_PANELS = 10;
 
-constexpr int32_t SNAP_STORY_BYTES = 47;  // the story's items at the end of the common part
-constexpr int32_t SNAP_COMMON_BYTES = 35152 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021808 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883472 + SNAP_STORY_BYTES;
+constexpr int32_t SNAP_STORY_BYTES = 47;  // the story's items, before the block's last byte
+constexpr int32_t SNAP_COMMON_BYTES = 35153 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021809 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883473 + SNAP_STORY_BYTES;
 
 // compact false: the full form; true: the compact form. Writing (restore false) fills `buffer`
 // from its start and sets *length to the bytes written. Restoring (restore true) takes *length

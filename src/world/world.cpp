@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
@@ -49,6 +50,7 @@ void world_reset() {
   sim_hook_menu_forget();
   game_clear_counts();
   g_egg_nest_slot = 0;
+  g_head_cannon_drops = 0;
   g_light_level[1] = 0.0f;
   g_dark_level[1] = 0.0f;
   g_day_phase = 0.0f;

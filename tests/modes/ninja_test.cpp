@@ -518,9 +518,9 @@ namespace {
 constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
 constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
 // The crowd (4 + 4) and the forced camera (1) come before the entity counting's 24 bytes and
-// the story's items.
-constexpr size_t CROWD_FROM_END = 9 + 24 + SNAP_STORY_BYTES;
-constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24 + SNAP_STORY_BYTES;
+// the story's items and the head-cannon drop flag (1).
+constexpr size_t CROWD_FROM_END = 9 + 24 + SNAP_STORY_BYTES + 1;
+constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24 + SNAP_STORY_BYTES + 1;
 
 int32_t read_i32(const uint8_t* p) {
   int32_t v;

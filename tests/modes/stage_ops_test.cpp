@@ -127,10 +127,8 @@ TEST_F(StageOps, TheCrowdStandsInFourRows) {
       if (e.type != ENT_SPECTATOR) continue;
       const int32_t row = k / c.per_row;
       ASSERT_LT(row, 4);
-      const float row_y[4] = {270.0f, 70.0f, -130.0f, -330.0f};
-      float p1;
-      std::memcpy(&p1, &e.p1, 4);
-      EXPECT_EQ(p1, row_y[row]);
+      const int32_t row_y[4] = {270, 70, -130, -330};
+      EXPECT_EQ(static_cast<int32_t>(e.p1), row_y[row]);
       EXPECT_EQ(static_cast<int32_t>(e.p0), util_rng_next(&s) % 6000 - 3000);
       float p7;
       std::memcpy(&p7, &e.p7, 4);

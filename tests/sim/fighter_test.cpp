@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim_fixture.h"
+#include "sim/items.h"
 #include "util/util_math.h"
 
 namespace {
@@ -419,6 +420,10 @@ TEST_F(Fighters, RecordCheckRejectsOutOfRangeFields) {
       {"weapon 6", [](Fighter& f) { f.weapon = 6; }},
       {"weapon -1", [](Fighter& f) { f.weapon = -1; }},
       {"dog mode 1", [](Fighter& f) { f.dog_mode = 1; }},
+      {"power 3", [](Fighter& f) { f.power = 3; }},
+      {"power -1", [](Fighter& f) { f.power = -1; }},
+      {"charges 5", [](Fighter& f) { f.charges = 5; }},
+      {"charges -1", [](Fighter& f) { f.charges = -1; }},
       {"dog gait 256", [](Fighter& f) { f.dog_gait_ticks = 256; }},
       {"dog bite ticks -1", [](Fighter& f) { f.dog_bite_ticks = -1; }},
       {"dog bite cooldown 256", [](Fighter& f) { f.dog_bite_cooldown = 256; }},
@@ -441,6 +446,8 @@ TEST_F(Fighters, RecordCheckRejectsOutOfRangeFields) {
   edge.weapon = 5;
   edge.dog_mode = 2;
   edge.dog_gait_ticks = edge.dog_bite_ticks = edge.dog_bite_cooldown = 255;
+  edge.power = POWER_LIGHTNING;
+  edge.charges = POWER_CHARGES;
   EXPECT_TRUE(fighter_check_record(&edge));
 }
 

@@ -2,6 +2,7 @@
 // that a fixture never lists globals by hand and a new global of a module is reset with it.
 #pragma once
 #include "modes/athletics.h"
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/ninja.h"
@@ -70,6 +71,7 @@ inline void sim_reset_all_state() {
   game_reset_state();
   stage_reset_state();
   party_reset_state();
+  chuchu_reset_state();
   soccer_reset_state();
   athletics_reset_state();
   story_reset_state();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
@@ -54,10 +55,11 @@ constexpr int32_t COMMON_DEAD_HEAT_AT = COMMON_ROUND_WINNER_AT + 4;  // item 51
 constexpr int32_t COMMON_GAMES_WON_AT = COMMON_ROUNDS_AT - 4 - 512 - 64;  // item 47, words 48-55
 constexpr int32_t COMMON_SEAT_CHARACTERS_AT = COMMON_GAMES_WON_AT - 3 * 64;  // item 47, words 0-15
 // The block closes with the active menu (4 bytes), the crowd and the forced camera (9), then
-// the egg nest's slot and five per-type counts (24), then the story's items.
-constexpr int32_t TAIL_STORY_FROM_END = SNAP_STORY_BYTES;
-constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24 + SNAP_STORY_BYTES;
-constexpr int32_t TAIL_COUNTS_FROM_END = 24 + SNAP_STORY_BYTES;
+// the egg nest's slot and five per-type counts (24), then the story's items, and last the
+// head-cannon drop flag (1).
+constexpr int32_t TAIL_STORY_FROM_END = SNAP_STORY_BYTES + 1;
+constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24 + SNAP_STORY_BYTES + 1;
+constexpr int32_t TAIL_COUNTS_FROM_END = 24 + SNAP_STORY_BYTES + 1;
 
 inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
 inline int32_t full_fighter_at(int32_t slot) { return FULL_FIGHTERS_AT + slot * 7912; }
@@ -215,6 +217,7 @@ inline void set_items(int32_t k) {
   g_dragon_count = k + 1;
   g_star_count = 6 * k;
   g_weapon_pickup_count = k + 2;
+  g_head_cannon_drops = static_cast<uint8_t>(k % 2);
 }
 
 // The scene: seat 0's pointer, a humanoid of seat 0, a humanoid of opponent 8 and a punch bag.

@@ -290,6 +290,7 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
                             g_star_count, g_weapon_pickup_count};
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(read_i32(counts + 4 * i), expect[i]) << "tail word " << i;
+  EXPECT_EQ(b.back(), g_head_cannon_drops);
 }
 
 TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
@@ -611,6 +612,7 @@ TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
   const Options options = g_options;
   MenuPanel menu;
   g_active_menu = &menu;
+  g_head_cannon_drops = 1;
   world_reset();
   EXPECT_EQ(g_active_menu, nullptr) << "it feeds seat 0's click guard";
   EXPECT_EQ(g_sim_seed, 1234u);
@@ -634,6 +636,7 @@ TEST_F(SnapshotTest, ResetEmptiesTheWorldAndLeavesTheSettings) {
   EXPECT_EQ(g_hud_show_health + g_hud_show_mushrooms + g_hud_show_butterflies, 3) << "every bar shows";
   EXPECT_EQ(g_soccer_phase, SOCCER_PLAY);
   EXPECT_EQ(g_egg_nest_slot, 0);
+  EXPECT_EQ(g_head_cannon_drops, 0);
   EXPECT_EQ(g_star_count + g_wasp_nest_count + g_nest_limb_count + g_dragon_count + g_weapon_pickup_count, 0);
   // The items whose owners are still to come read as those owners will reset them.
   const std::vector<uint8_t> b = write_block(false);
