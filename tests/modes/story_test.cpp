@@ -23,6 +23,9 @@
 
 namespace {
 
+// The story's items stand just before the block's last byte, the head-cannon drop flag.
+constexpr size_t STORY_FROM_END = SNAP_STORY_BYTES + 1;
+
 struct Played {
   int32_t channel, sample;
 };
@@ -779,12 +782,12 @@ TEST_F(StoryTest, TheStoryRidesInTheFullFormOnlyAndTheResetClearsIt) {
   EXPECT_EQ(write_block(true), plain_compact) << "a machine's story never moves the dojo's checksum";
   set_story_items();
   const std::vector<uint8_t> full = write_block(false);
-  const uint8_t* tail = full.data() + full.size() - SNAP_STORY_BYTES;
+  const uint8_t* tail = full.data() + full.size() - STORY_FROM_END;
   int32_t v = 0;
   std::memcpy(&v, tail, 4);
   EXPECT_EQ(v, STORY_SCENE_2);
   std::memcpy(&v, tail + SNAP_STORY_BYTES - 4, 4);
-  EXPECT_EQ(v, 1234) << "the film frame closes the block";
+  EXPECT_EQ(v, 1234) << "the film frame closes the story's items";
 
   // Restored into a changed world, every item comes back.
   story_clear_state();
@@ -824,7 +827,7 @@ TEST_F(StoryTest, ARestoreRefusesStoryItemsOutOfRange) {
   };
   for (const Bad& r : rows) {
     std::vector<uint8_t> bad = good;
-    std::memcpy(bad.data() + bad.size() - SNAP_STORY_BYTES + r.at, &r.value, static_cast<size_t>(r.size));
+    std::memcpy(bad.data() + bad.size() - STORY_FROM_END + r.at, &r.value, static_cast<size_t>(r.size));
     int32_t n = static_cast<int32_t>(bad.size());
     bad.resize(SNAPSHOT_BYTES);
     testing::internal::CaptureStderr();
