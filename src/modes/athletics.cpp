@@ -2,10 +2,12 @@
 // event's phase, then the end of an attempt, then (in the dojo) the turn rotation.
 #include "modes/athletics.h"
 
+#include <climits>
 #include <cmath>
 
 #include "modes/game.h"
 #include "modes/party.h"
+#include "modes/soccer.h"
 #include "modes/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -13,10 +15,14 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/film_timeline.h"
+#include "world/game_state.h"
 #include "world/scenery.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/sound.h"
+#include "world/spawners.h"
+#include "sim/voice.h"
 
 int32_t g_athletics_event = EVENT_SPRINT;
 int32_t g_athletics_phase = ATHLETICS_READY;
@@ -399,9 +405,7 @@ void update_results() {
   }
   if (g_athletics_reveal < 1) {
     g_athletics_reveal = 0;
-    const float x = static_cast<float>(g_level_width / 2);
-    spawn_star(x, -1330.0f);
-    spawn_star(x, -1330.0f);
+    ent_spawn_star_pair(static_cast<float>(g_level_width / 2), -1330.0f);
   }
   if (g_athletics_reveal < n) {
     const int32_t shown = athletics_index(g_athletics_ranking[athletics_index(g_athletics_reveal)]);
@@ -539,9 +543,212 @@ void athletics_rank_results() {
   for (int32_t& rank : g_athletics_hiscore_rank) rank = ATHLETICS_NO_RANK;
 }
 
-void athletics_start_game(AthleticsEvent) {}
-void athletics_update() {}
-void athletics_init() {}
+namespace {
+
+constexpr int32_t STADIUM_MAP = 256;
+constexpr int32_t MIX_ATHLETICS = 18;
+constexpr int32_t MIX_EVENT_START = 21;
+constexpr int32_t FIRST_HISCORE_TABLE = 4;  // sprint 4 .. kicking 8, final results 9
+constexpr int32_t MIDDLE_START = INT32_MIN;
+
+// Per event: the stadium's track, the help scrolls (x, topic; refused in the dojo), the start x
+// (MIDDLE_START the middle of the level), the countdown and the camera's lowest zoom (0 unchanged).
+struct EventSetup {
+  int32_t track;
+  int32_t scrolls;
+  int32_t scroll_x[3];
+  int32_t scroll_topic[3];
+  int32_t start_x;
+  int32_t timer;
+  float min_zoom;
+};
+constexpr EventSetup EVENT_SETUPS[6] = {
+    {0, 1, {-100, 0, 0}, {10, 0, 0}, -150, 300, 2.0f},
+    {2, 3, {150, 450, 750}, {11, 12, 13}, 200, 100, 6.0f},
+    {0, 1, {1000, 0, 0}, {14, 0, 0}, MIDDLE_START, 100, 4.0f},
+    {2, 1, {-100, 0, 0}, {15, 0, 0}, 200, 100, 3.0f},
+    {2, 1, {-100, 0, 0}, {16, 0, 0}, 200, 100, 3.0f},
+    {0, 0, {0, 0, 0}, {0, 0, 0}, MIDDLE_START, 300, 0.0f},
+};
+
+int32_t event_index() { return g_athletics_event >= EVENT_SPRINT && g_athletics_event <= EVENT_RESULTS ? g_athletics_event : 0; }
+
+void start_event() {
+  g_cam_tracking = 1;
+  g_athletics_phase = ATHLETICS_READY;
+  g_athletics_timer = 0;
+  g_cam_min_zoom = 0.5f;
+  g_game_play_sample(CH_EFFECT_1, SAMPLE_WELL_DONE);
+  g_fade_alpha = 255;
+  sim_event_push(SIM_EVENT_SOUND_MIX, 0, MIX_EVENT_START, 0.0f, 0.0f);
+  for (int32_t& done : g_athletics_finished) done = 0;
+  if (g_athletics_current == 0 || g_athletics_event == EVENT_SPRINT || g_athletics_event == EVENT_HIGH_JUMP) {
+    for (int32_t i = 0; i < ATHLETICS_MAX; ++i) {
+      g_athletics_result[i] = 0;
+      g_athletics_measure[i] = 0.0f;
+    }
+  }
+  g_athletics_bonus = 0.0f;
+  // The seat count may come from a snapshot or a movie file: the arrays hold eight.
+  g_athletics_competitors = g_mode_dojo ? athletics_competitor_count(g_local_players) : 1;
+  g_athletics_best = g_athletics_fouler = ATHLETICS_NONE;
+
+  const EventSetup& e = EVENT_SETUPS[event_index()];
+  g_athletics_track = e.track;
+  world_spawn_scenery_map(STADIUM_MAP);
+  ent_spawn_outdoor_backdrop();
+  if (!g_mode_dojo) {
+    for (int32_t i = 0; i < e.scrolls; ++i) {
+      ent_spawn(ENT_HELP_SCROLL, static_cast<float>(e.scroll_x[i]), 606.0f, 1.5f, ent_word_i(e.scroll_topic[i]), 0,
+                0, 0, 0, 0, 0, 0, -1);
+    }
+  }
+  g_athletics_start_x = e.start_x == MIDDLE_START ? g_level_width / 2 : e.start_x;
+  g_athletics_timer = e.timer;
+  g_hiscore_table = FIRST_HISCORE_TABLE + event_index();
+  if (e.min_zoom > 0.0f) g_cam_min_zoom = e.min_zoom;
+  if (g_athletics_event == EVENT_LONG_JUMP || g_athletics_event == EVENT_THROWING ||
+      g_athletics_event == EVENT_KICKING) {
+    g_cam_force_auto = 0;
+  }
+  g_time_bonus = 0;
+  if (g_athletics_event == EVENT_THROWING) {
+    spawn_rock();
+    g_time_bonus = THROW_CLOCK;
+  }
+  if (g_athletics_event == EVENT_KICKING) cam_follow_living_fighters();
+  g_crowd_focus_x = 1000;
+  party_spawn_crowd(32);
+  if (g_athletics_event == EVENT_RESULTS) athletics_rank_results();
+}
+
+void name_fighter(Fighter& f, const char* name) {
+  size_t i = 0;
+  for (; name[i] && i + 1 < sizeof f.display_name; ++i) f.display_name[i] = name[i];
+  f.display_name[i] = 0;
+}
+
+// A competitor's fighter as every event starts it.
+void spawn_competitor(int32_t competitor, int32_t x, float depth, int32_t character, int32_t team) {
+  const int32_t slot = fighter_spawn(BODY_HUMANOID, x, static_cast<int32_t>(FLOOR_Y), competitor, depth);
+  if (slot < 0 || slot >= FIGHTER_SLOTS) return;
+  Fighter& f = g_fighters[slot];
+  f.health = 1.0f;
+  f.mushroom = 0;
+  f.butterflies = 0;
+  f.held_ent = 0;
+  fighter_set_character(&f, character < 0 ? 0 : (character > 15 ? 15 : character));
+  f.team = team;
+  g_local_fighter = slot;
+}
+
+void init_reset_form() {
+  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
+  ent_remove_all();
+  fighter_reset_all();
+  g_fade_alpha = 0;
+  util_curve_snap(&g_fighters[current()].score_curve, 0.0f);
+  g_soccer_score1 = g_soccer_score2 = 0;
+  g_soccer_phase = SOCCER_PLAY;
+  g_soccer_timer = 300;
+  g_athletics_timer = 0;
+}
+
+void init_build_form() {
+  g_cinema_fade = 0;
+  ent_remove_all();
+  fighter_reset_all();
+  const int32_t players = athletics_competitor_count(g_local_players);
+  const float step = 1.0f / static_cast<float>(players + 1);
+  float depths[ATHLETICS_MAX] = {};
+  if (!g_mode_dojo) {
+    ent_spawn(ENT_POINTER, 800.0f, 400.0f, 1.0f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.0f), 0);
+  } else {
+    for (int32_t i = 0; i < players; ++i) {
+      if (!seat_taken(i)) continue;
+      float depth = 0.99f + static_cast<float>(i) * step;
+      if (one_at_a_time(g_athletics_event)) depth = 1.0f;
+      if (g_athletics_event == EVENT_HIGH_JUMP) depth = 0.99f + static_cast<float>(i) * 0.4f / static_cast<float>(players + 1);
+      if (g_athletics_event == EVENT_RESULTS) depth = 0.99f + static_cast<float>(i) * 0.1f;
+      depths[i] = depth;
+      ent_spawn(ENT_POINTER, 800.0f, 400.0f, depth, ent_word_i(i), 0, 0, 0, 0, 0, 0, ent_word_f(1.0f), i);
+    }
+  }
+  start_event();
+  if (!g_mode_dojo) {
+    spawn_competitor(0, g_athletics_start_x, 1.0f, g_player_character, 0);
+    if (g_local_fighter == 0) name_fighter(g_fighters[0], "PLAYER");
+  } else if (one_at_a_time(g_athletics_event)) {
+    const int32_t c = current();
+    spawn_competitor(c, g_athletics_start_x, 1.0f, g_seat_characters[c], g_seat_teams[c]);
+  } else {
+    int32_t spacing = 0;
+    if (g_athletics_event != EVENT_SPRINT) {
+      spacing = g_level_width / (players + 1);
+      g_athletics_start_x = spacing;
+    }
+    for (int32_t i = 0; i < players; ++i) {
+      if (!seat_taken(i)) continue;
+      spawn_competitor(i, g_athletics_start_x + i * spacing, depths[i] + 0.01f, g_seat_characters[i], g_seat_teams[i]);
+    }
+  }
+  if (g_athletics_event == EVENT_KICKING) {
+    g_ball_gravity = 0.4f;
+    const int32_t ball = fighter_spawn(BODY_SOCCER_BALL, 500, -4330, -1, 1.0f);
+    if (ball >= 0 && ball < FIGHTER_SLOTS) {
+      g_fighters[ball].health = 1.0f;
+      g_fighters[ball].team = 255;
+      g_ball_slot = ball;
+    }
+  }
+  voice_start_loops();
+  cam_follow_living_fighters();
+  sim_event_push(SIM_EVENT_SOUND_MIX, 0, MIX_ATHLETICS, 0.0f, 0.0f);
+}
+
+}  // namespace
+
+void athletics_start_game(AthleticsEvent event) {
+  game_start_session();
+  g_mode_athletics = 1;
+  g_mode_dojo = g_mode_ninja = g_mode_chuchu = g_mode_soccer = 0;
+  g_athletics_event = event >= EVENT_SPRINT && event <= EVENT_KICKING ? event : EVENT_SPRINT;
+  g_athletics_current = 0;
+  g_local_fighter = 0;
+  g_seat_characters[0] = g_player_character;
+  g_hiscore_back_state = STATE_SINGLE_PLAYER_MENU;
+  g_game_state = STATE_PLAYING;
+}
+
+void athletics_init() {
+  voice_stop_channels();
+  g_world_frozen = 0;
+  g_paused = 0;
+  g_cam_tracking = 1;
+  if (g_mode_fade_phase == 0) {
+    init_reset_form();
+  } else {
+    init_build_form();
+  }
+}
+
+void athletics_update() {
+  if (g_mode_init_pending) {
+    athletics_init();
+    g_mode_init_pending = 0;
+  }
+  if (!game_fade_step()) {
+    if (g_mode_fade_phase == 0) g_athletics_phase = ATHLETICS_READY;
+    return;
+  }
+  g_local_fighter = 0;
+  cursor_update(0, g_player_inputs);
+  PlayerInput& in = g_player_inputs[0];
+  const bool sprint = g_athletics_event == EVENT_SPRINT;
+  if (sprint || g_athletics_timer > 0) in.right = in.prev_right = 0;
+  if ((sprint && g_athletics_timer > 150) || (!sprint && g_athletics_timer > 0)) in.left = in.prev_left = 0;
+  athletics_update_event();
+}
 
 void athletics_update_event() {
   if (g_athletics_timer > 0) --g_athletics_timer;

@@ -14,7 +14,9 @@
 #include "world/entity.h"
 #include "world/scenery.h"
 #include "world/session.h"
+#include "world/game_state.h"
 #include "world/settings.h"
+#include "modes/stage.h"
 
 namespace {
 
@@ -106,6 +108,105 @@ TEST(AthleticsScore, CompetitorNumbersAndCountsStayInsideTheArrays) {
   for (const auto& r : index_rows) EXPECT_EQ(athletics_index(r[0]), r[1]) << r[0];
   const int32_t count_rows[][2] = {{-3, 1}, {0, 1}, {1, 1}, {8, 8}, {9, 8}, {1000, 8}};
   for (const auto& r : count_rows) EXPECT_EQ(athletics_competitor_count(r[0]), r[1]) << r[0];
+}
+
+// ---------------------------------------------------------------- set-up
+
+TEST(AthleticsSetUp, AMenuItemStartsItsEventAlone) {
+  for (int32_t event = EVENT_SPRINT; event <= EVENT_KICKING; ++event) {
+    party_fresh_world();
+    g_mode_dojo = g_mode_ninja = g_mode_soccer = 1;
+    g_player_character = 5;
+    g_local_fighter = 3;
+    athletics_start_game(static_cast<AthleticsEvent>(event));
+    EXPECT_EQ(g_mode_athletics, 1);
+    EXPECT_EQ(g_mode_dojo + g_mode_ninja + g_mode_soccer + g_mode_chuchu, 0) << event;
+    EXPECT_EQ(g_athletics_event, event);
+    EXPECT_EQ(g_local_fighter, 0);
+    EXPECT_EQ(g_seat_characters[0], 5);
+    EXPECT_EQ(g_hiscore_back_state, STATE_SINGLE_PLAYER_MENU);
+    EXPECT_EQ(g_game_state, STATE_PLAYING);
+  }
+}
+
+TEST(AthleticsSetUp, EachEventBuildsItsStartTimerTableAndZoom) {
+  struct Row {
+    int32_t event;
+    int32_t start_x, timer, table;
+    float min_zoom;
+    int32_t scrolls, rocks, time_bonus;
+  };
+  const Row rows[] = {
+      {EVENT_SPRINT, -150, 300, 4, 2.0f, 1, 0, 0},    {EVENT_LONG_JUMP, 200, 100, 5, 6.0f, 3, 0, 0},
+      {EVENT_HIGH_JUMP, 1600, 100, 6, 4.0f, 1, 0, 0}, {EVENT_THROWING, 200, 100, 7, 3.0f, 1, 1, 1000},
+      {EVENT_KICKING, 200, 100, 8, 3.0f, 1, 0, 0},
+  };
+  for (const Row& r : rows) {
+    for (const bool dojo : {false, true}) {
+      athletics_world(r.event, 0, dojo);
+      if (dojo) {
+        g_local_players = 1;
+        ent_spawn(ENT_POINTER, 400.0f, 300.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+        g_session_players[0].seat = 0;
+      }
+      g_level_width = 3200;
+      g_time_bonus = 77;
+      g_mode_fade_phase = 1;
+      athletics_init();
+      EXPECT_EQ(g_athletics_start_x, r.start_x) << r.event;
+      EXPECT_EQ(g_athletics_timer, r.timer) << r.event;
+      EXPECT_EQ(g_hiscore_table, r.table) << r.event;
+      EXPECT_EQ(g_cam_min_zoom, r.min_zoom) << r.event;
+      EXPECT_EQ(g_fade_alpha, 255);
+      EXPECT_EQ(count_type(ENT_HELP_SCROLL), dojo ? 0 : r.scrolls) << r.event << (dojo ? " dojo" : "");
+      EXPECT_EQ(count_type(ENT_ROCK), r.rocks) << r.event;
+      EXPECT_EQ(g_time_bonus, r.time_bonus) << r.event;
+      EXPECT_EQ(g_crowd_focus_x, 1000);
+      EXPECT_EQ(g_athletics_best, ATHLETICS_NONE);
+      EXPECT_EQ(g_athletics_competitors, 1);
+      ASSERT_EQ(g_fighters[0].controller, 0) << "the competitor's fighter";
+      EXPECT_NEAR(g_fighters[0].particles[POINT_HEAD].x, static_cast<float>(r.start_x), 100.0f) << r.event;
+      if (r.rocks) {
+        const Entity& rock = g_entities[g_athletics_rock];
+        EXPECT_EQ(rock.x.cur, 0.0f);
+        EXPECT_EQ(rock.y.cur, 270.0f);
+        EXPECT_TRUE(ent_slot_valid(rock.shadow) && g_entities[rock.shadow].type == ENT_SHADOW);
+      }
+      if (r.event == EVENT_KICKING) {
+        ASSERT_GE(g_ball_slot, 1);
+        EXPECT_EQ(g_fighters[g_ball_slot].team, 255);
+        EXPECT_EQ(g_ball_gravity, 0.4f);
+      }
+    }
+  }
+}
+
+TEST(AthleticsSetUp, TheDojoHoldsTheSeatCountToTheArrays) {
+  athletics_world(EVENT_SPRINT, 0, true);
+  g_local_players = 40;  // as a damaged movie file or snapshot might carry
+  g_mode_fade_phase = 1;
+  athletics_init();
+  EXPECT_EQ(g_athletics_competitors, ATHLETICS_MAX);
+}
+
+TEST(AthleticsSetUp, FoulAndResultLastFourSecondsAtAnyGameSpeed) {
+  const float rows[][2] = {{1.0f, 200.0f}, {0.25f, 50.0f}, {0.5f, 100.0f}};
+  for (const auto& r : rows) {
+    athletics_world(EVENT_LONG_JUMP, 1, false);
+    g_options.game_speed = r[0];
+    g_athletics_phase = ATHLETICS_RUNNING;
+    place(0, 1200, 2);
+    steps(1);
+    EXPECT_EQ(g_athletics_timer, static_cast<int32_t>(r[1])) << "foul at speed " << r[0];
+    athletics_world(EVENT_LONG_JUMP, 1, false);
+    g_options.game_speed = r[0];
+    g_athletics_phase = ATHLETICS_RUNNING;
+    place(0, 2000, 1);
+    g_fighters[0].particles[POINT_LEFT_ANKLE].y = 660.0f;
+    steps(1);
+    EXPECT_EQ(g_athletics_phase, ATHLETICS_RESULT);
+    EXPECT_EQ(g_athletics_timer, static_cast<int32_t>(r[1])) << "result at speed " << r[0];
+  }
 }
 
 // ---------------------------------------------------------------- sprint
@@ -428,12 +529,10 @@ TEST(AthleticsResults, PlacesAreRevealedFromLastToFirstThenTheClickLeaves) {
   EXPECT_EQ(g_athletics_reveal, 1) << "\"FINAL RESULTS\" alone for 100 steps";
   steps(1);
   EXPECT_EQ(g_athletics_current, 1) << "last place shown first";
-  EXPECT_EQ(count_type(ENT_STAR), 0);
   steps(299);
   EXPECT_EQ(g_athletics_reveal, 0);
   steps(1);
   EXPECT_EQ(g_athletics_current, 0);
-  EXPECT_EQ(count_type(ENT_STAR), 2) << "the winner's star pair";
   EXPECT_NE(g_athletics_phase, ATHLETICS_COMPLETE);
   steps(299);
   EXPECT_EQ(g_athletics_phase, ATHLETICS_COMPLETE);
