@@ -22,6 +22,7 @@
 #include "world/settings.h"
 #include "world/sound.h"
 #include "world/spawners.h"
+#include "world/stadium.h"
 #include "sim/voice.h"
 
 int32_t g_athletics_event = EVENT_SPRINT;
@@ -707,6 +708,22 @@ void init_build_form() {
 }
 
 }  // namespace
+
+void athletics_build_stadium() {
+  stadium_build(stadium_length_factor(g_athletics_track));
+  constexpr int32_t POST_KIND = 31;
+  auto post = [](float x, float y, float depth) {
+    ent_spawn(ENT_SCENERY, x, y, depth, ent_word_i(POST_KIND), ent_word_i(96), ent_word_f(1.0f), 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+  };
+  const bool line = one_at_a_time(g_athletics_event);
+  for (int32_t k = 0; k < 20; ++k) {
+    const float depth = 2.0f - 0.15f * static_cast<float>(k);
+    post(0.0f, 786.0f, depth);
+    post(static_cast<float>(g_level_width), 770.0f, depth);
+    if (line) post(LINE_X, 786.0f, depth);
+  }
+}
 
 void athletics_start_game(AthleticsEvent event) {
   game_start_session();

@@ -68,6 +68,10 @@ int32_t athletics_competitor_count(int32_t players);
 // first), the reveal from last place, the winner's game won, no high-score ranks yet.
 void athletics_rank_results();
 
+// The stadium (map 256): the shared stands for the event's track, the end posts at 0 and the
+// level width and, in the long jump, throwing and kicking, the line posts at 1000.
+void athletics_build_stadium();
+
 // One event from the games menu: session start, the athletics flag alone, the event, the
 // player's character, STATE_PLAYING. Not built yet.
 void athletics_start_game(AthleticsEvent event);

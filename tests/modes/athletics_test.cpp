@@ -13,7 +13,9 @@
 #include "sim/fighter.h"
 #include "world/entity.h"
 #include "world/scenery.h"
+#include "world/geometry.h"
 #include "world/session.h"
+#include "world/spawners.h"
 #include "world/game_state.h"
 #include "world/settings.h"
 #include "modes/stage.h"
@@ -544,3 +546,87 @@ TEST(AthleticsResults, PlacesAreRevealedFromLastToFirstThenTheClickLeaves) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- stadium
+
+namespace {
+
+struct Pieces {
+  int32_t by_set[128] = {};
+  int32_t end_scenery = 0, mirrored = 0, posts_at_0 = 0, posts_at_w = 0, posts_at_line = 0;
+};
+
+Pieces count_pieces() {
+  Pieces p;
+  for (const Entity& e : g_entities) {
+    if (e.type == ENT_STADIUM_PIECE) {
+      const int32_t set = static_cast<int32_t>(ent_float(e.p4));
+      if (set >= 0 && set < 128) ++p.by_set[set];
+    } else if (e.type == ENT_SCENERY && ent_int(e.p0) == 33) {
+      ++p.end_scenery;
+      p.mirrored += ent_float(e.p6) == 1.0f ? 1 : 0;
+    } else if (e.type == ENT_SCENERY && ent_int(e.p0) == 31) {
+      if (e.x.cur == 0.0f && e.y.cur == 786.0f) ++p.posts_at_0;
+      if (e.x.cur == static_cast<float>(g_level_width) && e.y.cur == 770.0f) ++p.posts_at_w;
+      if (e.x.cur == 1000.0f) ++p.posts_at_line;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(AthleticsStadium, EachTrackBuildsItsLengthWithItsStandsStripesAndPosts) {
+  struct Row {
+    int32_t track, event, width, f;
+    bool line_posts;
+  };
+  const Row rows[] = {{0, EVENT_SPRINT, 3200, 1, false},    {1, EVENT_HIGH_JUMP, 9600, 3, false},
+                      {2, EVENT_LONG_JUMP, 22400, 7, true}, {5, EVENT_THROWING, 6400, 2, true},
+                      {2, EVENT_KICKING, 22400, 7, true}};
+  for (const Row& r : rows) {
+    party_fresh_world();
+    g_athletics_track = r.track;
+    g_athletics_event = r.event;
+    world_spawn_scenery_map(256);
+    EXPECT_EQ(g_level_width, r.width) << "track " << r.track;
+    const Pieces p = count_pieces();
+    EXPECT_EQ(p.by_set[92], 6) << "roof layers";
+    EXPECT_EQ(p.by_set[91], 4) << "stand rows";
+    EXPECT_EQ(p.by_set[99], 2) << "track surfaces";
+    EXPECT_EQ(p.by_set[70], 26 * 2 * r.f) << "stripes, track " << r.track;
+    EXPECT_EQ(p.by_set[100] + p.by_set[122], 2) << "back walls";
+    EXPECT_EQ(p.end_scenery, 2 * (30 + 18));
+    EXPECT_EQ(p.mirrored, 30 + 18) << "the right-hand ones";
+    EXPECT_EQ(p.posts_at_0, 20);
+    EXPECT_EQ(p.posts_at_w, 20);
+    EXPECT_EQ(p.posts_at_line, r.line_posts ? 20 : 0) << "event " << r.event;
+  }
+}
+
+TEST(AthleticsStadium, TheUpperBackWallAndStripesSitWhereTheRuleSays) {
+  party_fresh_world();
+  g_platforms[3] = 55;
+  g_athletics_track = 0;
+  world_spawn_scenery_map(256);
+  EXPECT_EQ(g_platforms[3], 0) << "a map starts with no platforms";
+  int32_t walls = 0;
+  float stripe_x[2] = {};
+  int32_t stripes = 0;
+  for (const Entity& e : g_entities) {
+    if (e.type != ENT_STADIUM_PIECE) continue;
+    if (ent_float(e.p4) == 100.0f) {
+      ++walls;
+      EXPECT_EQ(ent_float(e.p0), 7296.0f);
+      EXPECT_EQ(ent_float(e.p1), 3000.0f);
+      EXPECT_EQ(ent_float(e.p2), 3.0f);
+      EXPECT_EQ(e.x.cur, 1600.0f);
+      EXPECT_EQ(e.y.cur, -1000.0f);
+      EXPECT_FLOAT_EQ(ent_float(e.p7), 1.3f);
+    }
+    if (ent_float(e.p4) == 70.0f && stripes < 2) stripe_x[stripes++] = e.x.cur;
+  }
+  EXPECT_EQ(walls, 1);
+  EXPECT_EQ(stripe_x[0], 1584.0f - 256.0f);
+  EXPECT_EQ(stripe_x[1], 1584.0f);
+}
