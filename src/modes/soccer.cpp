@@ -20,6 +20,7 @@ void soccer_start_game() {}
 void soccer_update() {}
 void soccer_draw_hud() {}
 void soccer_update_rules() {}
+void soccer_build_pitch() {}
 
 void soccer_reset_state() {
   g_soccer_phase = SOCCER_PLAY;

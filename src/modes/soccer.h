@@ -38,6 +38,8 @@ void soccer_update();
 void soccer_draw_hud();
 // The match rules of one step (goals, fouls, free kicks), shared by the dojo. Not built yet.
 void soccer_update_rules();
+// The pitch (map 255): the shared stadium with goals. Not built yet.
+void soccer_build_pitch();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void soccer_reset_state();

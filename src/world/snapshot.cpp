@@ -20,6 +20,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "modes/athletics.h"
 #include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/movie.h"
@@ -164,6 +165,30 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, round_intro_timer, g_round_intro_timer)         \
   X(SessionTable, session_players, g_session_players)        \
   X(float, cam_min_zoom, g_cam_min_zoom)                     \
+  X(int32_t, athletics_event, g_athletics_event)             \
+  X(int32_t, athletics_phase, g_athletics_phase)             \
+  X(int32_t, athletics_timer, g_athletics_timer)             \
+  X(int32_t, athletics_competitors, g_athletics_competitors) \
+  X(int32_t, athletics_current, g_athletics_current)         \
+  X(Ints8, athletics_finished, g_athletics_finished)         \
+  X(Floats8, athletics_clock, g_athletics_clock)             \
+  X(Floats8, athletics_measure, g_athletics_measure)         \
+  X(Ints8, athletics_result, g_athletics_result)             \
+  X(Ints8, athletics_points, g_athletics_points)             \
+  X(Ints8, athletics_fouls, g_athletics_fouls)               \
+  X(int32_t, athletics_best, g_athletics_best)               \
+  X(int32_t, athletics_fouler, g_athletics_fouler)           \
+  X(float, athletics_bonus, g_athletics_bonus)               \
+  X(int32_t, athletics_rounds, g_athletics_rounds)           \
+  X(int32_t, athletics_rounds_done, g_athletics_rounds_done) \
+  X(int32_t, athletics_track, g_athletics_track)             \
+  X(int32_t, athletics_start_x, g_athletics_start_x)         \
+  X(int32_t, athletics_rock, g_athletics_rock)               \
+  X(Ints8, athletics_ranking, g_athletics_ranking)           \
+  X(int32_t, athletics_reveal, g_athletics_reveal)           \
+  X(int32_t, athletics_reveal_timer, g_athletics_reveal_timer) \
+  X(Ints8, athletics_hiscore_rank, g_athletics_hiscore_rank) \
+  X(uint8_t, athletics_waiting, g_athletics_waiting)         \
   X(int32_t, turn_step, g_turn_step)                         \
   X(int32_t, opponent_count, g_opponent_count)               \
   X(int32_t, stage_number, g_stage_number)                   \
@@ -801,9 +826,35 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.turn_number);  // 55
   c.put(s.session_word);
   for (SessionPlayer& p : s.session_players) c.record(p, 152, 0, IMAGE_CODEC(image_session));
-  c.zeros(245);  // 57: athletics state, then the camera's lowest zoom as the 21st part
-  c.put(s.cam_min_zoom);
-  c.zeros(81);
+  // 57: the athletics state in 28 parts, the camera's lowest zoom the 21st. Parts 24, 25 and 27
+  // are unused and stay zero.
+  c.put(s.athletics_event);        // 1
+  c.put(s.athletics_clock);        // 2
+  c.put(s.athletics_phase);        // 3
+  c.put(s.athletics_timer);        // 4
+  c.put(s.athletics_competitors);  // 5
+  c.put(s.athletics_measure);      // 6
+  c.put(s.athletics_current);      // 7
+  c.put(s.athletics_best);         // 8
+  c.put(s.athletics_result);       // 9
+  c.put(s.athletics_fouler);       // 10
+  c.put(s.athletics_bonus);        // 11
+  c.put(s.athletics_rounds);       // 12
+  c.put(s.athletics_rounds_done);  // 13
+  c.put(s.athletics_points);       // 14
+  c.put(s.athletics_fouls);        // 15
+  c.put(s.athletics_finished);     // 16
+  c.put(s.athletics_waiting);      // 17
+  c.put(s.athletics_track);        // 18
+  c.put(s.athletics_start_x);      // 19
+  c.put(s.athletics_rock);         // 20
+  c.put(s.cam_min_zoom);           // 21
+  c.put(s.athletics_reveal);       // 22
+  c.put(s.athletics_reveal_timer); // 23
+  c.zeros(8);                      // 24, 25
+  c.put(s.athletics_ranking);      // 26
+  c.zeros(1);                      // 27
+  c.put(s.athletics_hiscore_rank); // 28
   c.zeros(10240);  // 58 g_ban_list
   c.put(s.entity_grid);  // 59
   c.zeros(8);      // 60 spare
@@ -1059,6 +1110,33 @@ bool check_party(const SnapshotState& s) {
   return true;
 }
 
+// The athletics numbers index arrays of eight and drive the event's loops; they come from a host.
+bool check_athletics(const SnapshotState& s) {
+  if (!util_in_range(s.athletics_event, EVENT_SPRINT, EVENT_RESULTS)) return refuse("g_athletics_event", -1, "event");
+  const int32_t phase = s.athletics_phase;
+  if (!util_in_range(phase, ATHLETICS_READY, ATHLETICS_HISCORE_SHOWN) && phase != ATHLETICS_COMPLETE) {
+    return refuse("g_athletics_phase", -1, "phase");
+  }
+  if (!util_in_range(s.athletics_competitors, 0, ATHLETICS_MAX)) return refuse("g_athletics_competitors", -1, "count");
+  if (!util_in_range(s.athletics_current, 0, ATHLETICS_MAX - 1)) return refuse("g_athletics_current", -1, "competitor");
+  const int32_t who[] = {s.athletics_best, s.athletics_fouler};
+  for (int32_t i = 0; i < 2; ++i) {
+    if (!util_in_range(who[i], 0, ATHLETICS_MAX - 1) && who[i] != ATHLETICS_NONE) {
+      return refuse("the athletics best and fouler", i, "competitor");
+    }
+  }
+  if (!util_in_range(s.athletics_rounds, 1, ATHLETICS_MAX_ROUNDS)) return refuse("g_athletics_rounds", -1, "rounds");
+  if (!std::isfinite(s.athletics_bonus)) return refuse("g_athletics_bonus", -1, "value");
+  for (int32_t i = 0; i < ATHLETICS_MAX; ++i) {
+    if (!util_in_range(s.athletics_fouls[i], 0, ATHLETICS_MAX_FOULS)) return refuse("g_athletics_fouls", i, "count");
+    if (!util_in_range(s.athletics_ranking[i], 0, ATHLETICS_MAX - 1)) return refuse("g_athletics_ranking", i, "competitor");
+    if (!util_in_range(s.athletics_hiscore_rank[i], 0, ATHLETICS_NO_RANK)) return refuse("g_athletics_hiscore_rank", i, "rank");
+    if (!std::isfinite(s.athletics_clock[i])) return refuse("g_athletics_clock", i, "value");
+    if (!std::isfinite(s.athletics_measure[i])) return refuse("g_athletics_measure", i, "value");
+  }
+  return true;
+}
+
 bool check_common(const SnapshotState& s) {
   if (!util_in_range(s.game_state, 0, STATE_COUNT - 1)) return refuse("g_game_state", -1, "state");
   if (!util_in_range(s.level_width, 1, 1000000)) return refuse("g_level_width", -1, "width");
@@ -1121,7 +1199,7 @@ bool check_common(const SnapshotState& s) {
     if (!util_in_range(s.seat_teams[i], -1, 15)) return refuse("g_seat_teams", i, "team");
     if (!util_in_range(s.seat_characters[i], 0, 15)) return refuse("g_seat_characters", i, "character");
   }
-  if (!check_party(s)) return false;
+  if (!check_party(s) || !check_athletics(s)) return false;
   for (int32_t i = 0; i < 8; ++i) {
     const SessionPlayer& p = s.session_players[i];
     if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {

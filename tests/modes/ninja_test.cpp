@@ -60,7 +60,7 @@ TEST_F(Ninja, AnEarlierModeFlagKeepsTheNinjaUpdateFromRunning) {
     uint8_t* flag;
     int32_t alpha_after;
   };
-  const Case earlier[] = {{&g_mode_athletics, 40}, {&g_mode_dojo, 30}, {&g_mode_chuchu, 40}, {&g_mode_soccer, 40}};
+  const Case earlier[] = {{&g_mode_athletics, 80}, {&g_mode_dojo, 30}, {&g_mode_chuchu, 40}, {&g_mode_soccer, 40}};
   for (const Case& c : earlier) {
     ninja_fresh_world();
     ninja_start_game();
@@ -412,6 +412,7 @@ TEST_F(Ninja, TheBuildPlacesTheNinjasWhereTheSeedSays) {
 TEST_F(Ninja, ANarrowLevelStillPlacesTheNinjas) {
   start_to_running_step_1();
   g_level_width = 900;
+  g_stage_number = 0;  // a stage without a scenery map: the map builder would set its own width
   g_mode_init_pending = 1;
   ninja_setup_stage();
   g_mode_init_pending = 0;

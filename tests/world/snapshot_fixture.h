@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modes/athletics.h"
 #include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/party.h"
@@ -43,6 +44,7 @@ constexpr int32_t COMMON_FIRST_GRID_AT = 5326;
 constexpr int32_t COMMON_OPTIONS_AT = 5413;
 constexpr int32_t COMMON_SESSION_AT = 6417;
 constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
+constexpr int32_t COMMON_ATHLETICS_AT = 7633;  // item 57
 constexpr int32_t COMMON_TURN_STEP_AT = 35111;
 constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
 constexpr int32_t COMMON_SOCCER_PHASE_AT = 5538;                     // item 44, word 8
@@ -205,6 +207,32 @@ inline void set_items(int32_t k) {
     p.user_id[5] = static_cast<uint8_t>(k);
   }
   g_cam_min_zoom = 0.6f * f;
+  g_athletics_event = k % 6;
+  g_athletics_phase = k % 6;
+  g_athletics_timer = 7 * k;
+  g_athletics_competitors = k % 9;
+  g_athletics_current = k % 8;
+  for (int32_t i = 0; i < 8; ++i) {
+    g_athletics_finished[i] = (k + i) & 1;
+    g_athletics_clock[i] = 0.5f * f + static_cast<float>(i);
+    g_athletics_measure[i] = 0.25f * f + static_cast<float>(i);
+    g_athletics_result[i] = 100 * k + i;
+    g_athletics_points[i] = 1000 * k + i;
+    g_athletics_fouls[i] = (k + i) % 4;
+    g_athletics_ranking[i] = (k + i) % 8;
+    g_athletics_hiscore_rank[i] = (k + i) % 17;
+  }
+  g_athletics_best = k % 8;
+  g_athletics_fouler = 255;
+  g_athletics_bonus = 1.5f * f;
+  g_athletics_rounds = 1 + k % 16;
+  g_athletics_rounds_done = k;
+  g_athletics_track = k % 6;
+  g_athletics_start_x = 50 * k;
+  g_athletics_rock = 100 + k;
+  g_athletics_reveal = k % 9;
+  g_athletics_reveal_timer = 3 * k;
+  g_athletics_waiting = static_cast<uint8_t>(k & 1);
   g_turn_step = k;
   g_soccer_phase = k == 1 ? SOCCER_TEAM1_FOULED : SOCCER_TEAM2_FREE_KICK;
   g_session_return_state = k == 1 ? STATE_DOJO_BROWSER : STATE_MAIN_MENU;

@@ -259,6 +259,23 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_f32(common + COMMON_OPTIONS_AT + 16), g_options.game_speed);
   EXPECT_EQ(read_i32(common + COMMON_SESSION_AT + 152 + 32), g_session_players[1].seat);
   EXPECT_EQ(read_f32(common + COMMON_CAM_MIN_ZOOM_AT), g_cam_min_zoom);
+  // Item 57: the athletics state around the camera's lowest zoom, in its written order.
+  const uint8_t* ath = common + COMMON_ATHLETICS_AT;
+  EXPECT_EQ(read_i32(ath), g_athletics_event);
+  EXPECT_EQ(read_f32(ath + 4 + 4 * 7), g_athletics_clock[7]);
+  EXPECT_EQ(read_i32(ath + 36), g_athletics_phase);
+  EXPECT_EQ(read_f32(ath + 48 + 4 * 2), g_athletics_measure[2]);
+  EXPECT_EQ(read_i32(ath + 84), g_athletics_best);
+  EXPECT_EQ(read_i32(ath + 88 + 4 * 5), g_athletics_result[5]);
+  EXPECT_EQ(read_f32(ath + 124), g_athletics_bonus);
+  EXPECT_EQ(read_i32(ath + 136 + 4 * 3), g_athletics_points[3]);
+  EXPECT_EQ(ath[232], g_athletics_waiting);
+  EXPECT_EQ(read_i32(ath + 241), g_athletics_rock);
+  EXPECT_EQ(read_i32(ath + 249), g_athletics_reveal);
+  EXPECT_EQ(read_i32(ath + 257), 0) << "part 24 is unused";
+  EXPECT_EQ(read_i32(ath + 265 + 4 * 4), g_athletics_ranking[4]);
+  EXPECT_EQ(ath[297], 0) << "part 27 is unused";
+  EXPECT_EQ(read_i32(ath + 298 + 4 * 6), g_athletics_hiscore_rank[6]);
   EXPECT_EQ(read_i32(common + COMMON_TURN_STEP_AT), g_turn_step);
   EXPECT_EQ(read_i32(common + COMMON_SOCCER_PHASE_AT), g_soccer_phase);
   EXPECT_EQ(read_i32(common + COMMON_ROUND_WINNER_AT), g_round_winner);
@@ -419,6 +436,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
   auto ent = [](std::vector<uint8_t>& b, int32_t slot, int32_t off) { return b.data() + full_entity_at(slot) + off; };
   auto fig = [](std::vector<uint8_t>& b, int32_t slot, int32_t off) { return b.data() + full_fighter_at(slot) + off; };
   auto com = [](std::vector<uint8_t>& b, int32_t off) { return b.data() + FULL_COMMON_AT + off; };
+  auto ath = [](std::vector<uint8_t>& b, int32_t off) { return b.data() + FULL_COMMON_AT + COMMON_ATHLETICS_AT + off; };
   const Corruption rows[] = {
       {"one byte short", "bytes", [](std::vector<uint8_t>& b) { b.pop_back(); }},
       {"one byte long", "bytes", [](std::vector<uint8_t>& b) { b.push_back(0); }},
@@ -489,8 +507,23 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
          std::memset(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 7 * 32), 'x', 32);
        }},
       {"egg nest slot 2000", "g_egg_nest_slot", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END, 2000); }},
-      {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 8, -1); }},
-      {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - SNAP_STORY_BYTES - 4, 2001); }},
+      {"negative star count", "the entity counts 3", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END + 4 + 12, -1); }},
+      {"weapon pickups 2001", "the entity counts 4", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END + 4 + 16, 2001); }},
+      {"athletics event 6", "g_athletics_event", [&](auto& b) { write_i32(ath(b, 0), 6); }},
+      {"athletics phase 6", "g_athletics_phase", [&](auto& b) { write_i32(ath(b, 36), 6); }},
+      {"athletics phase 254", "g_athletics_phase", [&](auto& b) { write_i32(ath(b, 36), 254); }},
+      {"9 competitors", "g_athletics_competitors", [&](auto& b) { write_i32(ath(b, 44), 9); }},
+      {"current competitor 8", "g_athletics_current", [&](auto& b) { write_i32(ath(b, 80), 8); }},
+      {"best 8", "best and fouler 0", [&](auto& b) { write_i32(ath(b, 84), 8); }},
+      {"fouler -1", "best and fouler 1", [&](auto& b) { write_i32(ath(b, 120), -1); }},
+      {"NaN bonus", "g_athletics_bonus", [&](auto& b) { write_f32(ath(b, 124), std::nanf("")); }},
+      {"rounds 0", "g_athletics_rounds", [&](auto& b) { write_i32(ath(b, 128), 0); }},
+      {"rounds 17", "g_athletics_rounds", [&](auto& b) { write_i32(ath(b, 128), 17); }},
+      {"4 fouls", "g_athletics_fouls 2", [&](auto& b) { write_i32(ath(b, 168 + 8), 4); }},
+      {"ranking entry 8", "g_athletics_ranking 1", [&](auto& b) { write_i32(ath(b, 265 + 4), 8); }},
+      {"rank 17", "g_athletics_hiscore_rank 0", [&](auto& b) { write_i32(ath(b, 298), 17); }},
+      {"infinite clock", "g_athletics_clock 3", [&](auto& b) { write_f32(ath(b, 4 + 12), INFINITY); }},
+      {"NaN measure", "g_athletics_measure 7", [&](auto& b) { write_f32(ath(b, 48 + 28), std::nanf("")); }},
   };
   for (const Corruption& row : rows) {
     std::vector<uint8_t> bad = good;
