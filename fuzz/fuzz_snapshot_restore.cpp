@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static std::vector<uint8_t> block(SNAPSHOT_BYTES);
   const size_t n = size < block.size() ? size : block.size();
-  std::memcpy(block.data(), data, n);
+  if (n > 0) std::memcpy(block.data(), data, n);  // an empty input may come as a null pointer
   int32_t length = static_cast<int32_t>(n);
   world_serialize(block.data(), &length, true, false);
   return 0;
