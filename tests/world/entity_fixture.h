@@ -106,3 +106,24 @@ class EntityTest : public ::testing::Test {
     g_world_sprite_sink = nullptr;
   }
 };
+
+// Entity updates as the fixed step runs them: inside a step, the simulation stream seeded with
+// `seed`, and `update` marking the slot it updates so that a full pool never recycles it.
+template <uint32_t seed>
+class InStepEntityTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    g_in_sim_step = 1;
+    g_sim_seed = seed;
+  }
+  void TearDown() override {
+    g_in_sim_step = 0;
+    EntityTest::TearDown();
+  }
+  static void update(int32_t slot) {
+    g_ent_updating = slot;
+    ent_update(g_entities[slot]);
+    g_ent_updating = -1;
+  }
+};

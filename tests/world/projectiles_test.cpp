@@ -35,22 +35,8 @@ const SimEvent* flash_of(int32_t fighter) {
   return nullptr;
 }
 
-class Projectiles : public EntityTest {
+class Projectiles : public InStepEntityTest<777u> {
  protected:
-  void SetUp() override {
-    EntityTest::SetUp();
-    g_in_sim_step = 1;
-    g_sim_seed = 777;
-  }
-  void TearDown() override {
-    g_in_sim_step = 0;
-    EntityTest::TearDown();
-  }
-  static void update(int32_t slot) {
-    g_ent_updating = slot;
-    ent_update(g_entities[slot]);
-    g_ent_updating = -1;
-  }
   // Updates until the entity is gone; the number of updates, at most `limit`.
   static int32_t life(int32_t slot, int32_t limit) {
     const int32_t type = g_entities[slot].type;

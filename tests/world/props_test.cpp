@@ -35,23 +35,7 @@ int32_t sounds_played() {
   return n;
 }
 
-class Props : public EntityTest {
- protected:
-  void SetUp() override {
-    EntityTest::SetUp();
-    g_in_sim_step = 1;
-    g_sim_seed = 4321;
-  }
-  void TearDown() override {
-    g_in_sim_step = 0;
-    EntityTest::TearDown();
-  }
-  static void update(int32_t slot) {
-    g_ent_updating = slot;
-    ent_update(g_entities[slot]);
-    g_ent_updating = -1;
-  }
-};
+class Props : public InStepEntityTest<4321u> {};
 
 // ---------------------------------------------------------------- pot
 
