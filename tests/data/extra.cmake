@@ -21,4 +21,4 @@ target_compile_definitions(test_data_window PRIVATE
   VELMORA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
 add_dependencies(test_data_window velmora_data)
 gtest_discover_tests(test_data_window DISCOVERY_MODE PRE_TEST
-  PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen" RUN_SERIAL TRUE TIMEOUT 300)
+  PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen${GL_NO_LEAK_SCAN}" RUN_SERIAL TRUE TIMEOUT 300)
