@@ -78,14 +78,6 @@ int32_t spawn(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint
   return ent_spawn_effect(type, x, y, depth, p0, p1, p2, p3, p4);
 }
 
-// `n` spawns of one effect at one point. A spawn a full pool refuses changes nothing and draws
-// nothing, so every later one in the same update would be refused as well: the loop stops.
-void spawn_many(int32_t n, int32_t type, float x, float y, float depth) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (spawn(type, x, y, depth) < 0) return;
-  }
-}
-
 // The flip that follows a horizontal velocity: 0 moving right, 1 moving left, kept at rest.
 void flip_by(Entity& e, float vx) {
   if (vx > 0.0f) e.flip_x = 0;
@@ -327,14 +319,14 @@ void update_wasp_nest(Entity& e) {
   e.max_speed = 64.0f;
   if (e.ground_steps < 2) return;
   spawn(ENT_EXPLOSION, e.x.cur, e.y.cur, e.depth.cur, ent_word_i(0), ent_word_i(255), ent_word_f(-1.0f));
-  spawn_many(64, ENT_BOMB_SHARD, e.x.cur, e.y.cur, e.depth.cur);
+  ent_spawn_effects(64, ENT_BOMB_SHARD, e.x.cur, e.y.cur, e.depth.cur);
   play_at(CH_EFFECT_1, SAMPLE_EXPLOSION, e);
   ent_remove(e);
 }
 
 // ---------------------------------------------------------------- egg
 
-// Adds nothing to g_nest_limb_count, whatever the Part says: that counter counts the limb
+// Adds nothing to g_nest_limb_count: that counter counts the limb
 // sprites of wasps'-nest bodies, and the story and the falling-objects game wait for it to
 // reach 0.
 void init_dragon_egg(Entity& e) {
@@ -401,7 +393,7 @@ void update_dragon_egg(Entity& e) {
   if (e.health > 0.0f) return;
   ent_spawn_dust(e.x.cur, e.y.cur, e.depth.cur, 128, 255, 255.0f, 255.0f);
   play_at(CH_EFFECT_2, SAMPLE_BREAK_VASE, e);
-  spawn_many(128, ENT_POT_SHARD, e.x.cur, e.y.cur, e.depth.cur);
+  ent_spawn_effects(128, ENT_POT_SHARD, e.x.cur, e.y.cur, e.depth.cur);
   ent_remove(e);
 }
 
