@@ -147,11 +147,15 @@ TEST(AiCreatures, AnOpponentNearTheFollowedButterflyCatchesIt) {
   bool chased = false;
   int32_t k = 0;
   for (; k < 30000 && f.butterflies == 0; ++k) {
-    // The followed butterfly kept beside the opponent's head.
-    const Entity* b = ent_at(g_followed_entity);
+    // The followed butterfly kept beside the opponent's head until it goes for it.
+    Entity* b = ent_at(g_followed_entity);
+    const float x = f.particles[POINT_HEAD].x + 100.0f;
+    const float y = f.particles[POINT_HEAD].y - 100.0f;
     if (!b || b->type != ENT_BUTTERFLY) {
-      ent_spawn(ENT_BUTTERFLY, f.particles[POINT_HEAD].x + 100.0f, f.particles[POINT_HEAD].y - 100.0f, f.depth, 0, 0,
-                0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+      ent_spawn(ENT_BUTTERFLY, x, y, f.depth, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+    } else if (g_ai_controllers[AI].action != AI_CATCH_BUTTERFLY) {
+      b->x = {x, x};
+      b->y = {y, y};
     }
     step();
     chased = chased || g_ai_controllers[AI].action == AI_CATCH_BUTTERFLY;
