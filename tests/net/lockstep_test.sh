@@ -39,12 +39,14 @@ case $mode in
   late) guests=1; turns=900 ;;
   desync) turns=900 ;;
 esac
-# The host may run ahead of a loaded guest: in the desync run it plays on, so that the reports
-# of a lagging guest still reach it.
-host_turns=$turns
-[ "$mode" = desync ] && host_turns=1100
+# The host paces the game alone and never waits for its guests. A desync run plays at twice
+# real time (20 ms a turn), so that every guest runs each turn as it comes and a report sent
+# every turn reaches every machine every turn; the other runs play at ten times real time.
+rate=10
+[ "$mode" = desync ] && rate=2
+common=(--clock-rate ${CLOCK_RATE:-$rate})
 
-"$peer" host $host_turns --linger-ms 60000 >"$dir/host.log" 2>"$dir/host.err" &
+"$peer" host $turns --linger-ms 60000 "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
 pids+=($!)
 host_pid=$!
 wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
@@ -55,7 +57,7 @@ for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
-  "$peer" join "$port" $turns "${extra[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  "$peer" join "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
   pids+=($!)
   guest_pids+=($!)
   # Each guest is placed before the next joins, so that seats come in order.
@@ -73,7 +75,7 @@ if [ "$mode" = three ]; then
 fi
 if [ "$mode" = late ]; then
   wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
-  "$peer" join "$port" $turns >"$dir/late.log" 2>"$dir/late.err" &
+  "$peer" join "$port" $turns "${common[@]}" >"$dir/late.log" 2>"$dir/late.err" &
   pids+=($!)
   guest_pids+=($!)
 fi
@@ -118,18 +120,16 @@ case $mode in
     ;;
   desync)
     for f in host guest1 guest2; do
-      # Seat 2 and no other is flagged, never before the fault.
-      grep -qE '^flag (70[1-9]|7[1-9][0-9]|[89][0-9][0-9]|1[0-9]{3}) 2$' "$dir/$f.log" || fail "$f never flagged seat 2"
+      # Seat 2 and no other is flagged, never before the fault, within a few turns of it.
       grep -qE '^flag [0-9]+ [013-7]$' "$dir/$f.log" && fail "$f flagged another seat"
-      grep -qE '^flag (([0-9]|[1-9][0-9]|[1-6][0-9][0-9]|700)) ' "$dir/$f.log" && fail "$f flagged a seat before the fault"
+      first=$(grep -m1 '^flag ' "$dir/$f.log" | cut -d' ' -f2)
+      [ -n "$first" ] && [ "$first" -ge 701 ] && [ "$first" -le 710 ] || fail "$f first flagged seat 2 at turn '$first'"
+      # Guest 2 reports every turn from 702 to its last, 900: while the reports go on, every
+      # machine's counter stays above 0 on every turn (the last few may not have come back yet).
+      missing=$(awk -v f="$first" '$1 == "turn" && $2 >= f && $2 <= 880 {want[$2] = 1} $1 == "flag" {delete want[$2]}
+                END {n = 0; for (t in want) n++; print n}' "$dir/$f.log")
+      [ "$missing" -eq 0 ] || fail "$f did not flag seat 2 on $missing turns of $first-880"
     done
-    # The fault shows in the checksum of turn 701, which the host's reaches guest 2 with turn 702:
-    # its report goes out then (the unit tests check the text and the turn) and comes back to it
-    # behind whatever turns the server had queued for it; it goes on reporting every turn, so the
-    # flag stays (a burst of reports can leave a short gap).
-    first=$(grep -m1 '^flag ' "$dir/guest2.log" | cut -d' ' -f2)
-    flagged=$(grep -c '^flag [0-9]* 2$' "$dir/guest2.log")
-    [ $((flagged * 2)) -ge $((turns - first)) ] || fail "guest 2 flagged itself on only $flagged turns from $first"
     ;;
 esac
 echo "PASS $mode: $turns turns"

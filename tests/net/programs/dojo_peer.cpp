@@ -1,5 +1,5 @@
 // One machine of a dojo, without a window: it hosts (printing "port P") or joins 127.0.0.1:P,
-// plays on a clock ten times real time through the main loop's own network part, steers its
+// plays on a clock ten times real time (or as set) through the main loop's own network part, steers its
 // seat along a figure of its own with the left button held in spans, and prints "turn N hash H"
 // after every turn it runs and "flag N S" for every seat S its message log marks out of step.
 //
@@ -7,7 +7,8 @@
 //   dojo_peer join <port> <turns> [options]
 // options: --desync-at T (moves one particle of this machine's own fighter at turn T),
 //          --character C (this machine's own g_player_character),
-//          --linger-ms M (the host keeps serving this long after its last turn; default 20000)
+//          --linger-ms M (the host keeps serving this long after its last turn; default 20000),
+//          --clock-rate R (the game clock runs R times real time; default 10)
 // Exit 0 once <turns> turns ran; 1 when the session was lost or the time ran out.
 #include <chrono>
 #include <cmath>
@@ -35,15 +36,16 @@
 namespace {
 
 const auto g_start = std::chrono::steady_clock::now();
+int64_t g_clock_rate = 10;  // game milliseconds per real millisecond
 int32_t fast_clock() {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
-  return static_cast<int32_t>(us.count() / 100);  // ten times real time
+  return static_cast<int32_t>(us.count() * g_clock_rate / 1000);
 }
 
 // The socket layer's clock runs as fast, so that the server's per-second budgets count game time.
 double fast_seconds() {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
-  return static_cast<double>(us.count()) / 100000.0;
+  return static_cast<double>(us.count()) * static_cast<double>(g_clock_rate) / 1e6;
 }
 
 int32_t g_desync_at = -1;
@@ -93,8 +95,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[arg], "--desync-at") == 0) g_desync_at = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--linger-ms") == 0) linger_ms = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--character") == 0) character = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--clock-rate") == 0) g_clock_rate = std::atoi(argv[arg + 1]);
   }
 
+  if (g_clock_rate < 1) g_clock_rate = 1;
   sim_reset_all_state();
   app_install_sim_hooks();
   input_reset();
