@@ -6,6 +6,8 @@
 #   eight   host + 7 guests, 1,500 turns
 #   late    host + 1 guest, a second guest joins once the host has run turn 500
 #   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
+#   skins   host + 2 guests, each with a user folder (and skin cache) of its own; guest 2 plays
+#           in a custom skin that the others lack
 # Waits are on the peers' own lines, each with a generous upper limit.
 set -u
 peer=$1
@@ -38,6 +40,7 @@ case $mode in
   eight) guests=7 ;;
   late) guests=1; turns=900 ;;
   desync) turns=900 ;;
+  skins) turns=700 ;;
 esac
 # The host paces the game alone and never waits for its guests. A desync run plays at twice
 # real time (20 ms a turn), so that every guest runs each turn as it comes and a report sent
@@ -45,8 +48,11 @@ esac
 rate=10
 [ "$mode" = desync ] && rate=2
 common=(--clock-rate ${CLOCK_RATE:-$rate})
+[ "$mode" = skins ] && common+=(--skin 1)
+# In the skins run each machine has its own user folder, so its own skin cache.
+folder() { [ "$mode" = skins ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
 
-"$peer" host $turns --linger-ms 60000 "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
+XDG_DATA_HOME=$(folder host) "$peer" host $turns --linger-ms 60000 "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
 pids+=($!)
 host_pid=$!
 wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
@@ -57,7 +63,8 @@ for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
-  "$peer" join "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  [ "$mode" = skins ] && [ "$g" = 2 ] && extra=(--character 8)
+  XDG_DATA_HOME=$(folder guest$g) "$peer" join "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
   pids+=($!)
   guest_pids+=($!)
   # Each guest is placed before the next joins, so that seats come in order.
@@ -130,6 +137,28 @@ case $mode in
                 END {n = 0; for (t in want) n++; print n}' "$dir/$f.log")
       [ "$missing" -eq 0 ] || fail "$f did not flag seat 2 on $missing turns of $first-880"
     done
+    ;;
+  skins)
+    own=$(sed -n 's/^own //p' "$dir/guest2.log")
+    [ -n "$own" ] && [ "$own" != 00000000-00000000 ] || fail "guest 2 had no skin of its own"
+    for f in host guest1 guest2; do
+      mine=$(turns_of "$dir/$f.log")
+      expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" '$2 >= f')
+      [ "$mine" = "$expect" ] || fail "$f's log differs from the host's"
+      # At the end seat 2's slot holds the full skin on every machine.
+      last=$(grep '^skin 2 ' "$dir/$f.log" | tail -1 | cut -d' ' -f3,4)
+      [ "$last" = "$own 0" ] || fail "$f ends with seat 2's slot at '$last', not $own 0"
+      # Only full skins that verified are cached; never a thumbnail.
+      grep '^cache ' "$dir/$f.log" | grep -qv ' ok$' && fail "$f cached a skin that does not verify"
+      ls "$dir/$f/velmora/tcache" 2>/dev/null | grep -q -- '-1\.cac$' && fail "$f cached a thumbnail"
+    done
+    for f in host guest1; do
+      grep -q "^cache $own-0.cac ok$" "$dir/$f.log" || fail "$f did not cache the joiner's skin"
+    done
+    # Guest 1 lacked the skin: its thumbnail came at once, the full skin turns later behind them.
+    thumb=$(grep -m1 "^skin 2 $own 1 " "$dir/guest1.log" | awk '{print $6}')
+    full=$(grep -m1 "^skin 2 $own 0 " "$dir/guest1.log" | awk '{print $6}')
+    [ -n "$thumb" ] && [ -n "$full" ] && [ "$full" -gt "$thumb" ] || fail "guest 1 saw thumbnail '$thumb' and full skin '$full'"
     ;;
 esac
 echo "PASS $mode: $turns turns"
