@@ -229,6 +229,8 @@ bool dojo_open_on(uint32_t port) {
   g_session_running = 1;
   g_turn_number = 0;
   g_net_game = 1;
+  master_publish_state();
+  master_request_challenge();  // the master lists the dojo from its first heartbeat
   return true;
 }
 
