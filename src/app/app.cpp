@@ -325,6 +325,7 @@ bool app_main_loop_pass() {
   }
   app_sleep_ms(0);
   const bool network = app_net_turns();
+  master_publish_state();
   if (!network) {
     const int32_t step_ms = app_step_length_ms(g_game_speed);
     while (g_sim_clock_ms < g_now_ms) {

@@ -4,10 +4,12 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "net/join.h"
+#include "net/server_list.h"
 #include "world/game_state.h"
 #include "world/session.h"
 
 int32_t g_dojo_page = 0;
+int32_t g_front_end_step = 0;
 
 // Not built yet: the pages themselves. Building them opens the death match page's game and
 // starts its kill tally afresh.
@@ -27,6 +29,10 @@ void dojo_build_kick_list() {}
 void dojo_open_unban_page() {}
 
 void dojo_enter_front_end() { g_game_state = STATE_DOJO_BROWSER; }
+// Not built yet: the front end's address entry and its info box, which the dojo list fills.
+void dojo_set_address_entry(const char*) {}
+void dojo_start_info_box() {}
+void dojo_finish_address_entry() {}
 void dojo_update_front_end() {}
 void dojo_draw_front_end() {}
 void dojo_update() {}

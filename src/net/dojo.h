@@ -17,6 +17,10 @@ void dojo_build_kick_list();
 // The unban page: its list cleared and its "DONE" menu set up.
 void dojo_open_unban_page();
 
+// The front end's step (0-6; 4 the dojo list, 5 joined, 6 the password prompt). The front end
+// writes it; the browser thread reads the copy master_publish_state makes.
+extern int32_t g_front_end_step;
+
 // Enters the multiplayer front end at its dojo list. Not built yet: the dojo browser state.
 void dojo_enter_front_end();
 void dojo_update_front_end();

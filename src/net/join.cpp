@@ -229,6 +229,8 @@ bool dojo_open_on(uint32_t port) {
   g_session_running = 1;
   g_turn_number = 0;
   g_net_game = 1;
+  master_publish_state();
+  master_request_challenge();  // the master lists the dojo from its first heartbeat
   return true;
 }
 
@@ -279,8 +281,12 @@ void join_on_accepted(const std::vector<uint8_t>& m) {
   const int32_t c = g_player_character >= 0 && g_player_character < ROSTER_CHARACTERS ? g_player_character : 0;
   const bool custom = local_has_custom_skin();
   if (a.want_skin && custom) {
+    // The very blob that the announced hash names (a slot filled from a blob keeps it): a fresh
+    // pack could give other bytes, which the server would cache under a hash nobody asks for.
+    SkinHash own = {};
+    dojo_local_skin_hash(&own.low, &own.high);
     SkinBlob blob = {};
-    if (gfx_pack_texture(c + kUserSkinSlotBase, false, &blob)) {
+    if (gfx_fetch_cached_blob(own, &blob, nullptr, 0)) {
       std::vector<uint8_t> d = net_build_skin_data(g_net_slot);
       net_append_skin_block(&d, blob.hash, 0, blob.data, static_cast<uint32_t>(blob.size));
       net_send(d[0], d.data() + NET_HEADER_BYTES, d.size() - NET_HEADER_BYTES);

@@ -323,6 +323,12 @@ bool sock_udp_bind(UdpSocket* s, uint32_t ip, uint32_t port) {
 
 uint16_t sock_local_port(const UdpSocket* s) { return s ? bound_port(s->fd) : 0; }
 
+bool sock_udp_set_broadcast(UdpSocket* s, bool on) {
+  if (!s || s->fd < 0) return false;
+  const int v = on ? 1 : 0;
+  return setsockopt(s->fd, SOL_SOCKET, SO_BROADCAST, &v, sizeof v) == 0;
+}
+
 bool sock_udp_send_to(UdpSocket* s, const void* bytes, size_t length, const NetAddress& to) {
   if (!s || s->fd < 0 || (!bytes && length > 0) || to.port > 65535) return false;
   const sockaddr_in sa = make_sockaddr(to.ip, to.port);

@@ -81,6 +81,8 @@ void sock_udp_close(UdpSocket* s);
 bool sock_udp_set_nonblocking(UdpSocket* s, bool on);
 // ip 0 = any address, port 0 = an ephemeral port (sock_local_port tells which).
 bool sock_udp_bind(UdpSocket* s, uint32_t ip, uint32_t port);
+// Lets the socket send to a broadcast address (without it such a send fails).
+bool sock_udp_set_broadcast(UdpSocket* s, bool on);
 // True only when the whole datagram was accepted.
 bool sock_udp_send_to(UdpSocket* s, const void* bytes, size_t length, const NetAddress& to);
 bool sock_udp_send_vector(UdpSocket* s, const std::vector<uint8_t>& bytes, const NetAddress& to);

@@ -236,6 +236,9 @@ struct SnapshotState {
 #define X(T, name, global) T name;
   SNAPSHOT_GLOBALS(X)
 #undef X
+  // Item 52's session flags as a block holds them: checked, never taken (see walk_common).
+  int32_t net_game_word = 0;
+  int32_t session_running_word = 0;
 };
 
 // The live globals under the same names.
@@ -243,6 +246,8 @@ struct GlobalsView {
 #define X(T, name, global) T& name = global;
   SNAPSHOT_GLOBALS(X)
 #undef X
+  int32_t net_game_word = g_net_game;
+  int32_t session_running_word = g_session_running;
 };
 
 void state_capture(SnapshotState& s) {
@@ -819,7 +824,12 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.dead_heat);  // 51
   c.put(s.soccer_ai_team1);  // 52
   c.put(s.soccer_ai_team2);
-  c.zeros(16);  // the dojo session words
+  // The dojo session words: whether this machine plays a network game and its lockstep runs,
+  // hashed so that a machine whose flags differ shows it, but this machine's own, never taken
+  // (a restored prediction would otherwise undo a kick). Two words stay for the dojo pages.
+  c.put(s.net_game_word);
+  c.put(s.session_running_word);
+  c.zeros(8);
   c.put(s.session_return_state);  // 53
   c.constant(g_session_lost);  // 54: this machine's own, so written and never taken
   c.put(s.last_leaver);
@@ -1194,6 +1204,8 @@ bool check_common(const SnapshotState& s) {
     return refuse("g_session_return_state", -1, "state");
   }
   if (s.turn_number < 0) return refuse("g_turn_number", -1, "turn");
+  if (!util_in_range(s.net_game_word, 0, 1)) return refuse("g_net_game", -1, "flag");
+  if (!util_in_range(s.session_running_word, 0, 1)) return refuse("g_session_running", -1, "flag");
   if (s.last_leaver > 7 && s.last_leaver != 255) return refuse("g_last_leaver", -1, "seat");
   for (int32_t i = 0; i < 8; ++i) {
     if (!terminated(s.seat_names[i], sizeof s.seat_names[i])) return refuse("g_seat_names", i, "name (unterminated)");

@@ -6,6 +6,8 @@
 #   eight   host + 7 guests, 1,500 turns
 #   late    host + 1 guest, a second guest joins once the host has run turn 500
 #   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
+#   skins   host + 2 guests, each with a user folder (and skin cache) of its own; guest 2 plays
+#           in a custom skin that the others lack
 # Waits are on the peers' own lines, each with a generous upper limit.
 set -u
 peer=$1
@@ -38,13 +40,19 @@ case $mode in
   eight) guests=7 ;;
   late) guests=1; turns=900 ;;
   desync) turns=900 ;;
+  skins) turns=700 ;;
 esac
-# The host may run ahead of a loaded guest: in the desync run it plays on, so that the reports
-# of a lagging guest still reach it.
-host_turns=$turns
-[ "$mode" = desync ] && host_turns=1100
+# The host paces the game alone and never waits for its guests. A desync run plays at twice
+# real time (20 ms a turn), so that every guest runs each turn as it comes and a report sent
+# every turn reaches every machine every turn; the other runs play at ten times real time.
+rate=10
+[ "$mode" = desync ] && rate=2
+common=(--clock-rate ${CLOCK_RATE:-$rate})
+[ "$mode" = skins ] && common+=(--skin 1)
+# In the skins run each machine has its own user folder, so its own skin cache.
+folder() { [ "$mode" = skins ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
 
-"$peer" host $host_turns --linger-ms 60000 >"$dir/host.log" 2>"$dir/host.err" &
+XDG_DATA_HOME=$(folder host) "$peer" host $turns --linger-ms 60000 "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
 pids+=($!)
 host_pid=$!
 wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
@@ -55,7 +63,8 @@ for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
-  "$peer" join "$port" $turns "${extra[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  [ "$mode" = skins ] && [ "$g" = 2 ] && extra=(--character 8)
+  XDG_DATA_HOME=$(folder guest$g) "$peer" join "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
   pids+=($!)
   guest_pids+=($!)
   # Each guest is placed before the next joins, so that seats come in order.
@@ -73,7 +82,7 @@ if [ "$mode" = three ]; then
 fi
 if [ "$mode" = late ]; then
   wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
-  "$peer" join "$port" $turns >"$dir/late.log" 2>"$dir/late.err" &
+  "$peer" join "$port" $turns "${common[@]}" >"$dir/late.log" 2>"$dir/late.err" &
   pids+=($!)
   guest_pids+=($!)
 fi
@@ -118,18 +127,38 @@ case $mode in
     ;;
   desync)
     for f in host guest1 guest2; do
-      # Seat 2 and no other is flagged, never before the fault.
-      grep -qE '^flag (70[1-9]|7[1-9][0-9]|[89][0-9][0-9]|1[0-9]{3}) 2$' "$dir/$f.log" || fail "$f never flagged seat 2"
+      # Seat 2 and no other is flagged, never before the fault, within a few turns of it.
       grep -qE '^flag [0-9]+ [013-7]$' "$dir/$f.log" && fail "$f flagged another seat"
-      grep -qE '^flag (([0-9]|[1-9][0-9]|[1-6][0-9][0-9]|700)) ' "$dir/$f.log" && fail "$f flagged a seat before the fault"
+      first=$(grep -m1 '^flag ' "$dir/$f.log" | cut -d' ' -f2)
+      [ -n "$first" ] && [ "$first" -ge 701 ] && [ "$first" -le 710 ] || fail "$f first flagged seat 2 at turn '$first'"
+      # Guest 2 reports every turn from 702 to its last, 900: while the reports go on, every
+      # machine's counter stays above 0 on every turn (the last few may not have come back yet).
+      missing=$(awk -v f="$first" '$1 == "turn" && $2 >= f && $2 <= 880 {want[$2] = 1} $1 == "flag" {delete want[$2]}
+                END {n = 0; for (t in want) n++; print n}' "$dir/$f.log")
+      [ "$missing" -eq 0 ] || fail "$f did not flag seat 2 on $missing turns of $first-880"
     done
-    # The fault shows in the checksum of turn 701, which the host's reaches guest 2 with turn 702:
-    # its report goes out then (the unit tests check the text and the turn) and comes back to it
-    # behind whatever turns the server had queued for it; it goes on reporting every turn, so the
-    # flag stays (a burst of reports can leave a short gap).
-    first=$(grep -m1 '^flag ' "$dir/guest2.log" | cut -d' ' -f2)
-    flagged=$(grep -c '^flag [0-9]* 2$' "$dir/guest2.log")
-    [ $((flagged * 2)) -ge $((turns - first)) ] || fail "guest 2 flagged itself on only $flagged turns from $first"
+    ;;
+  skins)
+    own=$(sed -n 's/^own //p' "$dir/guest2.log")
+    [ -n "$own" ] && [ "$own" != 00000000-00000000 ] || fail "guest 2 had no skin of its own"
+    for f in host guest1 guest2; do
+      mine=$(turns_of "$dir/$f.log")
+      expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" '$2 >= f')
+      [ "$mine" = "$expect" ] || fail "$f's log differs from the host's"
+      # At the end seat 2's slot holds the full skin on every machine.
+      last=$(grep '^skin 2 ' "$dir/$f.log" | tail -1 | cut -d' ' -f3,4)
+      [ "$last" = "$own 0" ] || fail "$f ends with seat 2's slot at '$last', not $own 0"
+      # Only full skins that verified are cached; never a thumbnail.
+      grep '^cache ' "$dir/$f.log" | grep -qv ' ok$' && fail "$f cached a skin that does not verify"
+      ls "$dir/$f/velmora/tcache" 2>/dev/null | grep -q -- '-1\.cac$' && fail "$f cached a thumbnail"
+    done
+    for f in host guest1; do
+      grep -q "^cache $own-0.cac ok$" "$dir/$f.log" || fail "$f did not cache the joiner's skin"
+    done
+    # Guest 1 lacked the skin: its thumbnail came at once, the full skin turns later behind them.
+    thumb=$(grep -m1 "^skin 2 $own 1 " "$dir/guest1.log" | awk '{print $6}')
+    full=$(grep -m1 "^skin 2 $own 0 " "$dir/guest1.log" | awk '{print $6}')
+    [ -n "$thumb" ] && [ -n "$full" ] && [ "$full" -gt "$thumb" ] || fail "guest 1 saw thumbnail '$thumb' and full skin '$full'"
     ;;
 esac
 echo "PASS $mode: $turns turns"

@@ -237,7 +237,10 @@ TEST_F(SnapshotTest, FormsHaveTheirLengthsAndTouchNothingBeyond) {
 TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   build_scene();
   set_items(1);
+  g_net_game = 1;
+  g_session_running = 1;
   const std::vector<uint8_t> b = write_block(false);
+  g_net_game = g_session_running = 0;
   const uint8_t* common = b.data() + FULL_COMMON_AT;
   EXPECT_EQ(read_f32(b.data() + 4), g_cam_x.cur);
   EXPECT_EQ(read_i32(b.data() + 28), g_cinema_fade);
@@ -298,6 +301,8 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_MUSHROOM_AT), g_mushroom_potency);
   EXPECT_EQ(read_f32(common + COMMON_MUSHROOM_AT + 4), g_mushroom_size);
   EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT), g_session_return_state);
+  EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT - 16), 1) << "item 52 word 3: g_net_game";
+  EXPECT_EQ(read_i32(common + COMMON_SESSION_RETURN_AT - 12), 1) << "item 52 word 4: g_session_running";
   EXPECT_EQ(common[COMMON_NET_STATE_AT], g_last_leaver) << "the last leaver";
   EXPECT_EQ(read_i32(common + COMMON_NET_STATE_AT + 1), g_turn_number);
   EXPECT_STREQ(reinterpret_cast<const char*>(common + COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 2 * 32),
@@ -503,6 +508,8 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"return state playing", "g_session_return_state", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT), STATE_PLAYING); }},
       {"leaver 8", "g_last_leaver", [&](auto& b) { *com(b, COMMON_SESSION_RETURN_AT + 5) = 8; }},
       {"turn -1", "g_turn_number", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT + 6), -1); }},
+      {"network game 2", "g_net_game", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT - 16), 2); }},
+      {"lockstep -1", "g_session_running", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT - 12), -1); }},
       {"unterminated seat name", "g_seat_names 7", [&](auto& b) {
          std::memset(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 7 * 32), 'x', 32);
        }},

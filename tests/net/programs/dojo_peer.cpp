@@ -1,5 +1,5 @@
 // One machine of a dojo, without a window: it hosts (printing "port P") or joins 127.0.0.1:P,
-// plays on a clock ten times real time through the main loop's own network part, steers its
+// plays on a clock ten times real time (or as set) through the main loop's own network part, steers its
 // seat along a figure of its own with the left button held in spans, and prints "turn N hash H"
 // after every turn it runs and "flag N S" for every seat S its message log marks out of step.
 //
@@ -7,9 +7,19 @@
 //   dojo_peer join <port> <turns> [options]
 // options: --desync-at T (moves one particle of this machine's own fighter at turn T),
 //          --character C (this machine's own g_player_character),
-//          --linger-ms M (the host keeps serving this long after its last turn; default 20000)
+//          --linger-ms M (the host keeps serving this long after its last turn; default 20000),
+//          --clock-rate R (the game clock runs R times real time; default 10),
+//          --skin 1 (this machine plays user character 8 in a custom skin of its own)
+// With a skin in play every machine prints "skin S LOW-HIGH F" whenever seat S's skin slot
+// changes (F 1 a thumbnail) and at the end "cache NAME ok|bad" for every file of its skin
+// cache (ok: a full skin whose bytes hash to its name).
 // Exit 0 once <turns> turns ran; 1 when the session was lost or the time ran out.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +34,12 @@
 #include "net/join.h"
 #include "net/net.h"
 #include "net/server.h"
+#include "app/save.h"
+#include "platform/content.h"
 #include "platform/socket.h"
+#include "render/image.h"
+#include "render/skin.h"
+#include "render/texture.h"
 #include "platform/input.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
@@ -35,19 +50,68 @@
 namespace {
 
 const auto g_start = std::chrono::steady_clock::now();
+int64_t g_clock_rate = 10;  // game milliseconds per real millisecond
 int32_t fast_clock() {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
-  return static_cast<int32_t>(us.count() / 100);  // ten times real time
+  return static_cast<int32_t>(us.count() * g_clock_rate / 1000);
 }
 
 // The socket layer's clock runs as fast, so that the server's per-second budgets count game time.
 double fast_seconds() {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start);
-  return static_cast<double>(us.count()) / 100000.0;
+  return static_cast<double>(us.count()) * static_cast<double>(g_clock_rate) / 1e6;
 }
 
 int32_t g_desync_at = -1;
 int32_t g_turns_run = 0;
+bool g_skins = false;
+SkinHash g_seen_skin[8] = {};
+int32_t g_seen_flag[8] = {};
+
+// Each seat's skin slot (50 + seat) as it changes: its hash and whether it is a thumbnail.
+void report_skin_slots() {
+  for (int32_t s = 0; s < 8; ++s) {
+    const SkinHash h = gfx_slot_has_texture(50 + s) ? gfx_get_slot_hash(50 + s) : SkinHash{};
+    const int32_t flag = g_texture_hash_flags[50 + s];
+    if (h == g_seen_skin[s] && flag == g_seen_flag[s]) continue;
+    g_seen_skin[s] = h;
+    g_seen_flag[s] = flag;
+    std::printf("skin %d %08x-%08x %d turn %d\n", s, h.low, h.high, flag, g_turn_number);
+  }
+}
+
+// Every file of the skin cache: "ok" for a full skin whose bytes hash to its name.
+void report_cache() {
+  const std::filesystem::path dir = std::filesystem::path(content_user_root()) / "tcache";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    unsigned low = 0, high = 0;
+    int flag = -1;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool named = std::sscanf(name.c_str(), "%8x-%8x-%d.cac", &low, &high, &flag) == 3;
+    const bool ok = named && flag == 0 && gfx_hash_blob(bytes.data(), static_cast<int32_t>(bytes.size())) == SkinHash{low, high};
+    std::printf("cache %s %s\n", name.c_str(), ok ? "ok" : "bad");
+  }
+}
+
+// User character 8 in a skin of its own: a 64 x 64 picture of this run's noise in its slot.
+void take_custom_skin() {
+  GfxImage image;
+  gfx_image_alloc(&image, 64, 64, true);
+  std::mt19937 rng(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int32_t i = 0; i < 64 * 64 * 4; ++i) image.bgra[i] = static_cast<uint8_t>(rng() % 64 + (i % 4) * 60);
+  SkinBlob blob = {};
+  gfx_pack_image(&image, false, &blob);
+  gfx_image_free(&image);
+  gfx_unpack_texture(8 + 34, 0, blob.data, blob.size, blob.hash, false);
+  gfx_blob_free(&blob);
+  g_player_character = 8;
+  g_character_roster.custom_skin[0] = 1;
+  const SkinHash own = gfx_get_slot_hash(8 + 34);
+  std::printf("own %08x-%08x\n", own.low, own.high);
+}
 
 void log_turn(int32_t turn, uint32_t checksum) {
   g_turns_run += 1;
@@ -55,6 +119,7 @@ void log_turn(int32_t turn, uint32_t checksum) {
   for (int32_t s = 0; s < 8; ++s) {
     if (g_desync_ticks[s] > 0) std::printf("flag %d %d\n", turn, s);
   }
+  if (g_skins) report_skin_slots();
   std::fflush(stdout);
   if (turn == g_desync_at && g_local_seat >= 0 && g_local_seat < 8) {
     // The test's fault: one particle of this machine's own fighter moves, on this machine only.
@@ -93,8 +158,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[arg], "--desync-at") == 0) g_desync_at = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--linger-ms") == 0) linger_ms = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--character") == 0) character = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--clock-rate") == 0) g_clock_rate = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--skin") == 0) g_skins = std::atoi(argv[arg + 1]) != 0;
   }
 
+  if (g_clock_rate < 1) g_clock_rate = 1;
   sim_reset_all_state();
   app_install_sim_hooks();
   input_reset();
@@ -103,6 +171,20 @@ int main(int argc, char** argv) {
   g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = app_time_ms();
   g_net_turn_probe = log_turn;
   g_player_character = character;  // this machine's own choice, which no other machine knows
+  if (g_skins) {
+    // The skin cache lives in the user folder ($XDG_DATA_HOME/velmora): one of its own each.
+    ContentError err = {};
+    char user[1024];
+    content_startup(&err);
+    std::error_code ec;
+    const bool named = content_default_user_root(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), user, sizeof user);
+    if (named) std::filesystem::create_directories(user, ec);
+    if (!named || !content_mount(user, user, &err)) {
+      std::fprintf(stderr, "dojo_peer: no user folder\n");
+      return 1;
+    }
+  }
+  if (g_skins && !host && character == 8) take_custom_skin();
 
   bool ok = false;
   if (host) {
@@ -139,6 +221,10 @@ int main(int argc, char** argv) {
     if (g_turn_number >= turns) break;
     app_net_prediction();
     std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  if (g_skins) {
+    report_skin_slots();
+    report_cache();
   }
   std::printf("done %d\n", g_turns_run);
   std::fflush(stdout);
