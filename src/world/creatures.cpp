@@ -326,9 +326,8 @@ void update_wasp_nest(Entity& e) {
 
 // ---------------------------------------------------------------- egg
 
-// Adds nothing to g_nest_limb_count: that counter counts the limb
-// sprites of wasps'-nest bodies, and the story and the falling-objects game wait for it to
-// reach 0.
+// Adds nothing to g_nest_limb_count: that counter counts the limb sprites of wasps'-nest
+// bodies, and the story and the falling-objects game wait for it to reach 0.
 void init_dragon_egg(Entity& e) {
   e.max_speed = 32.0f;
   set_size(e, 256.0f, 256.0f);

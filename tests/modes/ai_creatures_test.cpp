@@ -8,71 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "party_fixture.h"
-#include "sim/ai.h"
-#include "sim/fighter.h"
+#include "duel_fixture.h"
 #include "sim/items.h"
-#include "world/entity.h"
-#include "world/scenery.h"
 
 namespace {
 
-constexpr int32_t AI = 8;
-constexpr int32_t PLAYER = 0;
-
-// Seat 0 against opponent 8, every step through app_step, started and run past the round's
-// introduction; seat 0's mouse stands still.
-void start_duel(uint32_t seed) {
-  party_fresh_world();
-  g_in_sim_step = 0;
-  g_sim_seed = seed;
-  ent_index_motion_scripts();
-  party_start(PARTY_DEATH_MATCH, {{0, 0}}, 1);
-  for (int32_t k = 0; k < 400 && (g_mode_init_pending || g_round_intro_timer > 0); ++k) scenario_step(0, 0, false);
-  ASSERT_EQ(g_round_intro_timer, 0);
-  ASSERT_EQ(g_fighters[AI].body_type, BODY_HUMANOID);
-  ASSERT_EQ(g_fighters[PLAYER].body_type, BODY_HUMANOID);
-  ASSERT_NE(g_fighters[AI].team, g_fighters[PLAYER].team);
-}
-
-// One step; seat 0's fighter never falls, so that the round, and the world with it, goes on.
-void step() {
-  Fighter& player = g_fighters[PLAYER];
-  if (player.health < 0.5f) player.health = 1.0f;
-  scenario_step(0, 0, false);
-}
-
-// Moves a whole body, its motion kept.
-void shift_body(Fighter& f, float dx, float dy) {
-  for (BodyParticle& p : f.particles) {
-    p.x += dx;
-    p.prev_x += dx;
-    p.y += dy;
-    p.prev_y += dy;
-  }
-  f.body_x += static_cast<int32_t>(dx);
-}
-
-// A loose item of `type` on the floor beside the opponent's pelvis, fully grown when a mushroom.
-int32_t item_beside(int32_t type, float dx) {
-  const Fighter& f = g_fighters[AI];
-  const float x = f.particles[POINT_PELVIS].x + dx;
-  const int32_t s = ent_spawn(type, x, 640.0f, f.depth, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-  EXPECT_GE(s, 0);
-  if (s >= 0 && type == ENT_MUSHROOM) {
-    // Grown, and standing on its line on the floor: not edible until lifted.
-    Entity& m = g_entities[s];
-    m.scale = {g_mushroom_size, g_mushroom_size};
-    const float y = FLOOR_Y - g_mushroom_size * m.height.cur / 2.0f;
-    m.y = {y, y};
-  }
-  return s;
-}
-
 TEST(AiCreatures, AnOpponentThrowsARockThatLeavesWithoutItsHolderAndHurtsAFarEnemy) {
   start_duel(1234);
-  Fighter& f = g_fighters[AI];
-  Fighter& enemy = g_fighters[PLAYER];
+  Fighter& f = g_fighters[DUEL_AI];
+  Fighter& enemy = g_fighters[DUEL_PLAYER];
   bool threw = false, hit = false, left_free = false;
   int32_t rocks = 0, rock = -1, since = 0;
   for (int32_t k = 0; k < 30000 && !hit; ++k) {
@@ -82,21 +26,21 @@ TEST(AiCreatures, AnOpponentThrowsARockThatLeavesWithoutItsHolderAndHurtsAFarEne
     const bool done = !r || (f.held_ent == 0 && ent_int(r->p0) == 255 && r->velocity.length < 0.5f) || since > 1500;
     if (done && f.held_ent == 0 && rocks < 60) {
       if (r) ent_remove(g_entities[rock]);
-      shift_body(f, static_cast<float>(enemy.body_x + 800 - f.body_x), 0.0f);
-      rock = item_beside(ENT_ROCK, 40.0f);
+      duel_shift_body(f, static_cast<float>(enemy.body_x + 800 - f.body_x), 0.0f);
+      rock = duel_item_beside(ENT_ROCK, 40.0f);
       since = 0;
       ++rocks;
     }
     ++since;
     const int32_t held = f.held_ent;
     const int32_t bleed = enemy.bleed_ticks;
-    step();
-    if (g_ai_controllers[AI].action == AI_THROW_OBJECT) threw = true;
+    duel_step();
+    if (g_ai_controllers[DUEL_AI].action == AI_THROW_OBJECT) threw = true;
     if (held != 0 && f.held_ent == 0 && g_entities[held].type == ENT_ROCK) {
       left_free = left_free || ent_int(g_entities[held].p0) == 255;
     }
     // A rock's hit makes its victim bleed 64 steps more; a strike sets 16, a shuriken adds 128.
-    hit = enemy.bleed_ticks - bleed >= 64 && enemy.bleed_ticks - bleed < 128 && enemy.last_attacker == AI;
+    hit = enemy.bleed_ticks - bleed >= 64 && enemy.bleed_ticks - bleed < 128 && enemy.last_attacker == DUEL_AI;
   }
   EXPECT_TRUE(threw);
   EXPECT_TRUE(left_free) << "a thrown rock belongs to nobody";
@@ -105,45 +49,45 @@ TEST(AiCreatures, AnOpponentThrowsARockThatLeavesWithoutItsHolderAndHurtsAFarEne
 
 TEST(AiCreatures, AnOpponentEatsAGrownMushroomThenFliesAtAnEnemyHighAbove) {
   start_duel(777);
-  Fighter& f = g_fighters[AI];
-  Fighter& enemy = g_fighters[PLAYER];
+  Fighter& f = g_fighters[DUEL_AI];
+  Fighter& enemy = g_fighters[DUEL_PLAYER];
   bool eating = false;
   int32_t mushroom = -1;
   for (int32_t k = 0; k < 20000 && f.mushroom == 0; ++k) {
     // A grown mushroom kept at the opponent's feet until it goes for it.
-    const AiAction action = g_ai_controllers[AI].action;
+    const AiAction action = g_ai_controllers[DUEL_AI].action;
     if (mushroom < 0 || g_entities[mushroom].type != ENT_MUSHROOM) {
-      mushroom = item_beside(ENT_MUSHROOM, 40.0f);
+      mushroom = duel_item_beside(ENT_MUSHROOM, 40.0f);
     } else if (f.held_ent == 0 && action != AI_FETCH_ITEM && action != AI_EAT_HELD_ITEM) {
       const float x = f.particles[POINT_PELVIS].x + 40.0f;
       g_entities[mushroom].x = {x, x};
     }
-    step();
-    eating = eating || g_ai_controllers[AI].action == AI_EAT_HELD_ITEM;
+    duel_step();
+    eating = eating || g_ai_controllers[DUEL_AI].action == AI_EAT_HELD_ITEM;
   }
   ASSERT_TRUE(eating);
   ASSERT_GT(f.mushroom, 0);
   EXPECT_GE(f.mushrooms_eaten, 1);
 
   // The enemy held 900 above the floor and 500 aside: the opponent flies at it on its power.
-  shift_body(enemy, static_cast<float>(f.body_x + 500 - enemy.body_x), -900.0f);
+  duel_shift_body(enemy, static_cast<float>(f.body_x + 500 - enemy.body_x), -900.0f);
   std::vector<BodyParticle> pinned(enemy.particles, enemy.particles + BODY_PARTICLES);
   const int32_t power = f.mushroom;
   bool flew = false;
   for (int32_t k = 0; k < 3000 && !flew; ++k) {
     for (int32_t i = 0; i < BODY_PARTICLES; ++i) enemy.particles[i] = pinned[static_cast<size_t>(i)];
     enemy.health = 1.0f;
-    step();
-    flew = g_ai_controllers[AI].action == AI_FLY_AT_ENEMY && f.flying;
+    duel_step();
+    flew = g_ai_controllers[DUEL_AI].action == AI_FLY_AT_ENEMY && f.flying;
   }
   ASSERT_TRUE(flew);
-  for (int32_t k = 0; k < 20; ++k) step();
+  for (int32_t k = 0; k < 20; ++k) duel_step();
   EXPECT_LT(f.mushroom, power) << "flight spends the power";
 }
 
 TEST(AiCreatures, AnOpponentNearTheFollowedButterflyCatchesIt) {
   start_duel(4321);
-  Fighter& f = g_fighters[AI];
+  Fighter& f = g_fighters[DUEL_AI];
   bool chased = false;
   int32_t k = 0;
   for (; k < 30000 && f.butterflies == 0; ++k) {
@@ -153,12 +97,12 @@ TEST(AiCreatures, AnOpponentNearTheFollowedButterflyCatchesIt) {
     const float y = f.particles[POINT_HEAD].y - 100.0f;
     if (!b || b->type != ENT_BUTTERFLY) {
       ent_spawn(ENT_BUTTERFLY, x, y, f.depth, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
-    } else if (g_ai_controllers[AI].action != AI_CATCH_BUTTERFLY) {
+    } else if (g_ai_controllers[DUEL_AI].action != AI_CATCH_BUTTERFLY) {
       b->x = {x, x};
       b->y = {y, y};
     }
-    step();
-    chased = chased || g_ai_controllers[AI].action == AI_CATCH_BUTTERFLY;
+    duel_step();
+    chased = chased || g_ai_controllers[DUEL_AI].action == AI_CATCH_BUTTERFLY;
   }
   EXPECT_TRUE(chased);
   EXPECT_GE(f.butterflies, 1) << k << " steps";
@@ -166,12 +110,12 @@ TEST(AiCreatures, AnOpponentNearTheFollowedButterflyCatchesIt) {
 
 TEST(AiCreatures, WithThreeButterfliesAnOpponentTakesThePoseAndGainsAPower) {
   start_duel(99);
-  Fighter& f = g_fighters[AI];
+  Fighter& f = g_fighters[DUEL_AI];
   bool posed = false;
   for (int32_t k = 0; k < 20000 && f.power == POWER_NONE; ++k) {
     if (f.power == POWER_NONE && f.butterflies < 3) f.butterflies = 3;
-    step();
-    posed = posed || g_ai_controllers[AI].action == AI_BUTTERFLY_POSE;
+    duel_step();
+    posed = posed || g_ai_controllers[DUEL_AI].action == AI_BUTTERFLY_POSE;
   }
   EXPECT_TRUE(posed);
   EXPECT_NE(f.power, POWER_NONE);
@@ -180,10 +124,10 @@ TEST(AiCreatures, WithThreeButterfliesAnOpponentTakesThePoseAndGainsAPower) {
 
 TEST(AiCreatures, ADragonHatchedBesideAnOpponentAdoptsItAndBreathesFireWhenItStrikes) {
   start_duel(2024);
-  Fighter& f = g_fighters[AI];
-  Fighter& enemy = g_fighters[PLAYER];
+  Fighter& f = g_fighters[DUEL_AI];
+  Fighter& enemy = g_fighters[DUEL_PLAYER];
   // The enemy kept far off, so that the opponent is the humanoid nearest the egg.
-  shift_body(enemy, static_cast<float>(f.body_x - 1500 - enemy.body_x), 0.0f);
+  duel_shift_body(enemy, static_cast<float>(f.body_x - 1500 - enemy.body_x), 0.0f);
   const BodyParticle& head = f.particles[POINT_HEAD];
   const int32_t egg = ent_spawn(ENT_DRAGON_EGG, head.x + 150.0f, head.y - 150.0f, f.depth, 0, 0, 0, 0, 0, 0, 0,
                                 ent_word_f(0.0001f), -1);
@@ -192,17 +136,17 @@ TEST(AiCreatures, ADragonHatchedBesideAnOpponentAdoptsItAndBreathesFireWhenItStr
   int32_t dragon = -1;
   bool adopted = false, fired = false, struck = false;
   for (int32_t k = 0; k < 20000 && !fired; ++k) {
-    step();
+    duel_step();
     if (dragon < 0) {
       for (const Entity& e : g_entities) dragon = e.type == ENT_DRAGON_HEAD ? e.slot : dragon;
       continue;
     }
     const Entity& d = g_entities[dragon];
     ASSERT_EQ(d.type, ENT_DRAGON_HEAD);
-    adopted = adopted || ent_int(d.p0) == AI;
-    struck = struck || (f.striking && ent_int(d.p0) == AI);
+    adopted = adopted || ent_int(d.p0) == DUEL_AI;
+    struck = struck || (f.striking && ent_int(d.p0) == DUEL_AI);
     for (const Entity& e : g_entities) {
-      fired = fired || (e.type == ENT_DRAGON_FIRE && e.team == f.team && ent_int(d.p0) == AI);
+      fired = fired || (e.type == ENT_DRAGON_FIRE && e.team == f.team && ent_int(d.p0) == DUEL_AI);
     }
   }
   ASSERT_GE(dragon, 0) << "the egg hatched";

@@ -579,6 +579,19 @@ std::pair<int32_t, int32_t> particle_point(int32_t slot, int32_t i) {
   return {static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
 }
 
+// Pixels of the 13 x 13 square around (x, y) that two frames show differently.
+int32_t differing_pixels(const Frame& a, const Frame& b, int32_t x, int32_t y) {
+  int32_t differ = 0;
+  for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
+    for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
+      const uint8_t* p = a.at(xx, yy);
+      const uint8_t* q = b.at(xx, yy);
+      differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
 }  // namespace
 
 TEST_F(DataWindow, ASwordADogAndAFireballBurstingBetweenThemShow) {
@@ -658,15 +671,7 @@ TEST_F(DataWindow, ASwordADogAndAFireballBurstingBetweenThemShow) {
   for (const Spot& s : spots) {
     const int32_t x = s.at.first, y = s.at.second;
     ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
-    int32_t differ = 0;
-    for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
-      for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
-        const uint8_t* p = frame.at(xx, yy);
-        const uint8_t* q = without.at(xx, yy);
-        differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
-      }
-    }
-    EXPECT_GT(differ, 10) << s.what << " at (" << x << ", " << y << ")";
+    EXPECT_GT(differing_pixels(frame, without, x, y), 10) << s.what << " at (" << x << ", " << y << ")";
   }
   const Rgb with_blast = frame.mean(spots[2].at.first, spots[2].at.second, 12);
   const Rgb no_blast = without.mean(spots[2].at.first, spots[2].at.second, 12);
@@ -777,14 +782,6 @@ TEST_F(DataWindow, AFlameGlowADragonAndAWaveOfFlyersShow) {
   for (const Spot& s : spots) {
     const int32_t x = s.at.first, y = s.at.second;
     ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
-    int32_t differ = 0;
-    for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
-      for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
-        const uint8_t* p = frame.at(xx, yy);
-        const uint8_t* q = without.at(xx, yy);
-        differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
-      }
-    }
-    EXPECT_GT(differ, 10) << s.what << " at (" << x << ", " << y << ")";
+    EXPECT_GT(differing_pixels(frame, without, x, y), 10) << s.what << " at (" << x << ", " << y << ")";
   }
 }
