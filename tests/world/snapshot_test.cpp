@@ -252,6 +252,7 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_FREE_HEAD_AT), g_entity_free_head);
   EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT), g_first_grid_entity);
   EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT - 8), g_sun_entity);
+  EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT - 4), g_moon_entity);
   EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT + 4), g_scene_title_ticks);
   EXPECT_EQ(read_f32(common + COMMON_FIRST_GRID_AT + 12 + 32 + 4), g_pulse_sines[1]);
   EXPECT_EQ(common[COMMON_FIRST_GRID_AT + 12 + 64], g_hud_show_health);
@@ -307,7 +308,8 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
                             g_star_count, g_weapon_pickup_count};
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(read_i32(counts + 4 * i), expect[i]) << "tail word " << i;
-  EXPECT_EQ(b.back(), g_head_cannon_drops);
+  EXPECT_EQ(b[b.size() - SNAP_TAIL_BYTES], g_head_cannon_drops);
+  EXPECT_EQ(read_i32(b.data() + b.size() - 4), g_scenery_map_number);
 }
 
 TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
@@ -481,6 +483,8 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"unterminated session name", "g_session_players", [&](auto& b) { std::memset(com(b, COMMON_SESSION_AT), 'C', 32); }},
       {"NaN cursor", "g_player_inputs", [&](auto& b) { write_f32(com(b, 1164 + 24 * 2), std::nanf("")); }},
       {"sun slot 2000", "g_sun_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 8), 2000); }},
+      {"moon slot 2000", "g_moon_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 4), 2000); }},
+      {"moon slot -2", "g_moon_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 4), -2); }},
       {"NaN pulse sine", "g_pulse_sines 5", [&](auto& b) { write_f32(com(b, COMMON_FIRST_GRID_AT + 44 + 20), std::nanf("")); }},
       {"soccer phase 9", "g_soccer_phase", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT), 9); }},
       {"negative tally", "g_kill_tally 20", [&](auto& b) { write_i32(com(b, 4 * 20), -1); }},
@@ -568,6 +572,8 @@ TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
       {"bolt source -2", ENT_LIGHTNING_BOLT, -1, 0, 0, -2, "p0 (source slot)"},
       {"shot owner 18", ENT_SHOT, 0, 17, 1, 18, "p1 (owner)"},
       {"shot owner 254", ENT_SHOT, 0, 255, 1, 254, "p1 (owner)"},
+      {"scenery kind 100", ENT_SCENERY, 99, 0, 0, 100, "p0 (scenery kind)"},
+      {"scenery kind -1", ENT_SCENERY, 0, 0, 0, -1, "p0 (scenery kind)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
