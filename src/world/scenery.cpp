@@ -160,8 +160,8 @@ bool world_parse_scenery_maps(const uint8_t* bytes, size_t size, SceneryMapTable
   out.accepted = true;
   for (int32_t m = 0; m < SCENERY_MAP_COUNT; ++m) {
     for (int32_t j = 0; j < SCENERY_MAP_RECORDS; ++j) {
-      const size_t at = (static_cast<size_t>(m) * SCENERY_MAP_RECORDS + static_cast<size_t>(j)) * sizeof(SceneryMapRecord);
-      SceneryMapRecord r = decode_record(bytes + at);
+      const size_t index = static_cast<size_t>(m) * SCENERY_MAP_RECORDS + static_cast<size_t>(j);
+      SceneryMapRecord r = decode_record(bytes + index * sizeof(SceneryMapRecord));
       if (!record_ok(r)) {
         if (out.dropped[m]++ == 0) {
           out.first_record[m] = j;
@@ -185,7 +185,8 @@ void world_load_scenery_maps(SceneryFileReader read) {
     return;
   }
   SceneryMapReport report;
-  const bool accepted = world_parse_scenery_maps(bytes, size < 0 ? 0 : static_cast<size_t>(size), g_scenery_maps, &report);
+  const size_t length = size < 0 ? 0 : static_cast<size_t>(size);
+  const bool accepted = world_parse_scenery_maps(bytes, length, g_scenery_maps, &report);
   std::free(bytes);
   if (!accepted) {
     std::fprintf(stderr, "%s: %d bytes, expected %zu; the scenery maps are left empty\n", SCENERY_MAP_FILE, size,
