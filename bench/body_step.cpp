@@ -21,9 +21,13 @@ void build_scene() {
   g_level_width = 3200;
   for (int32_t i = 0; i < 8; ++i) {
     const float x = 200.0f + 350.0f * static_cast<float>(i);
-    g_platforms[i] = ent_spawn(ENT_PLATFORM, x, 300.0f, 1.0f, 0, 0, 0, ent_word_f(x),
-                               ent_word_f(300.0f + 20.0f * static_cast<float>(i)),
-                               ent_word_f(x + 300.0f), ent_word_f(320.0f), ent_word_f(1.3f), -1);
+    const int32_t slot = ent_spawn(ENT_PLATFORM, x, 300.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+    g_platforms[i] = slot;
+    Entity& e = g_entities[slot];  // the line as given, not from a length and an angle
+    e.p3 = ent_word_f(x);
+    e.p4 = ent_word_f(300.0f + 20.0f * static_cast<float>(i));
+    e.p5 = ent_word_f(x + 300.0f);
+    e.p6 = ent_word_f(320.0f);
   }
   for (int32_t i = 0; i < FIGHTER_SLOTS; ++i) {
     // Ankles on the floor, 60 apart: every body overlaps its neighbours.

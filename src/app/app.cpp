@@ -390,7 +390,7 @@ void make_user_folders() {
 }
 
 void load_settings() {
-  world_load_scenery_maps();
+  world_load_scenery_maps(file_read_all);
   movie_reset();
   save_reset_high_scores();
   save_read_high_scores();

@@ -14,6 +14,7 @@
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util_math.h"
+#include "world/backdrops.h"
 #include "world/camera.h"
 #include "world/creatures.h"
 #include "world/effects.h"
@@ -521,8 +522,8 @@ void update_objective_hand(Entity& e) {
 using TypeInit = void (*)(Entity&);
 
 // The set-up of each type that has one: types outside 1-84, type 26 and the families not
-// built yet have none. The effects', props', projectiles' and creatures' set-ups are
-// effects.cpp's, props.cpp's, projectiles.cpp's and creatures.cpp's.
+// built yet have none. The effects', props', setting's, projectiles' and creatures' set-ups
+// are effects.cpp's, props.cpp's, backdrops.cpp's, projectiles.cpp's and creatures.cpp's.
 TypeInit type_init(int32_t type) {
   switch (type) {
     case ENT_POINTER: return init_pointer;
@@ -537,6 +538,7 @@ TypeInit type_init(int32_t type) {
     default: {
       if (const TypeInit effect = ent_effect_init(type)) return effect;
       if (const TypeInit prop = ent_prop_init(type)) return prop;
+      if (const TypeInit backdrop = ent_backdrop_init(type)) return backdrop;
       if (const TypeInit projectile = ent_projectile_init(type)) return projectile;
       return ent_creature_init(type);
     }
@@ -680,6 +682,8 @@ void ent_update(Entity& e) {
         projectile(e);
       } else if (const EntTypeHook creature = ent_creature_update(e.type)) {
         creature(e);
+      } else if (const EntTypeHook backdrop = ent_backdrop_update(e.type)) {
+        backdrop(e);
       }
       break;
   }

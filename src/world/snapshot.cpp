@@ -125,6 +125,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(uint8_t, hud_show_mushrooms, g_hud_show_mushrooms)       \
   X(uint8_t, hud_show_butterflies, g_hud_show_butterflies)   \
   X(int32_t, sun_entity, g_sun_entity)                       \
+  X(int32_t, moon_entity, g_moon_entity)                     \
   X(int32_t, scene_title_ticks, g_scene_title_ticks)         \
   X(Options, options, g_options)                             \
   X(PotMushroomSettings, pot_mushroom, g_pot_mushroom_settings) \
@@ -229,6 +230,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, cinema_volume, g_cinema_volume)                 \
   X(int32_t, film_frame, g_film_frame)                       \
   X(uint8_t, head_cannon_drops, g_head_cannon_drops)         \
+  X(int32_t, scenery_map_number, g_scenery_map_number)       \
   X(GridTable, entity_grid, g_entity_grid)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
@@ -724,7 +726,7 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.dark_level);
   c.put(s.day_phase);
   c.put(s.sun_entity);  // 21
-  c.zeros(4);           // g_moon_entity
+  c.put(s.moon_entity);
   c.put(s.level_width);
   c.put(s.free_head);
   c.put(s.platforms);
@@ -905,6 +907,7 @@ void walk_common(Cursor& c, S& s) {
     c.put(s.film_frame);
   }
   c.put(s.head_cannon_drops);  // whether a flyer shot down may drop a head cannon
+  c.put(s.scenery_map_number);  // the map last asked for
 }
 
 template <class S>
@@ -1015,6 +1018,9 @@ bool check_entity_words(const Entity& e, int32_t i) {
     case ENT_DRAGON_BODY:
     case ENT_DRAGON_WING:
       if (!ent_slot_or_none(p1)) return refuse("entity", i, "p1 (slot followed)");
+      return true;
+    case ENT_SCENERY:  // its update reads the kind's row every step
+      if (!util_in_range(p0, 0, SCENERY_KIND_COUNT - 1)) return refuse("entity", i, "p0 (scenery kind)");
       return true;
     default:
       return true;
@@ -1186,6 +1192,7 @@ bool check_common(const SnapshotState& s) {
   if (!util_in_range(s.turn_step, 0, 7)) return refuse("g_turn_step", -1, "step");
   if (!util_in_range(s.followed_entity, -1, MAX_ENTITIES - 1)) return refuse("g_followed_entity", -1, "slot");
   if (!ent_slot_or_none(s.sun_entity)) return refuse("g_sun_entity", -1, "slot");
+  if (!ent_slot_or_none(s.moon_entity)) return refuse("g_moon_entity", -1, "slot");
   for (int32_t i = 0; i < 8; ++i) {
     if (!std::isfinite(s.pulse_sines[i])) return refuse("g_pulse_sines", i, "value");
   }

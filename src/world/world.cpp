@@ -55,6 +55,7 @@ void world_reset() {
   g_dark_level[1] = 0.0f;
   g_day_phase = 0.0f;
   g_sun_entity = 0;
+  g_moon_entity = 0;
   std::memset(g_platforms, 0, sizeof g_platforms);
   g_ambience_sign = 0.0f;
   g_ambience_day_level = 0;

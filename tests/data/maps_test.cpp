@@ -3,6 +3,10 @@
 #include <set>
 
 #include "data_fixture.h"
+#include "support/sim_reset.h"
+#include "world/entity.h"
+#include "world/scenery.h"
+#include "world/spawners.h"
 
 namespace {
 
@@ -71,4 +75,29 @@ TEST_F(DataMaps, SceneTenFitsMapThree) {
   for (int32_t x : {3984, 6944, 7260}) EXPECT_LT(x, w) << x;
   // Map 0 holds its drips (x 4300-4831) and its end scroll (W - 300).
   EXPECT_GT(word(b, 0, 0, 1), 4831);
+}
+
+// The start-up load through the file layer: the shipped file loads without a word and gives the
+// nine levels their widths; one in the user folder, which is looked at first, of a byte short is
+// refused whole with its line.
+TEST_F(DataMaps, TheGameLoadsTheShippedFileAndRefusesAShortOne) {
+  sim_reset_all_state();
+  ::testing::internal::CaptureStderr();
+  world_load_scenery_maps(file_read_all);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  for (int32_t m = 0; m < 9; ++m) {
+    ent_remove_all();
+    world_spawn_scenery_map(m);
+    EXPECT_EQ(g_level_width, kWidths[m]) << "map " << m;
+  }
+  std::vector<uint8_t> b = read("Graphics\\mapdata.monkmap");
+  TempRoots::put(roots.user, "graphics/MAPDATA.monkmap", std::string(b.begin(), b.end() - 1));
+  ::testing::internal::CaptureStderr();
+  world_load_scenery_maps(file_read_all);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Graphics\\mapdata.monkmap: 935999 bytes, expected 936000; the scenery maps are left empty\n");
+  ent_remove_all();
+  world_spawn_scenery_map(0);
+  EXPECT_EQ(g_level_width, 3200);
+  sim_reset_all_state();
 }

@@ -385,18 +385,21 @@ TEST_F(Ninja, OddNinjasAreArmedFromStageNine) {
   }
 }
 
-// The stage build's draws from the seed, in order: stage 12's second map (map 7 first), then
-// each ninja's x in 500 .. 500 + width - 1000, and after each odd ninja's x its weapon. The
+// The stage build's draws from the seed, in order: stage 12's second map (map 7 first), the
+// outdoor backdrop's 305, then each ninja's x in 500 .. 500 + width - 1000, and after each odd
+// ninja's x its weapon, and last the 20 butterflies (3 each and 4 of their set-up). The
 // expected places come from the same stream drawn here.
 TEST_F(Ninja, TheBuildPlacesTheNinjasWhereTheSeedSays) {
   start_to_running_step_1();
   uint32_t stream = 777;
   util_rng_next(&stream);  // the second map
+  for (int32_t i = 0; i < 305; ++i) util_rng_next(&stream);  // the backdrop
   float expected_x[7];
   for (int32_t i = 0; i < 7; ++i) {
     expected_x[i] = static_cast<float>(util_rng_next(&stream) % (3200 - 1000) + 500);
     if (i & 1) util_rng_next(&stream);  // the weapon
   }
+  for (int32_t i = 0; i < 20 * 7; ++i) util_rng_next(&stream);  // the butterflies
   g_sim_seed = 777;
   g_stage_number = 12;
   g_opponent_count = 7;
@@ -519,9 +522,9 @@ namespace {
 constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
 constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
 // The crowd (4 + 4) and the forced camera (1) come before the entity counting's 24 bytes and
-// the story's items and the head-cannon drop flag (1).
-constexpr size_t CROWD_FROM_END = 9 + 24 + SNAP_STORY_BYTES + 1;
-constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24 + SNAP_STORY_BYTES + 1;
+// the story's items and the block's tail (the head-cannon drop flag and the map number).
+constexpr size_t CROWD_FROM_END = 9 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 
 int32_t read_i32(const uint8_t* p) {
   int32_t v;

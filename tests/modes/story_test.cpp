@@ -23,8 +23,9 @@
 
 namespace {
 
-// The story's items stand just before the block's last byte, the head-cannon drop flag.
-constexpr size_t STORY_FROM_END = SNAP_STORY_BYTES + 1;
+// The story's items stand just before the block's tail: the head-cannon drop flag and the
+// scenery map number.
+constexpr size_t STORY_FROM_END = SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 
 struct Played {
   int32_t channel, sample;

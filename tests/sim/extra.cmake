@@ -13,6 +13,9 @@ add_library(velmora_sim_o0 STATIC
   ${CMAKE_SOURCE_DIR}/src/world/effects.cpp
   ${CMAKE_SOURCE_DIR}/src/world/props.cpp
   ${CMAKE_SOURCE_DIR}/src/world/projectiles.cpp
+  ${CMAKE_SOURCE_DIR}/src/world/scenery.cpp
+  ${CMAKE_SOURCE_DIR}/src/world/spawners.cpp
+  ${CMAKE_SOURCE_DIR}/src/world/backdrops.cpp
   ${CMAKE_SOURCE_DIR}/src/sim/weapon.cpp
   ${CMAKE_SOURCE_DIR}/src/sim/items.cpp
   ${CMAKE_SOURCE_DIR}/src/world/creatures.cpp

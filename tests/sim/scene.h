@@ -27,11 +27,19 @@ inline void sim_clear_world() {
 }
 
 // Puts an ENT_PLATFORM from (x0, y0) to (x1, y1) into entity slot `slot` (replacing what is
-// there) and names it in entry `entry` of g_platforms.
+// there) and names it in entry `entry` of g_platforms. The ends are written after the spawn, so
+// the line is exactly the one given (the set-up would compute it from a length and an angle).
 inline void scene_add_platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
   if (g_entities[slot].type != ENT_NONE) ent_remove(g_entities[slot]);
-  ent_spawn(ENT_PLATFORM, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 1.0f, 0, 0, 0, ent_word_f(x0),
-            ent_word_f(y0), ent_word_f(x1), ent_word_f(y1), ent_word_f(1.3f), slot);
+  if (ent_spawn(ENT_PLATFORM, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f),
+                slot) != slot) {
+    return;
+  }
+  Entity& e = g_entities[slot];
+  e.p3 = ent_word_f(x0);
+  e.p4 = ent_word_f(y0);
+  e.p5 = ent_word_f(x1);
+  e.p6 = ent_word_f(y1);
   g_platforms[entry] = slot;
 }
 

@@ -23,9 +23,10 @@ class Draw : public EntityTest {
     EntityTest::TearDown();
   }
   // A white, plain entity at (300, 200) and `depth`, textured by set 5, frame 2: the common
-  // start values of a spawn without a set-up, under a type that has one (a limb shadow).
+  // start values of a spawn whose set-up does nothing (type 4), under a type that has one (a
+  // limb shadow).
   static Entity& plain(float depth, int32_t slot = -1) {
-    const int32_t s = spawn(ENT_SCENERY, 300.0f, 200.0f, depth, 0, 0, slot);
+    const int32_t s = spawn(4, 300.0f, 200.0f, depth, 0, 0, slot);
     Entity& e = g_entities[s];
     e.type = ENT_LIMB_SHADOW;
     e.sprite_set = 5;

@@ -33,6 +33,15 @@ void fill_pool() {
   while (g_entity_free_head >= 0) ASSERT_GE(spawn(ENT_SCENERY), 8);
 }
 
+// A platform's top line written after its spawn, exactly as given.
+void put_line(int32_t slot, float x0, float y0, float x1, float y1) {
+  Entity& e = g_entities[slot];
+  e.p3 = ent_word_f(x0);
+  e.p4 = ent_word_f(y0);
+  e.p5 = ent_word_f(x1);
+  e.p6 = ent_word_f(y1);
+}
+
 int32_t free_list_length() {
   int32_t n = 0;
   for (int32_t s = g_entity_free_head; ent_slot_valid(s) && n <= MAX_ENTITIES; s = g_entities[s].free_link) ++n;
@@ -161,8 +170,9 @@ TEST_F(Pool, HelpScrollsAreRefusedInDojoGames) {
   EXPECT_EQ(spawn(ENT_HELP_SCROLL), 8);
 }
 
+// Type 4's set-up does nothing: what the spawn leaves is the common set-up alone.
 TEST_F(Pool, CommonSetUp) {
-  const int32_t s = ent_spawn(ENT_SCENERY, 120.0f, -40.0f, 1.5f, 1, 2, 3, 4, 5, 6, 7, 8, -1);
+  const int32_t s = ent_spawn(4, 120.0f, -40.0f, 1.5f, 1, 2, 3, 4, 5, 6, 7, 8, -1);
   ASSERT_EQ(s, 8);
   const Entity& e = g_entities[s];
   struct Case {
@@ -184,7 +194,7 @@ TEST_F(Pool, CommonSetUp) {
       {"scale", e.scale.cur, 1},                       {"mass", e.mass, 1},
       {"x", e.x.cur, 120},                             {"y", e.y.cur, -40},
       {"depth", e.depth.cur, 1.5f},                    {"slot", static_cast<float>(e.slot), 8},
-      {"type", static_cast<float>(e.type), ENT_SCENERY},
+      {"type", static_cast<float>(e.type), 4},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   const uint32_t words[8] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6, e.p7};
@@ -329,8 +339,8 @@ TEST_F(Pool, EntitiesRemovedEarlierInThePassAreSkipped) {
 }
 
 TEST_F(Pool, PlatformLineReadsItsEntity) {
-  const int32_t s = ent_spawn(ENT_PLATFORM, 0, 0, 1.0f, 0, 0, 0, ent_word_f(10.0f), ent_word_f(20.0f),
-                              ent_word_f(30.0f), ent_word_f(40.0f), 0, -1);
+  const int32_t s = ent_spawn(ENT_PLATFORM, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  put_line(s, 10.0f, 20.0f, 30.0f, 40.0f);
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ASSERT_TRUE(ent_platform_line(s, &x0, &y0, &x1, &y1));
   EXPECT_EQ(x0, 10.0f);
@@ -347,8 +357,8 @@ TEST_F(Pool, PlatformLineReadsItsEntity) {
 }
 
 TEST_F(Pool, GroundAndVelocityHelpers) {
-  const int32_t p = ent_spawn(ENT_PLATFORM, 0, 0, 1.0f, 0, 0, 0, ent_word_f(0.0f), ent_word_f(500.0f),
-                              ent_word_f(1000.0f), ent_word_f(500.0f), 0, -1);
+  const int32_t p = ent_spawn(ENT_PLATFORM, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  put_line(p, 0.0f, 500.0f, 1000.0f, 500.0f);
   g_platforms[0] = p;
   const int32_t s = spawn(ENT_ROCK, 400.0f, 100.0f);
   Entity& e = g_entities[s];

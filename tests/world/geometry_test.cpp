@@ -21,11 +21,15 @@ class Ground : public ::testing::Test {
     ent_remove_all();
   }
   void TearDown() override { SetUp(); }
-  // Puts a platform entity in `slot` and names it in entry `entry`.
+  // Puts a platform entity in `slot` and names it in entry `entry`, its line written after the
+  // spawn exactly as given.
   static void platform(int32_t entry, int32_t slot, float x0, float y0, float x1, float y1) {
-    ASSERT_EQ(ent_spawn(ENT_PLATFORM, x0, y0, 1.0f, 0, 0, 0, ent_word_f(x0), ent_word_f(y0),
-                        ent_word_f(x1), ent_word_f(y1), ent_word_f(1.3f), slot),
-              slot);
+    ASSERT_EQ(ent_spawn(ENT_PLATFORM, x0, y0, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), slot), slot);
+    Entity& e = g_entities[slot];
+    e.p3 = ent_word_f(x0);
+    e.p4 = ent_word_f(y0);
+    e.p5 = ent_word_f(x1);
+    e.p6 = ent_word_f(y1);
     g_platforms[entry] = slot;
   }
 };

@@ -1,8 +1,8 @@
 // Snapshot, restore into a world that ran something else, continue: every later step gives the
 // compact hash of the run that was never interrupted. Real app_step on scripted inputs: seat 0's
 // scripted mouse, two humanoids of computer opponents and a punch bag (also with a bomb, a flock,
-// mushrooms and a firing head cannon; with weapons and blasts; with creatures); and a ninja stage
-// with a wasps' nest over an egg nest.
+// mushrooms and a firing head cannon; with weapons and blasts; with creatures); a ninja stage
+// with a wasps' nest over an egg nest; and a ninja stage dressed from its scenery map.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,8 +13,10 @@
 #include "modes/scenario.h"
 #include "sim/ai.h"
 #include "sim/weapon.h"
+#include "support/shipped_maps.h"
 #include "world/scenery.h"
 #include "world/snapshot.h"
+#include "world/spawners.h"
 #include "world/world.h"
 
 namespace {
@@ -276,4 +278,43 @@ TEST(SnapshotContinue, ANinjaStageWithNestsGoesOnAsTheOneNeverInterrupted) {
                                ASSERT_EQ(g_egg_nest_slot, 0);
                                ASSERT_EQ(g_nest_limb_count, 0);
                              });
+}
+
+// Stage 1 of the ninja game dressed from the shipped map 2: its platforms and scenery, the
+// backdrop with its drifting clouds and turning sun and moon, and a mushroom patch growing.
+TEST(SnapshotContinue, ARestoredNinjaLevelWithItsSceneryGoesOnAsTheOneNeverInterrupted) {
+  ninja_fresh_world();
+  ASSERT_TRUE(load_shipped_maps());
+  ninja_start_game();
+  ninja_run_to_build();
+  ASSERT_EQ(g_scenery_map_number, 2);
+  for (int32_t k = 0; k < 4; ++k) {
+    ent_spawn(ENT_MUSHROOM, 1000.0f + 40.0f * static_cast<float>(k), 654.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+  }
+  int32_t moon = -1;
+  expect_restored_run_agrees([](int32_t) { ninja_step(); },
+                             [&] {
+                               ASSERT_GT(count_type(ENT_SCENERY), 0);
+                               ASSERT_GT(count_type(ENT_PLATFORM), 0);
+                               ASSERT_GE(count_type(ENT_CLOUD), 40);
+                               ASSERT_GE(count_type(ENT_MUSHROOM), 1);
+                               ASSERT_EQ(g_entities[g_moon_entity].type, ENT_MOON);
+                               moon = g_moon_entity;
+                             },
+                             [] {
+                               // Another level: map 0 at another seed, its own backdrop.
+                               world_reset();
+                               g_sim_seed = 99;
+                               g_in_sim_step = 1;
+                               ent_spawn(ENT_POT, 700.0f, 300.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+                               world_spawn_scenery_map(0);
+                               ent_spawn_outdoor_backdrop();
+                               g_in_sim_step = 0;
+                               ASSERT_EQ(g_scenery_map_number, 0);
+                             });
+  EXPECT_EQ(g_moon_entity, moon);
+  EXPECT_EQ(g_entities[g_moon_entity].type, ENT_MOON);
+  EXPECT_EQ(g_scenery_map_number, 2);
+  std::memset(&g_scenery_maps, 0, sizeof g_scenery_maps);
 }

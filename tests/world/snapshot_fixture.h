@@ -58,10 +58,10 @@ constexpr int32_t COMMON_GAMES_WON_AT = COMMON_ROUNDS_AT - 4 - 512 - 64;  // ite
 constexpr int32_t COMMON_SEAT_CHARACTERS_AT = COMMON_GAMES_WON_AT - 3 * 64;  // item 47, words 0-15
 // The block closes with the active menu (4 bytes), the crowd and the forced camera (9), then
 // the egg nest's slot and five per-type counts (24), then the story's items, and last the
-// head-cannon drop flag (1).
-constexpr int32_t TAIL_STORY_FROM_END = SNAP_STORY_BYTES + 1;
-constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24 + SNAP_STORY_BYTES + 1;
-constexpr int32_t TAIL_COUNTS_FROM_END = 24 + SNAP_STORY_BYTES + 1;
+// head-cannon drop flag (1) and the scenery map number (4).
+constexpr int32_t TAIL_STORY_FROM_END = SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+constexpr int32_t TAIL_COUNTS_FROM_END = 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 
 inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
 inline int32_t full_fighter_at(int32_t slot) { return FULL_FIGHTERS_AT + slot * 7912; }
@@ -159,6 +159,7 @@ inline void set_items(int32_t k) {
   g_hud_show_mushrooms = static_cast<uint8_t>((k + 1) & 1);
   g_hud_show_butterflies = static_cast<uint8_t>(k & 1);
   g_sun_entity = 20 + k;
+  g_moon_entity = 30 + k;
   g_scene_title_ticks = 300 * k;
   g_options.game_speed = k == 1 ? 0.75f : 0.5f;
   g_options.mouse_update_speed = 2 + k;
@@ -246,6 +247,7 @@ inline void set_items(int32_t k) {
   g_star_count = 6 * k;
   g_weapon_pickup_count = k + 2;
   g_head_cannon_drops = static_cast<uint8_t>(k % 2);
+  g_scenery_map_number = 250 + k;
 }
 
 // The scene: seat 0's pointer, a humanoid of seat 0, a humanoid of opponent 8 and a punch bag.

@@ -255,6 +255,7 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_FREE_HEAD_AT), g_entity_free_head);
   EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT), g_first_grid_entity);
   EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT - 8), g_sun_entity);
+  EXPECT_EQ(read_i32(common + COMMON_LEVEL_WIDTH_AT - 4), g_moon_entity);
   EXPECT_EQ(read_i32(common + COMMON_FIRST_GRID_AT + 4), g_scene_title_ticks);
   EXPECT_EQ(read_f32(common + COMMON_FIRST_GRID_AT + 12 + 32 + 4), g_pulse_sines[1]);
   EXPECT_EQ(common[COMMON_FIRST_GRID_AT + 12 + 64], g_hud_show_health);
@@ -312,7 +313,8 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
                             g_star_count, g_weapon_pickup_count};
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(read_i32(counts + 4 * i), expect[i]) << "tail word " << i;
-  EXPECT_EQ(b.back(), g_head_cannon_drops);
+  EXPECT_EQ(b[b.size() - SNAP_TAIL_BYTES], g_head_cannon_drops);
+  EXPECT_EQ(read_i32(b.data() + b.size() - 4), g_scenery_map_number);
 }
 
 TEST_F(SnapshotTest, WriteReadWriteGivesTheSameBytesInBothForms) {
@@ -486,6 +488,8 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"unterminated session name", "g_session_players", [&](auto& b) { std::memset(com(b, COMMON_SESSION_AT), 'C', 32); }},
       {"NaN cursor", "g_player_inputs", [&](auto& b) { write_f32(com(b, 1164 + 24 * 2), std::nanf("")); }},
       {"sun slot 2000", "g_sun_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 8), 2000); }},
+      {"moon slot 2000", "g_moon_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 4), 2000); }},
+      {"moon slot -2", "g_moon_entity", [&](auto& b) { write_i32(com(b, COMMON_LEVEL_WIDTH_AT - 4), -2); }},
       {"NaN pulse sine", "g_pulse_sines 5", [&](auto& b) { write_f32(com(b, COMMON_FIRST_GRID_AT + 44 + 20), std::nanf("")); }},
       {"soccer phase 9", "g_soccer_phase", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT), 9); }},
       {"negative tally", "g_kill_tally 20", [&](auto& b) { write_i32(com(b, 4 * 20), -1); }},
@@ -584,6 +588,8 @@ TEST_F(SnapshotTest, EntityWordsUsedAsIndicesAreChecked) {
       {"dragon owner 254", ENT_DRAGON_HEAD, 15, 0, 0, 254, "p0 (owner)"},
       {"dragon body's head 2000", ENT_DRAGON_BODY, 0, 1999, 1, 2000, "p1 (slot followed)"},
       {"dragon wing's body -2", ENT_DRAGON_WING, 0, -1, 1, -2, "p1 (slot followed)"},
+      {"scenery kind 100", ENT_SCENERY, 99, 0, 0, 100, "p0 (scenery kind)"},
+      {"scenery kind -1", ENT_SCENERY, 0, 0, 0, -1, "p0 (scenery kind)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

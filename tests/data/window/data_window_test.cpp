@@ -6,8 +6,9 @@
 // broken pot's shards, a flock, a grown mushroom and a score pop-up with its number (kept as
 // artifacts/props_window.png); a sword, a dog on its leash and a fireball bursting between them
 // (kept as artifacts/weapons_window.png); a humanoid glowing with the flame power, the dragon
-// that follows it and a wave of flyers above (kept as artifacts/creatures_window.png); and the
-// ninja game's help scroll in its picture.
+// that follows it and a wave of flyers above (kept as artifacts/creatures_window.png); the
+// ninja game's help scroll in its picture; and its first stage's level under the sky (kept as
+// artifacts/level_window.png).
 //
 // Built twice: as test_data_window on SDL's off-screen driver, and as test_world_window in a
 // real window of a private X server (tests/data/window/xvfb_test.sh), which alone runs the
@@ -784,4 +785,77 @@ TEST_F(DataWindow, AFlameGlowADragonAndAWaveOfFlyersShow) {
     ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
     EXPECT_GT(differing_pixels(frame, without, x, y), 10) << s.what << " at (" << x << ", " << y << ")";
   }
+}
+
+// Stage 1 of the ninja game shows its level: map 2's scenery objects where its records put
+// them, under a sky (not one flat colour) with the day's light; kept as
+// artifacts/level_window.png.
+TEST_F(DataWindow, TheNinjaGamesFirstStageShowsItsLevelUnderASky) {
+  ninja_fresh_world();
+  world_load_scenery_maps(file_read_all);  // as the start-up did: the fresh world emptied them
+  ninja_start_game();
+  ninja_run_to_build();
+  for (int32_t k = 0; k < 60; ++k) ninja_step();
+  ASSERT_EQ(g_scenery_map_number, 2);
+  // Every scenery record of map 2 stands in the world as its object.
+  int32_t records = 0;
+  for (const SceneryMapRecord& r : g_scenery_maps[2]) {
+    if (r.kind < 3 || r.kind == SCENERY_KIND_LEVEL_WIDTH) continue;
+    ++records;
+    bool found = false;
+    for (const Entity& e : g_entities) {
+      found = found || (e.type == ENT_SCENERY && ent_int(e.p0) == r.kind && e.x.cur == static_cast<float>(r.x) &&
+                        e.y.cur == static_cast<float>(r.y) && e.depth.cur == r.depth);
+    }
+    EXPECT_TRUE(found) << "kind " << r.kind << " at " << r.x << ", " << r.y;
+  }
+  ASSERT_GT(records, 5);
+
+  project_all();
+  Frame level;
+  draw_scene_into(&level);
+  std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
+  EXPECT_TRUE(level.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/level_window.png"));
+
+  // The same frame with one kind of entity hidden.
+  auto without = [](int32_t type) {
+    const Hidden hidden(type);
+    Frame f;
+    draw_scene_into(&f);
+    return f;
+  };
+
+  // The upper third is a sky: its colours change across it, and they are the skies' own.
+  double lo = 1e9, hi = -1e9;
+  for (int32_t y = 5; y < 200; y += 15) {
+    for (int32_t x = 5; x < W; x += 60) {
+      const Rgb c = level.mean(x, y, 2);
+      lo = std::min(lo, c.r + c.g + c.b);
+      hi = std::max(hi, c.r + c.g + c.b);
+    }
+  }
+  EXPECT_GT(hi - lo, 12.0) << "one flat colour: " << lo << " to " << hi;
+  Frame no_sky;
+  {
+    const Hidden day(ENT_SKY_1), evening(ENT_SKY_2);
+    draw_scene_into(&no_sky);
+  }
+  const Rgb with_sky = level.mean(400, 100, 90);
+  const Rgb bare = no_sky.mean(400, 100, 90);
+  EXPECT_GT(std::fabs((with_sky.r + with_sky.g + with_sky.b) - (bare.r + bare.g + bare.b)), 20.0)
+      << rgb_text(with_sky) << " against " << rgb_text(bare);
+
+  // Map 2's scenery shows at the projected points of its objects.
+  const std::vector<std::pair<int32_t, int32_t>> points = points_of(ENT_SCENERY);
+  const Frame no_scenery = without(ENT_SCENERY);
+  int32_t in_view = 0, shown = 0;
+  for (const auto& [x, y] : points) {
+    if (x < 20 || x > W - 20 || y < 20 || y > H - 20) continue;
+    ++in_view;
+    const Rgb a = level.mean(x, y, 3);
+    const Rgb b = no_scenery.mean(x, y, 3);
+    if (std::fabs((a.r + a.g + a.b) - (b.r + b.g + b.b)) > 30.0) ++shown;
+  }
+  ASSERT_GT(in_view, 0) << "no scenery object in view";
+  EXPECT_GE(shown * 2, in_view) << shown << " of " << in_view << " objects in view show";
 }
