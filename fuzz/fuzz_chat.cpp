@@ -48,7 +48,7 @@ void load_language(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_sim_hooks.text_lookup = wording;
   g_story_hooks.unlock_all = save_unlock_all;
-  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+  const uint8_t* nul = size > 0 ? static_cast<const uint8_t*>(std::memchr(data, 0, size)) : nullptr;
   const size_t language = nul ? static_cast<size_t>(nul - data) : 0;
   const uint8_t* line = nul ? nul + 1 : data;
   const size_t line_size = size - (nul ? language + 1 : 0);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Fighter& p = g_fighters[STORY_PLAYER];
     const size_t n = line_size < sizeof p.speech - 1 ? line_size : sizeof p.speech - 1;
-    std::memcpy(p.speech, line, n);
+    if (n > 0) std::memcpy(p.speech, line, n);
     save_reset_secrets();
     g_master_anger = anger;
     story_master_chat();

@@ -29,7 +29,9 @@ constexpr float ANGRY_AIM_TIME = 0.2f;     // stats word 2 of both once the Mast
 constexpr int32_t ANGRY_THRESHOLD = 900;   // stats word 3 likewise
 constexpr int32_t REPORTED_MAX = 128;  // more than the table's keywords
 
-const char* g_reported[REPORTED_MAX] = {};  // keywords already reported as worded empty
+// Keywords already reported as worded empty: a diagnostic that nothing the step computes reads,
+// so it stays out of the world snapshot.
+const char* g_reported[REPORTED_MAX] = {};
 int32_t g_reported_count = 0;
 
 Fighter& player() { return g_fighters[STORY_PLAYER]; }
