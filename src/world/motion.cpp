@@ -13,9 +13,11 @@
 #include "world/motion.h"
 
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "modes/stage.h"
 #include "modes/story.h"
@@ -33,6 +35,39 @@
 int32_t g_entity_grid[ENTITY_GRID_CELLS] = {};
 
 namespace {
+
+// A copy of every grid_link the rebuild wrote, in one small table: the collision walk reads it
+// to fetch the entities a few links ahead while it tests the current one. Only a hint: the walk
+// itself follows grid_link, so a chain changed since the rebuild is still walked as it stands.
+int32_t g_grid_link_hint[MAX_ENTITIES] = {};
+
+// The first slot the last rebuild pushed (g_first_grid_entity then); -1 before any.
+int32_t g_grid_first = -1;
+
+constexpr int32_t PREFETCH_LINKS = 5;
+
+inline int32_t hinted_link(int32_t slot) { return ent_slot_valid(slot) ? g_grid_link_hint[slot] : -1; }
+
+// A hint to the processor to fetch the line holding p. Written out because GCC 12 at -O2 drops
+// __builtin_prefetch in the walk below; a prefetch changes no value, so results are the same.
+inline void prefetch_line(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
+#elif defined(__aarch64__)
+  asm volatile("prfm pldl1keep, [%0]" : : "r"(p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// The lines of the entity the walk reads first: its radius and link, then its position.
+inline void prefetch_entity(int32_t slot) {
+  if (!ent_slot_valid(slot)) return;
+  const Entity& e = g_entities[slot];
+  prefetch_line(&e.radius);
+  prefetch_line(&e.grid_link);
+  prefetch_line(&e.x);
+}
 
 constexpr float DEFAULT_P7 = 1.3f;
 constexpr int32_t DOG_JAW_SET = 112;
@@ -418,7 +453,7 @@ constexpr ReactionRow REACTIONS[] = {
 };
 
 template <size_t N>
-bool lists(const int32_t (&types)[N], int32_t type) {
+constexpr bool lists(const int32_t (&types)[N], int32_t type) {
   for (int32_t t : types) {
     if (t != ENT_NONE && t == type) return true;
   }
@@ -429,6 +464,48 @@ bool row_names(const ReactionRow& row, const Entity& q, const Entity& o) {
   return lists(row.q_types, q.type) && lists(row.o_types, o.type) &&
          (row.q_sprite_set == ANY_SET || q.sprite_set == row.q_sprite_set);
 }
+
+// ---------------------------------------------------------------- the reaction index
+
+// For each (q type, o type) pair, the rows whose type lists name it, in table order: react looks
+// its pair up instead of trying all rows. The sprite-set condition is still checked row by row.
+// Built at compile time from REACTIONS, so a row added there is indexed with no other change.
+constexpr int32_t REACTION_ROWS = static_cast<int32_t>(sizeof REACTIONS / sizeof REACTIONS[0]);
+constexpr int32_t INDEXED_TYPES = ENT_TYPE_LAST + 1;
+static_assert(REACTION_ROWS < 256, "row numbers are kept in bytes");
+
+constexpr int32_t indexed_entries() {
+  int32_t n = 0;
+  for (int32_t qt = 1; qt < INDEXED_TYPES; ++qt) {
+    for (int32_t ot = 1; ot < INDEXED_TYPES; ++ot) {
+      for (const ReactionRow& row : REACTIONS) n += (lists(row.q_types, qt) && lists(row.o_types, ot)) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+struct ReactionIndex {
+  uint16_t first[INDEXED_TYPES][INDEXED_TYPES];  // into rows
+  uint8_t count[INDEXED_TYPES][INDEXED_TYPES];
+  uint8_t rows[indexed_entries() + 1];
+};
+
+constexpr ReactionIndex build_reaction_index() {
+  ReactionIndex index = {};
+  int32_t n = 0;
+  for (int32_t qt = 0; qt < INDEXED_TYPES; ++qt) {
+    for (int32_t ot = 0; ot < INDEXED_TYPES; ++ot) {
+      index.first[qt][ot] = static_cast<uint16_t>(n);
+      for (int32_t r = 0; r < REACTION_ROWS; ++r) {
+        if (lists(REACTIONS[r].q_types, qt) && lists(REACTIONS[r].o_types, ot)) index.rows[n++] = static_cast<uint8_t>(r);
+      }
+      index.count[qt][ot] = static_cast<uint8_t>(n - index.first[qt][ot]);
+    }
+  }
+  return index;
+}
+
+constexpr ReactionIndex REACTION_INDEX = build_reaction_index();
 
 // The reach of an entity: its radius, or its speed rounded up when it moves further per step.
 int64_t reach(const Entity& e) {
@@ -444,21 +521,50 @@ bool contacts_hold(const Entity& e, int32_t slot) {
   return false;
 }
 
-// The reactions and the bounce of one touching pair.
-void react(Entity& q, Entity& o, float dx, float dy, float d) {
+// The reactions and the bounce of one touching pair: every row that names the pair, in table
+// order, as a scan of REACTIONS would find them. The pair's rows come from the index; should a
+// reaction change q's or o's type, the rest of the table is scanned as before, since the index
+// was looked up for the old types. False when no row applied and nothing bounced: then neither
+// entity changed.
+bool react(Entity& q, Entity& o, float dx, float dy, float d) {
+  const int32_t qt = q.type;
+  const int32_t ot = o.type;
+  const bool indexed = qt >= 0 && qt < INDEXED_TYPES && ot >= 0 && ot < INDEXED_TYPES;
+  const int32_t count = indexed ? REACTION_INDEX.count[qt][ot] : REACTION_ROWS;
+  if (count == 0) return false;  // no row: no reaction and no bounce
+  const uint8_t* listed = indexed ? &REACTION_INDEX.rows[REACTION_INDEX.first[qt][ot]] : nullptr;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
-  Pair c = {q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y};
+  // The pair's values are taken before the first reaction, as the scan took them on entry.
+  std::optional<Pair> c;
   bool bounce = false;
   bool keep_other = false;
-  for (const ReactionRow& row : REACTIONS) {
+  bool rescan = !indexed;
+  int32_t next_row = 0;  // the next row of a plain scan
+  for (int32_t k = 0;; ++k) {
+    int32_t r = 0;
+    if (rescan) {
+      if (next_row >= REACTION_ROWS) break;
+      r = next_row++;
+    } else {
+      if (k >= count) break;
+      r = listed[k];
+    }
+    const ReactionRow& row = REACTIONS[r];
     if (!row_names(row, q, o)) continue;
+    if (!c) c.emplace(Pair{q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y});
     bounce = row.bounce;
     keep_other = row.keep_other;
-    row.apply(c);
-    if (q.type == ENT_NONE) return;
+    row.apply(*c);
+    if (q.type == ENT_NONE) return true;
+    if (!rescan && (q.type != qt || o.type != ot)) {
+      rescan = true;
+      next_row = r + 1;
+    }
   }
-  if (o.type == ENT_NONE || contacts_hold(o, qs)) return;
+  if (!c) return false;  // no row named the pair (a sprite-set condition failed)
+  if (o.type == ENT_NONE || contacts_hold(o, qs)) return true;
   if (bounce) ent_bounce(q, o, dx, dy, d, keep_other);
+  return true;
 }
 
 // The velocity (vx, vy) scaled by 0.9, written as length and angle only: the motion step's next
@@ -497,11 +603,50 @@ void ent_grid_clear() {
 void ent_rebuild_grid() {
   ent_grid_clear();
   const int32_t first = g_first_grid_entity < 0 ? 0 : g_first_grid_entity;
-  for (int32_t s = first; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
+  // Pushing every slot from `first` up in order gives each slot the previous slot of its cell.
+  // A clean free slot lies at (0, 0), so in a run of them each one's link is the slot before it,
+  // and only the run's first slot links elsewhere: the rebuild writes the run's first slot and
+  // those of the others that may not hold their link yet (g_ent_grid_stale). A change of `first`
+  // moves where runs start, so it makes every link stale.
+  if (first != g_grid_first) {
+    g_grid_first = first;
+    for (uint64_t& w : g_ent_grid_stale) w = ~uint64_t{0};
+  }
+  const Entity cleared = {};
+  const int32_t free_cell = cell_of(cleared);
+  int32_t s = first - 1;
+  for (;;) {
+    const int32_t next = ent_next_busy(s);
+    if (next > s + 1) {
+      // The clean free slots s + 1 .. next - 1.
+      int32_t& head = g_entity_grid[free_cell];
+      const int32_t a = s + 1;
+      g_entities[a].grid_link = head;
+      g_grid_link_hint[a] = head;
+      ent_clear_bit(g_ent_grid_stale, a);
+      for (int32_t w = (a + 1) >> 6; w <= (next - 1) >> 6; ++w) {
+        uint64_t bits = g_ent_grid_stale[w];
+        if (bits == 0) continue;
+        const int32_t lo = w << 6;
+        if (a + 1 > lo) bits &= ~uint64_t{0} << (a + 1 - lo);
+        if (next - lo < 64) bits &= (uint64_t{1} << (next - lo)) - 1;
+        g_ent_grid_stale[w] &= ~bits;
+        while (bits != 0) {
+          const int32_t t = lo + std::countr_zero(bits);
+          bits &= bits - 1;
+          g_entities[t].grid_link = t - 1;
+          g_grid_link_hint[t] = t - 1;
+        }
+      }
+      head = next - 1;
+    }
+    if (next >= MAX_ENTITIES) break;
+    Entity& e = g_entities[next];
     int32_t& head = g_entity_grid[cell_of(e)];
     e.grid_link = head;
-    head = s;
+    g_grid_link_hint[next] = head;
+    head = next;
+    s = next;
   }
 }
 
@@ -554,22 +699,35 @@ void ent_collide(Entity& q) {
   if (q.radius < 1) return;
   q.contact_count = 0;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
-  const int32_t c = ent_grid_cell_x(util_float_to_int(util_lerp(&q.x)));
-  const int32_t r = ent_grid_cell_y(util_float_to_int(util_lerp(&q.y)));
+  // q's position and reach change only through a reaction: they are read again after one.
+  float qx = util_lerp(&q.x);
+  float qy = util_lerp(&q.y);
+  int64_t q_reach = reach(q);
+  const int32_t c = ent_grid_cell_x(util_float_to_int(qx));
+  const int32_t r = ent_grid_cell_y(util_float_to_int(qy));
   for (int32_t cc = c - 1; cc <= c + 1; ++cc) {
     for (int32_t rr = r - 1; rr <= r + 1; ++rr) {
       int32_t at = ent_grid_cell_head(cc, rr);
+      int32_t ahead = at;
+      for (int32_t k = 0; k < PREFETCH_LINKS; ++k) {
+        ahead = hinted_link(ahead);
+        prefetch_entity(ahead);
+      }
       for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
         Entity& o = g_entities[at];
+        ahead = hinted_link(ahead);
+        prefetch_entity(ahead);  // PREFETCH_LINKS + 1 links ahead of o
         if (o.radius >= 1 && at != qs) {
-          float dx = util_lerp(&q.x) - util_lerp(&o.x);
-          float dy = util_lerp(&q.y) - util_lerp(&o.y);
+          float dx = qx - util_lerp(&o.x);
+          float dy = qy - util_lerp(&o.y);
           if (dx == 0.0f && dy == 0.0f) dx = dy = 1.0f;
-          const int64_t sum = reach(q) + reach(o);
+          const int64_t sum = q_reach + reach(o);
           const float d2 = dx * dx + dy * dy;
-          if (d2 < static_cast<float>(sum * sum)) {
-            react(q, o, dx, dy, std::sqrt(d2));
+          if (d2 < static_cast<float>(sum * sum) && react(q, o, dx, dy, std::sqrt(d2))) {
             if (q.type == ENT_NONE) return;  // a reaction removed q
+            qx = util_lerp(&q.x);
+            qy = util_lerp(&q.y);
+            q_reach = reach(q);
           }
         }
         at = o.grid_link;
@@ -603,4 +761,6 @@ void ent_move(Entity& e) {
 
 void motion_reset_state() {
   std::memset(g_entity_grid, 0, sizeof g_entity_grid);
+  std::memset(g_grid_link_hint, 0, sizeof g_grid_link_hint);
+  g_grid_first = -1;
 }
