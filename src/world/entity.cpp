@@ -277,6 +277,7 @@ int32_t ent_spawn(int32_t type, float x, float y, float depth, uint32_t p0, uint
   }
   Entity& e = g_entities[s];
   ent_mark_bit(g_ent_busy, s);
+  ent_grid_touched();  // a new radius and link
   e.free_link = ENT_LINK_IN_USE;
   ent_init_type(s, type, x, y, depth, p0, p1, p2, p3, p4, p5, p6, p7);
   e.snap_pending = 1;
@@ -352,8 +353,7 @@ void ent_run_passes() {
   // pass that has not yet passed its slot.
   update_pass();
   ent_rebuild_grid();
-  // A clean free slot has radius 0: its collision turn returns at once.
-  for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) ent_collide(g_entities[s]);
+  ent_collide_all();
   g_first_grid_entity = 0;
   // The set-ups of the passes above added their spawns to the counts so that later spawns in
   // the step saw them; the motion pass counts the pool afresh.

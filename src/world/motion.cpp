@@ -44,9 +44,21 @@ int32_t g_grid_link_hint[MAX_ENTITIES] = {};
 // The first slot the last rebuild pushed (g_first_grid_entity then); -1 before any.
 int32_t g_grid_first = -1;
 
+// The collision pass's shortcuts past the entities of radius 0, which a walk only steps over:
+// for each busy slot outside the clean free slots' cell, whether it had a radius at the rebuild
+// and the next slot down its chain that had one (-1 none). They hold while no entity's radius
+// or link changes, that is until the first spawn, removal or reaction after the rebuild
+// (ent_grid_touched); ent_collide_all uses them only until then and walks the links after.
+uint8_t g_had_radius[MAX_ENTITIES] = {};
+int32_t g_next_collider[MAX_ENTITIES] = {};
+int32_t g_shortcut_free_cell = -1;  // the cell the shortcuts leave out
+bool g_shortcuts_ready = false;     // set by the rebuild, cleared by any change
+bool g_shortcuts_live = false;      // inside ent_collide_all while they hold
+
 constexpr int32_t PREFETCH_LINKS = 5;
 
 inline int32_t hinted_link(int32_t slot) { return ent_slot_valid(slot) ? g_grid_link_hint[slot] : -1; }
+inline int32_t hinted_collider(int32_t slot) { return ent_slot_valid(slot) ? g_next_collider[slot] : -1; }
 
 // A hint to the processor to fetch the line holding p. Written out because GCC 12 at -O2 drops
 // __builtin_prefetch in the walk below; a prefetch changes no value, so results are the same.
@@ -507,6 +519,46 @@ constexpr ReactionIndex build_reaction_index() {
 
 constexpr ReactionIndex REACTION_INDEX = build_reaction_index();
 
+// Whether an entity of each type can react as q at all: no row names the type as q
+// (Q_NEVER), some row does whatever q's sprite set (Q_ALWAYS), or only rows that ask for a
+// sprite set do (Q_BY_SET, checked against q's).
+enum QRule : uint8_t { Q_NEVER = 0, Q_ALWAYS = 1, Q_BY_SET = 2 };
+
+struct QRules {
+  uint8_t rule[INDEXED_TYPES];
+};
+
+constexpr QRules build_q_rules() {
+  QRules out = {};
+  for (int32_t qt = 0; qt < INDEXED_TYPES; ++qt) {
+    uint8_t rule = Q_NEVER;
+    for (const ReactionRow& row : REACTIONS) {
+      if (!lists(row.q_types, qt)) continue;
+      if (row.q_sprite_set == ANY_SET) rule = Q_ALWAYS;
+      if (rule == Q_NEVER) rule = Q_BY_SET;
+    }
+    out.rule[qt] = rule;
+  }
+  return out;
+}
+
+constexpr QRules Q_RULES = build_q_rules();
+
+// False when no row can name q with any o: then its walk would find no reaction and no bounce
+// (q's type and sprite set change only through a reaction), and the walk is left out.
+bool may_react(const Entity& q) {
+  if (q.type < 0 || q.type >= INDEXED_TYPES) return true;
+  switch (Q_RULES.rule[q.type]) {
+    case Q_NEVER: return false;
+    case Q_ALWAYS: return true;
+    default:
+      for (const ReactionRow& row : REACTIONS) {
+        if (lists(row.q_types, q.type) && (row.q_sprite_set == ANY_SET || row.q_sprite_set == q.sprite_set)) return true;
+      }
+      return false;
+  }
+}
+
 // The reach of an entity: its radius, or its speed rounded up when it moves further per step.
 int64_t reach(const Entity& e) {
   if (static_cast<float>(e.radius) <= e.velocity.length) return util_float_to_int(e.velocity.length + 1.0f);
@@ -554,6 +606,7 @@ bool react(Entity& q, Entity& o, float dx, float dy, float d) {
     if (!c) c.emplace(Pair{q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y});
     bounce = row.bounce;
     keep_other = row.keep_other;
+    ent_grid_touched();  // a reaction may change any entity
     row.apply(*c);
     if (q.type == ENT_NONE) return true;
     if (!rescan && (q.type != qt || o.type != ot)) {
@@ -642,16 +695,28 @@ void ent_rebuild_grid() {
     }
     if (next >= MAX_ENTITIES) break;
     Entity& e = g_entities[next];
-    int32_t& head = g_entity_grid[cell_of(e)];
+    const int32_t cell = cell_of(e);
+    int32_t& head = g_entity_grid[cell];
     e.grid_link = head;
     g_grid_link_hint[next] = head;
+    g_had_radius[next] = e.radius >= 1 ? 1 : 0;
+    // Links run to lower slots, which the rebuild has passed: their shortcuts are known.
+    if (cell != free_cell) g_next_collider[next] = head < 0 ? -1 : (g_had_radius[head] ? head : g_next_collider[head]);
     head = next;
     s = next;
   }
+  g_shortcut_free_cell = free_cell;
+  g_shortcuts_ready = true;
+}
+
+void ent_grid_touched() {
+  g_shortcuts_ready = false;
+  g_shortcuts_live = false;
 }
 
 void ent_grid_unlink(Entity& e) {
   if (&e < g_entities || &e >= g_entities + MAX_ENTITIES) return;
+  ent_grid_touched();
   const int32_t slot = static_cast<int32_t>(&e - g_entities);
   int32_t& head = g_entity_grid[cell_of(e)];
   if (head == slot) {
@@ -698,6 +763,7 @@ void ent_bounce(Entity& q, Entity& o, float dx, float dy, float d, bool keep_oth
 void ent_collide(Entity& q) {
   if (q.radius < 1) return;
   q.contact_count = 0;
+  if (!may_react(q)) return;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
   // q's position and reach change only through a reaction: they are read again after one.
   float qx = util_lerp(&q.x);
@@ -708,14 +774,17 @@ void ent_collide(Entity& q) {
   for (int32_t cc = c - 1; cc <= c + 1; ++cc) {
     for (int32_t rr = r - 1; rr <= r + 1; ++rr) {
       int32_t at = ent_grid_cell_head(cc, rr);
+      // Past the chain's entities of radius 0 while the shortcuts hold (see above).
+      const bool skip = g_shortcuts_live && cc * ENTITY_GRID_SIZE + rr != g_shortcut_free_cell;
+      if (skip && ent_slot_valid(at) && !g_had_radius[at]) at = g_next_collider[at];
       int32_t ahead = at;
       for (int32_t k = 0; k < PREFETCH_LINKS; ++k) {
-        ahead = hinted_link(ahead);
+        ahead = skip ? hinted_collider(ahead) : hinted_link(ahead);
         prefetch_entity(ahead);
       }
       for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
         Entity& o = g_entities[at];
-        ahead = hinted_link(ahead);
+        ahead = skip ? hinted_collider(ahead) : hinted_link(ahead);
         prefetch_entity(ahead);  // PREFETCH_LINKS + 1 links ahead of o
         if (o.radius >= 1 && at != qs) {
           float dx = qx - util_lerp(&o.x);
@@ -730,10 +799,18 @@ void ent_collide(Entity& q) {
             q_reach = reach(q);
           }
         }
-        at = o.grid_link;
+        at = (skip && g_shortcuts_live) ? g_next_collider[at] : o.grid_link;
       }
     }
   }
+}
+
+void ent_collide_all() {
+  g_shortcuts_live = g_shortcuts_ready;
+  // A clean free slot has radius 0: its collision turn returns at once.
+  for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) ent_collide(g_entities[s]);
+  g_shortcuts_live = false;
+  g_shortcuts_ready = false;
 }
 
 void ent_move(Entity& e) {
@@ -763,4 +840,5 @@ void motion_reset_state() {
   std::memset(g_entity_grid, 0, sizeof g_entity_grid);
   std::memset(g_grid_link_hint, 0, sizeof g_grid_link_hint);
   g_grid_first = -1;
+  ent_grid_touched();
 }
