@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "modes/stage.h"
@@ -486,13 +487,30 @@ constexpr int32_t REACTION_ROWS = static_cast<int32_t>(sizeof REACTIONS / sizeof
 constexpr int32_t INDEXED_TYPES = ENT_TYPE_LAST + 1;
 static_assert(REACTION_ROWS < 256, "row numbers are kept in bytes");
 
-constexpr int32_t indexed_entries() {
-  int32_t n = 0;
-  for (int32_t qt = 1; qt < INDEXED_TYPES; ++qt) {
-    for (int32_t ot = 1; ot < INDEXED_TYPES; ++ot) {
-      for (const ReactionRow& row : REACTIONS) n += (lists(row.q_types, qt) && lists(row.o_types, ot)) ? 1 : 0;
+// A type's first place in a row's list, so that a type listed twice counts once.
+template <size_t N>
+constexpr bool first_listing(const int32_t (&types)[N], size_t k) {
+  if (types[k] <= ENT_NONE || types[k] >= INDEXED_TYPES) return false;
+  for (size_t j = 0; j < k; ++j) {
+    if (types[j] == types[k]) return false;
+  }
+  return true;
+}
+
+// Calls f(q type, o type) for every pair a row names.
+template <class F>
+constexpr void for_each_pair(const ReactionRow& row, F f) {
+  for (size_t i = 0; i < std::size(row.q_types); ++i) {
+    if (!first_listing(row.q_types, i)) continue;
+    for (size_t j = 0; j < std::size(row.o_types); ++j) {
+      if (first_listing(row.o_types, j)) f(row.q_types[i], row.o_types[j]);
     }
   }
+}
+
+constexpr int32_t indexed_entries() {
+  int32_t n = 0;
+  for (const ReactionRow& row : REACTIONS) for_each_pair(row, [&n](int32_t, int32_t) { ++n; });
   return n;
 }
 
@@ -502,17 +520,23 @@ struct ReactionIndex {
   uint8_t rows[indexed_entries() + 1];
 };
 
+// Counted per pair, laid out pair by pair, then filled row by row: each pair's rows stay in
+// table order.
 constexpr ReactionIndex build_reaction_index() {
   ReactionIndex index = {};
+  for (const ReactionRow& row : REACTIONS) {
+    for_each_pair(row, [&index](int32_t qt, int32_t ot) { ++index.count[qt][ot]; });
+  }
   int32_t n = 0;
+  uint16_t fill[INDEXED_TYPES][INDEXED_TYPES] = {};
   for (int32_t qt = 0; qt < INDEXED_TYPES; ++qt) {
     for (int32_t ot = 0; ot < INDEXED_TYPES; ++ot) {
-      index.first[qt][ot] = static_cast<uint16_t>(n);
-      for (int32_t r = 0; r < REACTION_ROWS; ++r) {
-        if (lists(REACTIONS[r].q_types, qt) && lists(REACTIONS[r].o_types, ot)) index.rows[n++] = static_cast<uint8_t>(r);
-      }
-      index.count[qt][ot] = static_cast<uint8_t>(n - index.first[qt][ot]);
+      index.first[qt][ot] = fill[qt][ot] = static_cast<uint16_t>(n);
+      n += index.count[qt][ot];
     }
+  }
+  for (int32_t r = 0; r < REACTION_ROWS; ++r) {
+    for_each_pair(REACTIONS[r], [&](int32_t qt, int32_t ot) { index.rows[fill[qt][ot]++] = static_cast<uint8_t>(r); });
   }
   return index;
 }
