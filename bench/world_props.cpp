@@ -50,6 +50,7 @@ std::unique_ptr<PoolImage> take_image() {
 
 void put_back(const PoolImage& image) {
   std::memcpy(g_entities, image.entities, sizeof g_entities);
+  ent_pool_rescan();  // the table was written wholesale
   g_entity_free_head = image.free_head;
   g_sim_seed = image.seed;
 }

@@ -110,23 +110,6 @@ float util_curve_target(const MotionCurve* curve) {
   return curve->angular ? util_wrap_angle(curve->target) : curve->target;
 }
 
-float util_lerp_fraction(const InterpPair* pair, float fraction) {
-  // A fraction of exactly 1 must give the current value bit for bit, whatever the operands.
-  if (fraction == 1.0f) return pair->cur;
-  const double prev = pair->prev;
-  const double cur = pair->cur;
-  return static_cast<float>((cur - prev) * static_cast<double>(fraction) + prev);
-}
-
-float util_lerp(const InterpPair* pair) { return util_lerp_fraction(pair, g_render_fraction); }
-
-int32_t util_float_to_int(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 int32_t util_clamp_byte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 float util_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

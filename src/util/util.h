@@ -56,12 +56,25 @@ void util_curve_advance(MotionCurve* curve, float dt);
 float util_curve_value(const MotionCurve* curve);
 float util_curve_target(const MotionCurve* curve);
 
-// prev + (cur - prev) x g_render_fraction, computed in double and rounded once.
-float util_lerp(const InterpPair* pair);
-float util_lerp_fraction(const InterpPair* pair, float fraction);
-int32_t util_lerp_int(const InterpPair* pair);
+// prev + (cur - prev) x fraction, computed in double and rounded once. Inline: the entity passes
+// call these for every entity and every pair they test.
+inline float util_lerp_fraction(const InterpPair* pair, float fraction) {
+  // A fraction of exactly 1 must give the current value bit for bit, whatever the operands.
+  if (fraction == 1.0f) return pair->cur;
+  const double prev = pair->prev;
+  const double cur = pair->cur;
+  return static_cast<float>((cur - prev) * static_cast<double>(fraction) + prev);
+}
+// prev + (cur - prev) x g_render_fraction.
+inline float util_lerp(const InterpPair* pair) { return util_lerp_fraction(pair, g_render_fraction); }
 // Truncates toward zero; NaN gives 0 and values out of range saturate.
-int32_t util_float_to_int(float v);
+inline int32_t util_float_to_int(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+int32_t util_lerp_int(const InterpPair* pair);
 // v limited to 0-255, the range of a colour channel, a volume or a pan.
 int32_t util_clamp_byte(int32_t v);
 // v limited to lo-hi; NaN compares false both ways and comes back unchanged.

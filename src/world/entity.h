@@ -174,6 +174,57 @@ extern int32_t g_first_grid_entity;                 // the slot the spatial grid
 // The slot whose update is running, -1 outside the update pass. A full pool never recycles it.
 extern int32_t g_ent_updating;
 
+// The busy set: the slots the per-step passes visit, one bit per slot, in slot order. It holds
+// slots 0-7 (the seats' fixed slots: their free records are read, the camera reads their
+// screen position), every live slot, and any free slot whose record is not clean. A clean free
+// slot is one as ent_remove leaves it: type, radius, snap_type and snap_pending 0 and the
+// position, depth, alpha, user_a and ground_x all zero bits. Every pass gives a clean free slot
+// the same treatment, so the passes handle the clean free slots between two busy ones as a run
+// and skip them where that treatment changes nothing: the empty slots cost nothing, and the
+// results and their order are those of a walk over all 2000 slots.
+//
+// ent_spawn and ent_remove keep the set. Code that writes g_entities wholesale (a restore, a
+// test's copy of the table) calls ent_pool_rescan afterwards; writing into a free slot through
+// a stale reference is a bug (ent_pool_consistent finds it).
+constexpr int32_t ENT_BUSY_WORDS = (MAX_ENTITIES + 63) / 64;
+extern uint64_t g_ent_busy[ENT_BUSY_WORDS];
+// Clean free slots whose view fields (mip_bias, proj_x, proj_y, screen_x.cur, screen_y.cur) may
+// not hold what the update pass last gave every clean free slot: set by ent_remove (the record
+// was cleared) and by a rescan; the update pass writes and clears them.
+extern uint64_t g_ent_view_stale[ENT_BUSY_WORDS];
+// Clean free slots whose grid_link may not be their slot minus one, the link the grid rebuild
+// gives a clean free slot that follows another: set by ent_remove for the slot and the one after
+// it and by a rescan; the rebuild writes and clears them.
+extern uint64_t g_ent_grid_stale[ENT_BUSY_WORDS];
+
+// The first busy slot after `after` (-1 for the first of all); MAX_ENTITIES when there is none.
+// Read afresh after each entity's turn, so a pass reaches a slot spawned ahead of it.
+inline int32_t ent_next_busy(int32_t after) {
+  int32_t s = after + 1;
+  if (s < 0) s = 0;
+  if (s >= MAX_ENTITIES) return MAX_ENTITIES;
+  int32_t w = s >> 6;
+  uint64_t bits = g_ent_busy[w] & (~uint64_t{0} << (s & 63));
+  while (bits == 0) {
+    if (++w >= ENT_BUSY_WORDS) return MAX_ENTITIES;
+    bits = g_ent_busy[w];
+  }
+  const int32_t found = (w << 6) + std::countr_zero(bits);
+  return found < MAX_ENTITIES ? found : MAX_ENTITIES;
+}
+inline bool ent_slot_busy(int32_t slot) { return (g_ent_busy[slot >> 6] >> (slot & 63)) & 1u; }
+inline void ent_mark_bit(uint64_t* bits, int32_t slot) { bits[slot >> 6] |= uint64_t{1} << (slot & 63); }
+inline void ent_clear_bit(uint64_t* bits, int32_t slot) { bits[slot >> 6] &= ~(uint64_t{1} << (slot & 63)); }
+inline bool ent_test_bit(const uint64_t* bits, int32_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1u; }
+// True for a free slot as ent_remove leaves it (see the busy set).
+bool ent_is_clean_free(const Entity& e);
+// The busy set from the table as it stands; every view and grid field of the clean free slots
+// marked stale.
+void ent_pool_rescan();
+// True when every slot outside the busy set is a clean free slot: the tests' check that nothing
+// wrote into a free slot.
+bool ent_pool_consistent();
+
 // Spawn parameters are 32-bit words that each type reads as an integer or a float.
 inline uint32_t ent_word_i(int32_t v) { return static_cast<uint32_t>(v); }
 inline uint32_t ent_word_f(float v) { return std::bit_cast<uint32_t>(v); }

@@ -634,13 +634,21 @@ float ent_depth_blur(const Entity& e) {
   return bias;
 }
 
-void ent_update(Entity& e) {
+void ent_update_common(Entity& e) {
   if (util_float_to_int(e.alpha.cur) < 1) e.alpha.cur = 0.0f;
   e.mip_bias = ent_depth_blur(e);
   if (e.type != ENT_SCENERY && util_lerp(&e.x) != e.ground_x) ent_update_ground(e);
   world_project(util_lerp(&e.x), util_lerp(&e.y), util_lerp(&e.depth), &e.proj_x, &e.proj_y);
   e.screen_x.cur = e.proj_x;
   e.screen_y.cur = e.proj_y;
+}
+
+bool ent_free_update_is_preamble() {
+  return !ent_effect_update(ENT_NONE) && !ent_prop_update(ENT_NONE) && !ent_projectile_update(ENT_NONE);
+}
+
+void ent_update(Entity& e) {
+  ent_update_common(e);
 
   switch (e.type) {
     case ENT_POINTER:

@@ -16,5 +16,10 @@ void ent_init_type(int32_t slot, int32_t type, float x, float y, float depth, ui
 bool ent_type_built(int32_t type);
 // The per-step preamble (free slots included), then the type's behaviour.
 void ent_update(Entity& e);
+// The preamble alone: the alpha floor, the depth blur, the ground under the entity and its
+// projected position.
+void ent_update_common(Entity& e);
+// True when no behaviour is registered for type 0, so that a free slot's update is the preamble.
+bool ent_free_update_is_preamble();
 // The depth blur of the preamble, stored in mip_bias.
 float ent_depth_blur(const Entity& e);

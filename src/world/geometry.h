@@ -48,7 +48,8 @@ float world_ground_height_on(const GroundLines& lines, float x, float y, float r
                              float prev_y, int32_t prev_entry, int32_t* entry);
 
 // Screen position of a world point at a depth; returns the depth factor (0 when the view
-// distance is exactly 0).
+// distance is exactly 0). The globals it reads are listed in entity.cpp's FreeViewInputs too:
+// the update pass projects the clean free slots once while those stay the same.
 float world_project(float x, float y, float depth, float* screen_x, float* screen_y);
 // The world point seen at a screen position at a depth; returns the view distance. Ignores
 // the view's yaw and pitch, as the cursor code expects.

@@ -13,9 +13,12 @@
 #include "world/motion.h"
 
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 
 #include "modes/stage.h"
 #include "modes/story.h"
@@ -33,6 +36,51 @@
 int32_t g_entity_grid[ENTITY_GRID_CELLS] = {};
 
 namespace {
+
+// A copy of every grid_link the rebuild wrote, in one small table: the collision walk reads it
+// to fetch the entities a few links ahead while it tests the current one. Only a hint: the walk
+// itself follows grid_link, so a chain changed since the rebuild is still walked as it stands.
+int32_t g_grid_link_hint[MAX_ENTITIES] = {};
+
+// The first slot the last rebuild pushed (g_first_grid_entity then); -1 before any.
+int32_t g_grid_first = -1;
+
+// The collision pass's shortcuts past the entities of radius 0, which a walk only steps over:
+// for each busy slot outside the clean free slots' cell, whether it had a radius at the rebuild
+// and the next slot down its chain that had one (-1 none). They hold while no entity's radius
+// or link changes, that is until the first spawn, removal or reaction after the rebuild
+// (ent_grid_touched); ent_collide_all uses them only until then and walks the links after.
+uint8_t g_had_radius[MAX_ENTITIES] = {};
+int32_t g_next_collider[MAX_ENTITIES] = {};
+int32_t g_shortcut_free_cell = -1;  // the cell the shortcuts leave out
+bool g_shortcuts_ready = false;     // set by the rebuild, cleared by any change
+bool g_shortcuts_live = false;      // inside ent_collide_all while they hold
+
+constexpr int32_t PREFETCH_LINKS = 5;
+
+inline int32_t hinted_link(int32_t slot) { return ent_slot_valid(slot) ? g_grid_link_hint[slot] : -1; }
+inline int32_t hinted_collider(int32_t slot) { return ent_slot_valid(slot) ? g_next_collider[slot] : -1; }
+
+// A hint to the processor to fetch the line holding p. Written out because GCC 12 at -O2 drops
+// __builtin_prefetch in the walk below; a prefetch changes no value, so results are the same.
+inline void prefetch_line(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
+#elif defined(__aarch64__)
+  asm volatile("prfm pldl1keep, [%0]" : : "r"(p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// The lines of the entity the walk reads first: its radius and link, then its position.
+inline void prefetch_entity(int32_t slot) {
+  if (!ent_slot_valid(slot)) return;
+  const Entity& e = g_entities[slot];
+  prefetch_line(&e.radius);
+  prefetch_line(&e.grid_link);
+  prefetch_line(&e.x);
+}
 
 constexpr float DEFAULT_P7 = 1.3f;
 constexpr int32_t DOG_JAW_SET = 112;
@@ -418,7 +466,7 @@ constexpr ReactionRow REACTIONS[] = {
 };
 
 template <size_t N>
-bool lists(const int32_t (&types)[N], int32_t type) {
+constexpr bool lists(const int32_t (&types)[N], int32_t type) {
   for (int32_t t : types) {
     if (t != ENT_NONE && t == type) return true;
   }
@@ -428,6 +476,111 @@ bool lists(const int32_t (&types)[N], int32_t type) {
 bool row_names(const ReactionRow& row, const Entity& q, const Entity& o) {
   return lists(row.q_types, q.type) && lists(row.o_types, o.type) &&
          (row.q_sprite_set == ANY_SET || q.sprite_set == row.q_sprite_set);
+}
+
+// ---------------------------------------------------------------- the reaction index
+
+// For each (q type, o type) pair, the rows whose type lists name it, in table order: react looks
+// its pair up instead of trying all rows. The sprite-set condition is still checked row by row.
+// Built at compile time from REACTIONS, so a row added there is indexed with no other change.
+constexpr int32_t REACTION_ROWS = static_cast<int32_t>(sizeof REACTIONS / sizeof REACTIONS[0]);
+constexpr int32_t INDEXED_TYPES = ENT_TYPE_LAST + 1;
+static_assert(REACTION_ROWS < 256, "row numbers are kept in bytes");
+
+// A type's first place in a row's list, so that a type listed twice counts once.
+template <size_t N>
+constexpr bool first_listing(const int32_t (&types)[N], size_t k) {
+  if (types[k] <= ENT_NONE || types[k] >= INDEXED_TYPES) return false;
+  for (size_t j = 0; j < k; ++j) {
+    if (types[j] == types[k]) return false;
+  }
+  return true;
+}
+
+// Calls f(q type, o type) for every pair a row names.
+template <class F>
+constexpr void for_each_pair(const ReactionRow& row, F f) {
+  for (size_t i = 0; i < std::size(row.q_types); ++i) {
+    if (!first_listing(row.q_types, i)) continue;
+    for (size_t j = 0; j < std::size(row.o_types); ++j) {
+      if (first_listing(row.o_types, j)) f(row.q_types[i], row.o_types[j]);
+    }
+  }
+}
+
+constexpr int32_t indexed_entries() {
+  int32_t n = 0;
+  for (const ReactionRow& row : REACTIONS) for_each_pair(row, [&n](int32_t, int32_t) { ++n; });
+  return n;
+}
+
+struct ReactionIndex {
+  uint16_t first[INDEXED_TYPES][INDEXED_TYPES];  // into rows
+  uint8_t count[INDEXED_TYPES][INDEXED_TYPES];
+  uint8_t rows[indexed_entries() + 1];
+};
+
+// Counted per pair, laid out pair by pair, then filled row by row: each pair's rows stay in
+// table order.
+constexpr ReactionIndex build_reaction_index() {
+  ReactionIndex index = {};
+  for (const ReactionRow& row : REACTIONS) {
+    for_each_pair(row, [&index](int32_t qt, int32_t ot) { ++index.count[qt][ot]; });
+  }
+  int32_t n = 0;
+  uint16_t fill[INDEXED_TYPES][INDEXED_TYPES] = {};
+  for (int32_t qt = 0; qt < INDEXED_TYPES; ++qt) {
+    for (int32_t ot = 0; ot < INDEXED_TYPES; ++ot) {
+      index.first[qt][ot] = fill[qt][ot] = static_cast<uint16_t>(n);
+      n += index.count[qt][ot];
+    }
+  }
+  for (int32_t r = 0; r < REACTION_ROWS; ++r) {
+    for_each_pair(REACTIONS[r], [&](int32_t qt, int32_t ot) { index.rows[fill[qt][ot]++] = static_cast<uint8_t>(r); });
+  }
+  return index;
+}
+
+constexpr ReactionIndex REACTION_INDEX = build_reaction_index();
+
+// Whether an entity of each type can react as q at all: no row names the type as q
+// (Q_NEVER), some row does whatever q's sprite set (Q_ALWAYS), or only rows that ask for a
+// sprite set do (Q_BY_SET, checked against q's).
+enum QRule : uint8_t { Q_NEVER = 0, Q_ALWAYS = 1, Q_BY_SET = 2 };
+
+struct QRules {
+  uint8_t rule[INDEXED_TYPES];
+};
+
+constexpr QRules build_q_rules() {
+  QRules out = {};
+  for (int32_t qt = 0; qt < INDEXED_TYPES; ++qt) {
+    uint8_t rule = Q_NEVER;
+    for (const ReactionRow& row : REACTIONS) {
+      if (!lists(row.q_types, qt)) continue;
+      if (row.q_sprite_set == ANY_SET) rule = Q_ALWAYS;
+      if (rule == Q_NEVER) rule = Q_BY_SET;
+    }
+    out.rule[qt] = rule;
+  }
+  return out;
+}
+
+constexpr QRules Q_RULES = build_q_rules();
+
+// False when no row can name q with any o: then its walk would find no reaction and no bounce
+// (q's type and sprite set change only through a reaction), and the walk is left out.
+bool may_react(const Entity& q) {
+  if (q.type < 0 || q.type >= INDEXED_TYPES) return true;
+  switch (Q_RULES.rule[q.type]) {
+    case Q_NEVER: return false;
+    case Q_ALWAYS: return true;
+    default:
+      for (const ReactionRow& row : REACTIONS) {
+        if (lists(row.q_types, q.type) && (row.q_sprite_set == ANY_SET || row.q_sprite_set == q.sprite_set)) return true;
+      }
+      return false;
+  }
 }
 
 // The reach of an entity: its radius, or its speed rounded up when it moves further per step.
@@ -444,21 +597,51 @@ bool contacts_hold(const Entity& e, int32_t slot) {
   return false;
 }
 
-// The reactions and the bounce of one touching pair.
-void react(Entity& q, Entity& o, float dx, float dy, float d) {
+// The reactions and the bounce of one touching pair: every row that names the pair, in table
+// order, as a scan of REACTIONS would find them. The pair's rows come from the index; should a
+// reaction change q's or o's type, the rest of the table is scanned as before, since the index
+// was looked up for the old types. False when no row applied and nothing bounced: then neither
+// entity changed.
+bool react(Entity& q, Entity& o, float dx, float dy, float d) {
+  const int32_t qt = q.type;
+  const int32_t ot = o.type;
+  const bool indexed = qt >= 0 && qt < INDEXED_TYPES && ot >= 0 && ot < INDEXED_TYPES;
+  const int32_t count = indexed ? REACTION_INDEX.count[qt][ot] : REACTION_ROWS;
+  if (count == 0) return false;  // no row: no reaction and no bounce
+  const uint8_t* listed = indexed ? &REACTION_INDEX.rows[REACTION_INDEX.first[qt][ot]] : nullptr;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
-  Pair c = {q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y};
+  // The pair's values are taken before the first reaction, as the scan took them on entry.
+  std::optional<Pair> c;
   bool bounce = false;
   bool keep_other = false;
-  for (const ReactionRow& row : REACTIONS) {
+  bool rescan = !indexed;
+  int32_t next_row = 0;  // the next row of a plain scan
+  for (int32_t k = 0;; ++k) {
+    int32_t r = 0;
+    if (rescan) {
+      if (next_row >= REACTION_ROWS) break;
+      r = next_row++;
+    } else {
+      if (k >= count) break;
+      r = listed[k];
+    }
+    const ReactionRow& row = REACTIONS[r];
     if (!row_names(row, q, o)) continue;
+    if (!c) c.emplace(Pair{q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y});
     bounce = row.bounce;
     keep_other = row.keep_other;
-    row.apply(c);
-    if (q.type == ENT_NONE) return;
+    ent_grid_touched();  // a reaction may change any entity
+    row.apply(*c);
+    if (q.type == ENT_NONE) return true;
+    if (!rescan && (q.type != qt || o.type != ot)) {
+      rescan = true;
+      next_row = r + 1;
+    }
   }
-  if (o.type == ENT_NONE || contacts_hold(o, qs)) return;
+  if (!c) return false;  // no row named the pair (a sprite-set condition failed)
+  if (o.type == ENT_NONE || contacts_hold(o, qs)) return true;
   if (bounce) ent_bounce(q, o, dx, dy, d, keep_other);
+  return true;
 }
 
 // The velocity (vx, vy) scaled by 0.9, written as length and angle only: the motion step's next
@@ -497,16 +680,67 @@ void ent_grid_clear() {
 void ent_rebuild_grid() {
   ent_grid_clear();
   const int32_t first = g_first_grid_entity < 0 ? 0 : g_first_grid_entity;
-  for (int32_t s = first; s < MAX_ENTITIES; ++s) {
-    Entity& e = g_entities[s];
-    int32_t& head = g_entity_grid[cell_of(e)];
-    e.grid_link = head;
-    head = s;
+  // Pushing every slot from `first` up in order gives each slot the previous slot of its cell.
+  // A clean free slot lies at (0, 0), so in a run of them each one's link is the slot before it,
+  // and only the run's first slot links elsewhere: the rebuild writes the run's first slot and
+  // those of the others that may not hold their link yet (g_ent_grid_stale). A change of `first`
+  // moves where runs start, so it makes every link stale.
+  if (first != g_grid_first) {
+    g_grid_first = first;
+    for (uint64_t& w : g_ent_grid_stale) w = ~uint64_t{0};
   }
+  const Entity cleared = {};
+  const int32_t free_cell = cell_of(cleared);
+  int32_t s = first - 1;
+  for (;;) {
+    const int32_t next = ent_next_busy(s);
+    if (next > s + 1) {
+      // The clean free slots s + 1 .. next - 1.
+      int32_t& head = g_entity_grid[free_cell];
+      const int32_t a = s + 1;
+      g_entities[a].grid_link = head;
+      g_grid_link_hint[a] = head;
+      ent_clear_bit(g_ent_grid_stale, a);
+      for (int32_t w = (a + 1) >> 6; w <= (next - 1) >> 6; ++w) {
+        uint64_t bits = g_ent_grid_stale[w];
+        if (bits == 0) continue;
+        const int32_t lo = w << 6;
+        if (a + 1 > lo) bits &= ~uint64_t{0} << (a + 1 - lo);
+        if (next - lo < 64) bits &= (uint64_t{1} << (next - lo)) - 1;
+        g_ent_grid_stale[w] &= ~bits;
+        while (bits != 0) {
+          const int32_t t = lo + std::countr_zero(bits);
+          bits &= bits - 1;
+          g_entities[t].grid_link = t - 1;
+          g_grid_link_hint[t] = t - 1;
+        }
+      }
+      head = next - 1;
+    }
+    if (next >= MAX_ENTITIES) break;
+    Entity& e = g_entities[next];
+    const int32_t cell = cell_of(e);
+    int32_t& head = g_entity_grid[cell];
+    e.grid_link = head;
+    g_grid_link_hint[next] = head;
+    g_had_radius[next] = e.radius >= 1 ? 1 : 0;
+    // Links run to lower slots, which the rebuild has passed: their shortcuts are known.
+    if (cell != free_cell) g_next_collider[next] = head < 0 ? -1 : (g_had_radius[head] ? head : g_next_collider[head]);
+    head = next;
+    s = next;
+  }
+  g_shortcut_free_cell = free_cell;
+  g_shortcuts_ready = true;
+}
+
+void ent_grid_touched() {
+  g_shortcuts_ready = false;
+  g_shortcuts_live = false;
 }
 
 void ent_grid_unlink(Entity& e) {
   if (&e < g_entities || &e >= g_entities + MAX_ENTITIES) return;
+  ent_grid_touched();
   const int32_t slot = static_cast<int32_t>(&e - g_entities);
   int32_t& head = g_entity_grid[cell_of(e)];
   if (head == slot) {
@@ -553,29 +787,54 @@ void ent_bounce(Entity& q, Entity& o, float dx, float dy, float d, bool keep_oth
 void ent_collide(Entity& q) {
   if (q.radius < 1) return;
   q.contact_count = 0;
+  if (!may_react(q)) return;
   const int32_t qs = static_cast<int32_t>(&q - g_entities);
-  const int32_t c = ent_grid_cell_x(util_float_to_int(util_lerp(&q.x)));
-  const int32_t r = ent_grid_cell_y(util_float_to_int(util_lerp(&q.y)));
+  // q's position and reach change only through a reaction: they are read again after one.
+  float qx = util_lerp(&q.x);
+  float qy = util_lerp(&q.y);
+  int64_t q_reach = reach(q);
+  const int32_t c = ent_grid_cell_x(util_float_to_int(qx));
+  const int32_t r = ent_grid_cell_y(util_float_to_int(qy));
   for (int32_t cc = c - 1; cc <= c + 1; ++cc) {
     for (int32_t rr = r - 1; rr <= r + 1; ++rr) {
       int32_t at = ent_grid_cell_head(cc, rr);
+      // Past the chain's entities of radius 0 while the shortcuts hold (see above).
+      const bool skip = g_shortcuts_live && cc * ENTITY_GRID_SIZE + rr != g_shortcut_free_cell;
+      if (skip && ent_slot_valid(at) && !g_had_radius[at]) at = g_next_collider[at];
+      int32_t ahead = at;
+      for (int32_t k = 0; k < PREFETCH_LINKS; ++k) {
+        ahead = skip ? hinted_collider(ahead) : hinted_link(ahead);
+        prefetch_entity(ahead);
+      }
       for (int32_t n = 0; n < MAX_ENTITIES && ent_slot_valid(at); ++n) {
         Entity& o = g_entities[at];
+        ahead = skip ? hinted_collider(ahead) : hinted_link(ahead);
+        prefetch_entity(ahead);  // PREFETCH_LINKS + 1 links ahead of o
         if (o.radius >= 1 && at != qs) {
-          float dx = util_lerp(&q.x) - util_lerp(&o.x);
-          float dy = util_lerp(&q.y) - util_lerp(&o.y);
+          float dx = qx - util_lerp(&o.x);
+          float dy = qy - util_lerp(&o.y);
           if (dx == 0.0f && dy == 0.0f) dx = dy = 1.0f;
-          const int64_t sum = reach(q) + reach(o);
+          const int64_t sum = q_reach + reach(o);
           const float d2 = dx * dx + dy * dy;
-          if (d2 < static_cast<float>(sum * sum)) {
-            react(q, o, dx, dy, std::sqrt(d2));
+          if (d2 < static_cast<float>(sum * sum) && react(q, o, dx, dy, std::sqrt(d2))) {
             if (q.type == ENT_NONE) return;  // a reaction removed q
+            qx = util_lerp(&q.x);
+            qy = util_lerp(&q.y);
+            q_reach = reach(q);
           }
         }
-        at = o.grid_link;
+        at = (skip && g_shortcuts_live) ? g_next_collider[at] : o.grid_link;
       }
     }
   }
+}
+
+void ent_collide_all() {
+  g_shortcuts_live = g_shortcuts_ready;
+  // A clean free slot has radius 0: its collision turn returns at once.
+  for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) ent_collide(g_entities[s]);
+  g_shortcuts_live = false;
+  g_shortcuts_ready = false;
 }
 
 void ent_move(Entity& e) {
@@ -603,4 +862,7 @@ void ent_move(Entity& e) {
 
 void motion_reset_state() {
   std::memset(g_entity_grid, 0, sizeof g_entity_grid);
+  std::memset(g_grid_link_hint, 0, sizeof g_grid_link_hint);
+  g_grid_first = -1;
+  ent_grid_touched();
 }

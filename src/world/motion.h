@@ -28,6 +28,13 @@ void ent_rebuild_grid();
 void ent_grid_clear();
 // The collision pass for one entity.
 void ent_collide(Entity& e);
+// The collision pass over the busy set in slot order (ent_collide for each), right after
+// ent_rebuild_grid: it steps past the entities of radius 0 by the rebuild's shortcuts until the
+// first change to any entity's radius or link, with the same pairs in the same order.
+void ent_collide_all();
+// A change to an entity's radius or grid link outside the rebuild (a spawn, a removal, a
+// reaction): the collision pass walks the links from here on.
+void ent_grid_touched();
 // The motion step for one entity.
 void ent_move(Entity& e);
 // Takes the entity's slot out of its cell's chain (part of the removal); a slot the chain does

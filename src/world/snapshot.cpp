@@ -1313,6 +1313,7 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
   g_staging.options.film_grain = g_options.film_grain;
   g_staging.options.mouse_sensitivity = g_options.mouse_sensitivity;
   state_apply(g_staging);
+  ent_pool_rescan();  // the pool's busy set follows the table just written
   *length = c.pos;
   return true;
 }

@@ -154,6 +154,7 @@ inline void scenario_save(ScenarioSnapshot* s) {
 inline void scenario_restore(const ScenarioSnapshot* s) {
   std::memcpy(g_fighters, s->fighters, sizeof g_fighters);
   std::memcpy(g_entities, s->entities, sizeof g_entities);
+  ent_pool_rescan();  // the table was written wholesale
   g_entity_free_head = s->free_head;
   std::memcpy(g_entity_draw_order, s->draw_order, sizeof g_entity_draw_order);
   std::memcpy(g_player_inputs, s->inputs, sizeof g_player_inputs);

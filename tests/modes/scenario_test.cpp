@@ -112,6 +112,7 @@ TEST(Scenario, ReplaysBitForBit) {
   for (int32_t i = 0; i < HASH_SLOTS; ++i) EXPECT_EQ(second.hashes[i], first.hashes[i]) << "hash " << i;
   EXPECT_EQ(second.final_hash, first.final_hash);
   EXPECT_EQ(first.final_hash, GOLDEN_HASH) << std::hex << "final hash " << first.final_hash;
+  EXPECT_TRUE(ent_pool_consistent()) << "a free slot was written into";
 }
 
 TEST(Scenario, RestoredHalfwayContinuesAlike) {
