@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "modes/athletics.h"
+#include "modes/athletics_draw.h"
 #include "modes/chuchu.h"
 #include "modes/cinema.h"
 #include "modes/game.h"

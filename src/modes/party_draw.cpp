@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "modes/athletics.h"
+#include "modes/athletics_draw.h"
 #include "modes/game.h"
 #include "modes/hud.h"
 #include "modes/movie.h"
@@ -284,6 +285,7 @@ void party_draw_hud() {
       }
       break;
     case PARTY_ATHLETICS:
+      athletics_draw_columns();
       athletics_draw_hud();
       break;
     default:

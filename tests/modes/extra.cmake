@@ -52,3 +52,14 @@ add_test(NAME modes_story_card_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A single-player game reached from the main menu in a real window with the data set and a
+# Secrets file, its opening words read back from a screenshot.
+add_executable(games_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/games_window.cpp)
+target_link_libraries(games_window PRIVATE velmora_core)
+foreach(which sprint)
+  add_test(NAME modes_${which}_window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/games_window_test.sh $<TARGET_FILE:games_window>
+            ${CMAKE_BINARY_DIR}/data ${which})
+  set_tests_properties(modes_${which}_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()
