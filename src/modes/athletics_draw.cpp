@@ -26,7 +26,7 @@
 namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t SHADOW = 0x80000000u;  // black at alpha 128
+constexpr uint32_t SHADOW = 0x80000000u;  // black at alpha 128: the columns' copies
 constexpr int32_t TITLE_Y = 70;
 constexpr int32_t CENTRE_Y = 270;
 constexpr int32_t MEASURE_Y = 90;
@@ -37,13 +37,7 @@ enum class Font { SMALL, LARGE };
 GfxFont* font_of(Font f) { return f == Font::LARGE ? g_font_large : g_font_small; }
 
 void boxed(Font f, int32_t y, uint32_t colour, const char* text, int32_t shadow_offset = 4) {
-  GfxFont* font = font_of(f);
-  int32_t w = 0, h = 0;
-  gfx_measure_text(font, text, &w, &h);
-  const int32_t half = w / 2;
-  gfx_draw_text(font, static_cast<float>(400 + shadow_offset - half), static_cast<float>(y + shadow_offset), SHADOW,
-                text);
-  gfx_draw_text(font, static_cast<float>(400 - half), static_cast<float>(y), colour, text);
+  hud_draw_boxed(font_of(f), y, colour, text, shadow_offset);
 }
 
 void boxed_key(Font f, int32_t y, uint32_t colour, const char* key) { boxed(f, y, colour, text_lookup(key)); }

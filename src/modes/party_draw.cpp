@@ -17,6 +17,7 @@
 #include "modes/movie.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
+#include "modes/soccer_draw.h"
 #include "modes/stage.h"
 #include "render/device.h"
 #include "render/font.h"

@@ -38,8 +38,9 @@ void stage_step_clock(bool keep_bonus_positive);
 
 // One step of the stage-clear sequence, in a step in which the win holds. True when the next
 // stage has begun (stage + 1, intro 200, clear 0, phase 1 with init pending); the game then
-// adds its own growth.
-bool stage_step_clear();
+// adds its own growth. The clear timer counts up before the fanfare (1) and the bonus (100) are
+// tested, or with test_first after, so that they come one step later.
+bool stage_step_clear(bool test_first = false);
 
 // The end of a single-player game: the game-over screen is to be built (an event) and the state
 // goes there.

@@ -26,9 +26,9 @@ constexpr int32_t SNAP_PANEL_FULL_BYTES = 2788;  // the drawn-this-frame flag fi
 constexpr int32_t SNAP_PANELS = 10;
 
 constexpr int32_t SNAP_STORY_BYTES = 47;  // the story's items, before the block's last byte
-constexpr int32_t SNAP_COMMON_BYTES = 35153 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021809 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883473 + SNAP_STORY_BYTES;
+constexpr int32_t SNAP_COMMON_BYTES = 35161 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021817 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883481 + SNAP_STORY_BYTES;
 
 // compact false: the full form; true: the compact form. Writing (restore false) fills `buffer`
 // from its start and sets *length to the bytes written. Restoring (restore true) takes *length
