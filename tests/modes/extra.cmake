@@ -57,7 +57,7 @@ set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL T
 # Secrets file, its opening words read back from a screenshot.
 add_executable(games_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/games_window.cpp)
 target_link_libraries(games_window PRIVATE velmora_core)
-foreach(which sprint)
+foreach(which sprint soccer chuchu)
   add_test(NAME modes_${which}_window
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/games_window_test.sh $<TARGET_FILE:games_window>
             ${CMAKE_BINARY_DIR}/data ${which})

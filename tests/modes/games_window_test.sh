@@ -130,9 +130,9 @@ def px(vx, vy):
 def count(y0, y1, x0, x1, test):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(px(x, y)))
 white = lambda p: min(p) > 220
-# A text line: white pixels in its rows (y to y + 30), centred on x 400.
-def line(y, least):
-    pts = [(x, vy) for vy in range(y, y + 30) for x in range(100, 700) if white(px(x, vy))]
+# A text line: white pixels in its rows (y to y + 30) between x0 and x1, centred on x 400.
+def line(y, least, x0=100, x1=700):
+    pts = [(x, vy) for vy in range(y, y + 30) for x in range(x0, x1) if white(px(x, vy))]
     mean = sum(x for x, _ in pts) / len(pts) if pts else 0
     print(f"rows {y}: {len(pts)} white pixels about x {mean:.0f}")
     return len(pts) >= least and abs(mean - 400) < 25
@@ -147,7 +147,7 @@ if which == "sprint":
     print("record line pixels", blue)
     ok &= blue >= 20
 elif which == "soccer":
-    ok &= line(70, 20)     # "0 vs 0"
+    ok &= line(70, 20, 330, 470)  # "0 vs 0", between the status bars
     ok &= line(270, 60)    # "MATCH 1 - PLAY!"
 else:
     ok &= line(270, 60)    # "STAGE 1 - GET READY!"
