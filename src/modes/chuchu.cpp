@@ -114,11 +114,7 @@ void player_head(float* x, float* y) {
 }
 
 void setup_reset_form() {
-  g_cam_tracking = 0;
-  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
-  ent_remove_all();
-  fighter_reset_all();
-  g_fade_alpha = 0;
+  stage_clear_world();
   g_stage_intro_timer = STAGE_INTRO_STEPS;
   g_stage_clear_timer = 0;
   util_curve_snap(&g_fighters[0].score_curve, 0.0f);

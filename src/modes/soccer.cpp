@@ -114,11 +114,7 @@ int32_t opponents() {
 }
 
 void setup_reset_form() {
-  g_cam_tracking = 0;
-  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
-  ent_remove_all();
-  fighter_reset_all();
-  g_fade_alpha = 0;
+  stage_clear_world();
   util_curve_snap(&g_fighters[0].score_curve, 0.0f);
   g_soccer_score1 = g_soccer_score2 = 0;
   g_soccer_phase = SOCCER_PLAY;

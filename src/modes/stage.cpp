@@ -4,6 +4,8 @@
 #include "modes/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
+#include "world/camera.h"
+#include "world/entity.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/sound.h"
@@ -48,6 +50,14 @@ bool game_fade_step() {
   g_fade_alpha -= STAGE_FADE_STEP;
   if (g_fade_alpha < 0) g_fade_alpha = 0;
   return true;
+}
+
+void stage_clear_world() {
+  g_cam_tracking = 0;
+  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
+  ent_remove_all();
+  fighter_reset_all();
+  g_fade_alpha = 0;
 }
 
 void stage_step_clock(bool keep_bonus_positive) {

@@ -32,6 +32,10 @@ int32_t stage_opponents();
 // 8 (not below 0). True only in the running phase, when the game's own step is to follow.
 bool game_fade_step();
 
+// The opening of a single-player game's reset form: no entity, no fighter, no fade, the film's
+// sound back up and the camera let go of its tracking.
+void stage_clear_world();
+
 // Steps 1 and 2 of the stage clock: the intro timer falls to 0, then the time bonus falls while
 // neither the intro nor the clear timer runs (not below 0 when keep_bonus_positive).
 void stage_step_clock(bool keep_bonus_positive);

@@ -51,13 +51,6 @@ class AthleticsHud : public HudTest {
     }
   }
   static uint32_t team(int32_t i) { return msglog_team_colour(i + 1); }
-  static std::vector<GfxTextRecord> texts(const char* text) {
-    std::vector<GfxTextRecord> out;
-    for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
-      if (std::string(g_gfx_text_record[i].text) == text) out.push_back(g_gfx_text_record[i]);
-    }
-    return out;
-  }
   static void draw() {
     clear();
     athletics_draw_hud();

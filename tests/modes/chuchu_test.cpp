@@ -202,8 +202,12 @@ TEST(ChuchuStage, AClearAfterAThousandRunningStepsAwardsTwoThousandAndABonusBelo
     int32_t awarded_at = -1;
     for (int32_t k = 1; k <= 120; ++k) {
       ninja_step();
-      if (k == 1) EXPECT_EQ(g_stage_clear_timer, 0) << "the count of the step before";
-      if (k == 2) EXPECT_EQ(g_stage_clear_timer, 1);
+      if (k == 1) {
+        EXPECT_EQ(g_stage_clear_timer, 0) << "the count of the step before";
+      }
+      if (k == 2) {
+        EXPECT_EQ(g_stage_clear_timer, 1);
+      }
       if (awarded_at < 0 && g_time_bonus == 0 && g_stage_clear_timer > 1) awarded_at = k;
     }
     EXPECT_EQ(g_bonus_awarded, r.award) << "cleared at " << r.clear_at;
@@ -316,13 +320,6 @@ class ChuchuHud : public HudTest {
     g_mode_fade_phase = 1;
     g_stage_number = 3;
   }
-  static int32_t count(const char* text) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
-      n += std::string(g_gfx_text_record[i].text) == text ? 1 : 0;
-    }
-    return n;
-  }
 };
 
 TEST_F(ChuchuHud, TheHeadingsFollowTheIntroductionAndTheClear) {
@@ -344,9 +341,9 @@ TEST_F(ChuchuHud, TheHeadingsFollowTheIntroductionAndTheClear) {
     g_bonus_awarded = r.awarded;
     clear();
     chuchu_draw_hud();
-    int32_t texts = 0;
+    int32_t drawn = 0;
     for (const auto& [text, y] : r.shown) {
-      ASSERT_EQ(count(text), 2) << text;
+      ASSERT_EQ(texts(text).size(), 2u) << text;
       int32_t w = 0, h = 0;
       gfx_measure_text(g_font_large, text, &w, &h);
       for (int32_t i = 0; i < g_gfx_text_record_count; ++i) {
@@ -355,9 +352,9 @@ TEST_F(ChuchuHud, TheHeadingsFollowTheIntroductionAndTheClear) {
         EXPECT_FLOAT_EQ(t.x, static_cast<float>(400 - w / 2)) << text;
         EXPECT_FLOAT_EQ(t.y, y) << text;
       }
-      texts += 2;
+      drawn += 2;
     }
-    EXPECT_EQ(g_gfx_text_record_count, texts) << "intro " << r.intro << " clear " << r.clear;
+    EXPECT_EQ(g_gfx_text_record_count, drawn) << "intro " << r.intro << " clear " << r.clear;
   }
   g_paused = 1;
   clear();

@@ -327,13 +327,6 @@ class SoccerHud : public HudTest {
     g_level_width = 6400;
     g_stage_number = 2;
   }
-  static std::vector<GfxTextRecord> texts(const char* text) {
-    std::vector<GfxTextRecord> out;
-    for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
-      if (std::string(g_gfx_text_record[i].text) == text) out.push_back(g_gfx_text_record[i]);
-    }
-    return out;
-  }
   static void expect_boxed(const char* text, GfxFont* font, float y, uint32_t colour, uint32_t shadow = 0x80000000u) {
     const std::vector<GfxTextRecord> r = texts(text);
     ASSERT_EQ(r.size(), 2u) << text;
