@@ -12,6 +12,8 @@
 #include "modes/soccer.h"
 #include "modes/soccer_draw.h"
 #include "ninja_fixture.h"
+#include "party_fixture.h"
+#include "modes/party_draw.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 
@@ -313,6 +315,43 @@ TEST(SoccerRun, TheComputerSideWinsAgainstAnIdlePlayerAndTheClickEndsTheGameAlik
   });
   recording_fonts_stop();
   EXPECT_GT(texts, 0);
+  EXPECT_EQ(plain.hashes, drawn.hashes) << "drawing takes nothing from the simulation";
+}
+
+// Dojo soccer with two computer players a side and seat 0 idle on team 1, to its match end.
+GameRun play_dojo_match(const std::function<void()>& after_step) {
+  party_fresh_world();
+  g_in_sim_step = 0;
+  g_soccer_ai_team1 = 2;
+  g_soccer_ai_team2 = 2;
+  g_goals_to_win = 3;
+  party_start(PARTY_SOCCER, {{0, 0}}, 0);
+  GameRun run;
+  std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+  for (int32_t step = 0; step < 40000 && g_match_end_timer <= 200; ++step) {
+    scenario_step(0, 0, false);
+    run.hashes.push_back(world_state_hash(scratch.data()));
+    after_step();
+  }
+  run.goals_against = g_soccer_score1 > g_soccer_score2 ? g_soccer_score1 : g_soccer_score2;
+  run.game_over = g_match_end_timer > 200;
+  return run;
+}
+
+TEST(SoccerRun, ADojoMatchOfComputerPlayersRunsToItsEndAlike) {
+  const GameRun plain = play_dojo_match([] {});
+  ASSERT_TRUE(plain.game_over) << "no match end";
+  EXPECT_EQ(plain.goals_against, 3) << "the winners' goals";
+  TempRoots roots;
+  recording_fonts_start(roots);
+  gfx_create_fonts();
+  ASSERT_NE(g_font_large, nullptr);
+  const GameRun drawn = play_dojo_match([] {
+    gfx_record_clear();
+    gfx_text_record_clear();
+    party_draw_hud();
+  });
+  recording_fonts_stop();
   EXPECT_EQ(plain.hashes, drawn.hashes) << "drawing takes nothing from the simulation";
 }
 
