@@ -5,6 +5,7 @@
 #include "app/save.h"
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "modes/athletics.h"
 #include "modes/game.h"
 #include "modes/game_over.h"
 #include "modes/ninja.h"
@@ -19,6 +20,7 @@
 #include "net/net.h"
 #include "platform/input.h"
 #include "platform/rawmouse.h"
+#include "screens/hiscore.h"
 #include "screens/options.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
@@ -89,6 +91,13 @@ const char* roster_name(int32_t character) {
 uint32_t movie_clock() { return static_cast<uint32_t>(app_time_ms()); }
 const char* movie_text(const char* key) { return text_lookup(key); }
 
+// An athletics score offered to the event's table for its name entry: the row, or -1.
+int32_t offer_athletics_hiscore(int32_t score, const char* name) {
+  g_hiscore_state = HISCORE_PENDING_ATHLETICS;
+  hiscore_enter_entry(score, name);
+  return g_hiscore_state == HISCORE_PENDING_ATHLETICS ? g_hiscore_entry_row : -1;
+}
+
 // Back from the movie maker to the dojo's pages.
 void open_dojo_pages() {
   dojo_build_pages();
@@ -123,6 +132,8 @@ void app_install_sim_hooks() {
   g_party_character_name = roster_name;
   g_party_key_went_down = input_key_went_down;
   g_party_open_dojo_pages = open_dojo_pages;
+  g_athletics_offer_hiscore = offer_athletics_hiscore;
+  g_athletics_step_name_entry = hiscore_step_athletics_entry;
   story_install_hooks();
 }
 

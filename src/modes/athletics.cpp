@@ -51,6 +51,8 @@ int32_t g_athletics_hiscore_rank[ATHLETICS_MAX] = {ATHLETICS_NO_RANK, ATHLETICS_
                                                    ATHLETICS_NO_RANK, ATHLETICS_NO_RANK, ATHLETICS_NO_RANK,
                                                    ATHLETICS_NO_RANK, ATHLETICS_NO_RANK};
 uint8_t g_athletics_waiting = 0;
+int32_t (*g_athletics_offer_hiscore)(int32_t score, const char* name) = nullptr;
+bool (*g_athletics_step_name_entry)() = nullptr;
 
 namespace {
 
@@ -429,6 +431,26 @@ void update_results() {
 
 // ---------------------------------------------------------------- the end of an attempt
 
+// The competitor's name as the dojo knows it, bounded: names come from peers and files.
+void competitor_name(int32_t competitor, char out[32]) {
+  const char* src = g_player_names[athletics_index(competitor)];
+  size_t n = 0;
+  while (n < 31 && src[n] != '\0') ++n;
+  for (size_t i = 0; i < n; ++i) out[i] = src[i];
+  out[n] = '\0';
+}
+
+// Offers a score to the event's table in local play; true when it took a row (its name is then
+// to be entered). The single player types the name, a dojo row takes the competitor's.
+bool offer_hiscore(int32_t score, int32_t competitor, int32_t* row) {
+  if (g_net_game || !g_athletics_offer_hiscore) return false;
+  char name[32];
+  competitor_name(competitor, name);
+  const int32_t got = g_athletics_offer_hiscore(score, g_mode_dojo ? name : nullptr);
+  if (row) *row = got;
+  return got >= 0;
+}
+
 void end_attempt() {
   const int32_t n = competitors();
   if (g_athletics_phase == ATHLETICS_FOUL) {
@@ -439,13 +461,31 @@ void end_attempt() {
   if (g_athletics_phase == ATHLETICS_RESULT && g_athletics_timer == 0) {
     g_athletics_waiting = 1;
     if (!athletics_is_continue_click()) return;
+    // No winner (nobody over the line) scores nothing and offers nothing to the table.
+    const int32_t best = athletics_best_index();
+    const int32_t score = best >= 0 ? g_athletics_result[best] : 0;
+    if (g_local_fighter >= 0 && g_local_fighter < FIGHTER_SLOTS) {
+      util_curve_snap(&g_fighters[g_local_fighter].score_curve, static_cast<float>(score));
+    }
+    if (best >= 0 && offer_hiscore(score, best, nullptr)) g_athletics_phase = ATHLETICS_NAME_ENTRY;
     const bool everyone = g_athletics_event == EVENT_SPRINT || g_athletics_event == EVENT_HIGH_JUMP;
     if (everyone) {
       for (int32_t i = 0; i < n; ++i) g_athletics_points[i] += g_athletics_result[i];
     } else {
       g_athletics_points[current()] += g_athletics_result[current()];
     }
-    restart_event();
+    if (g_athletics_phase != ATHLETICS_NAME_ENTRY) restart_event();
+    return;
+  }
+  if (g_athletics_phase == ATHLETICS_NAME_ENTRY) {
+    // Without the program (a restored snapshot headless) there is nothing to type.
+    if (g_athletics_step_name_entry && !g_athletics_step_name_entry()) return;
+    if (g_mode_dojo) {
+      g_athletics_phase = ATHLETICS_HISCORE_SHOWN;
+      g_athletics_timer = 100;
+    } else {
+      restart_event();
+    }
     return;
   }
   if (g_athletics_phase == ATHLETICS_HISCORE_SHOWN) {
@@ -542,6 +582,17 @@ void athletics_rank_results() {
   g_athletics_reveal_timer = 100;
   g_games_won[g_athletics_ranking[0]] += 1;
   for (int32_t& rank : g_athletics_hiscore_rank) rank = ATHLETICS_NO_RANK;
+  // Each competitor's average goes into the overall table under its own name. Best first: a
+  // later row then lands below the earlier ones (a tie goes below) and no rank kept moves.
+  for (int32_t place = 0; place < n; ++place) {
+    const int32_t who = g_athletics_ranking[place];
+    int32_t row = -1;
+    if (offer_hiscore(g_athletics_points[who] / rounds, who, &row)) g_athletics_hiscore_rank[who] = row;
+  }
+}
+
+int32_t athletics_best_index() {
+  return g_athletics_best >= 0 && g_athletics_best < ATHLETICS_MAX ? g_athletics_best : -1;
 }
 
 namespace {
@@ -737,6 +788,18 @@ void athletics_start_game(AthleticsEvent event) {
   g_game_state = STATE_PLAYING;
 }
 
+void athletics_start_dojo_games() {
+  g_mode_athletics = 0;  // the dojo's frame runs the events
+  g_athletics_event = EVENT_SPRINT;
+  g_athletics_current = 0;
+  g_athletics_rounds_done = 0;
+  for (int32_t i = 0; i < ATHLETICS_MAX; ++i) {
+    g_athletics_points[i] = 0;
+    g_athletics_fouls[i] = 0;
+    g_athletics_hiscore_rank[i] = ATHLETICS_NO_RANK;
+  }
+}
+
 void athletics_init() {
   voice_stop_channels();
   g_world_frozen = 0;
@@ -760,11 +823,15 @@ void athletics_update() {
   }
   g_local_fighter = 0;
   cursor_update(0, g_player_inputs);
-  PlayerInput& in = g_player_inputs[0];
-  const bool sprint = g_athletics_event == EVENT_SPRINT;
-  if (sprint || g_athletics_timer > 0) in.right = in.prev_right = 0;
-  if ((sprint && g_athletics_timer > 150) || (!sprint && g_athletics_timer > 0)) in.left = in.prev_left = 0;
+  athletics_hold_buttons(&g_player_inputs[0]);
   athletics_update_event();
+}
+
+void athletics_hold_buttons(PlayerInput* in) {
+  if (!in) return;
+  const bool sprint = g_athletics_event == EVENT_SPRINT;
+  if (sprint || g_athletics_timer > 0) in->right = in->prev_right = 0;
+  if ((sprint && g_athletics_timer > 150) || (!sprint && g_athletics_timer > 0)) in->left = in->prev_left = 0;
 }
 
 void athletics_update_event() {
@@ -784,8 +851,6 @@ void athletics_update_event() {
   end_attempt();
   if (g_mode_dojo && g_mode_init_pending) rotate_turn();
 }
-
-void athletics_draw_hud() {}
 
 bool athletics_is_continue_click() {
   if (g_net_game) return g_session_running && g_turn_step == 0 && any_joined_seat_clicks();
@@ -820,4 +885,6 @@ void athletics_reset_state() {
   g_athletics_reveal = 0;
   g_athletics_reveal_timer = 0;
   g_athletics_waiting = 0;
+  g_athletics_offer_hiscore = nullptr;
+  g_athletics_step_name_entry = nullptr;
 }

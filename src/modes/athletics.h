@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct PlayerInput;
+
 enum AthleticsEvent : int32_t {
   EVENT_SPRINT = 0,
   EVENT_LONG_JUMP = 1,
@@ -76,13 +78,29 @@ void athletics_build_stadium();
 // player's character, STATE_PLAYING. Not built yet.
 void athletics_start_game(AthleticsEvent event);
 void athletics_update();
+// The buttons an event holds back, after the seat's cursor update: in the sprint the right one
+// always and the left one while the timer is above 150 (no grab before "GET SET"); in the
+// other events both while the timer runs.
+void athletics_hold_buttons(PlayerInput* in);
+// A dojo athletics game from its first sprint: no points, no fouls, no rounds done.
+void athletics_start_dojo_games();
 // The dojo's athletics: its round start and its per-step event rules.
 void athletics_init();
 void athletics_update_event();
-void athletics_draw_hud();
 // A fresh left click that moves an event on: any joined seat in a network game (only while the
 // session runs, on a turn's first step) and in a local dojo; otherwise seat 0's.
 bool athletics_is_continue_click();
+
+// The program's high-score tables as the events reach them, installed at start-up and null
+// headless (no score enters a table then). `offer` puts a score into g_hiscore_table under a
+// competitor's name (null: the player types it) and returns the row it took, -1 when it beats
+// none; `step_name_entry` runs the typing for one step and is true once the name is in.
+extern int32_t (*g_athletics_offer_hiscore)(int32_t score, const char* name);
+extern bool (*g_athletics_step_name_entry)();
+
+// The competitor whose colour B is and whose result the attempt scores: the best, or -1 while
+// there is none (ATHLETICS_NONE, or a number from outside the seats).
+int32_t athletics_best_index();
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void athletics_reset_state();

@@ -326,6 +326,7 @@ void game_start_session() {
   g_day_phase = 0.5f;
   g_story_card_up = 0;
   g_story_dragons = 0;  // a session left early keeps none for the next
+  g_head_cannon_drops = 0;  // only the falling-objects game's stages set it
   setup_menu(&g_pause_menu, 5, 4,
              {{GAME_ITEM_HEADING, "GAME PAUSED"}, {GAME_ITEM_BUTTON, "RESUME GAME"},
               {GAME_ITEM_BUTTON, "CAMERA MODE :"}, {GAME_ITEM_BUTTON, "MUSIC :"},

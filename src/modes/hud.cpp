@@ -525,6 +525,14 @@ void hud_draw_name_tags() {
   }
 }
 
+void hud_draw_boxed(GfxFont* font, int32_t y, uint32_t colour, const char* text, int32_t offset, uint32_t shadow) {
+  int32_t w = 0, h = 0;
+  gfx_measure_text(font, text, &w, &h);
+  const int32_t half = w / 2;
+  gfx_draw_text(font, static_cast<float>(400 + offset - half), static_cast<float>(y + offset), shadow, text);
+  gfx_draw_text(font, static_cast<float>(400 - half), static_cast<float>(y), colour, text);
+}
+
 void hud_draw_status_bars(int32_t a) {
   if (g_cinema_fade != 0) return;
   int32_t n = 0;

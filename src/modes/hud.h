@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+struct GfxFont;
+
 #include "util/util.h"
 #include "world/hud_flags.h"
 
@@ -32,6 +34,10 @@ void hud_draw_score();
 void hud_draw_record_line();
 // The chat line being typed, then every speaking fighter's bubble and, over all bubbles, the texts.
 void hud_draw_name_tags();
+// A heading of the modes' HUDs, centred on x 400 and boxed: its copy in `shadow` (black at alpha
+// 128 unless given) `offset` right and down under the text in its colour, at top y.
+void hud_draw_boxed(GfxFont* font, int32_t y, uint32_t colour, const char* text, int32_t offset = 4,
+                    uint32_t shadow = 0x80000000u);
 // The common status bars of the single-player games, one column per humanoid, at base y.
 void hud_draw_status_bars(int32_t y);
 void hud_draw_sun_glow();

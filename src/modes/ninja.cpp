@@ -76,11 +76,7 @@ void camera_to_player(bool snap) {
 }
 
 void setup_reset_form() {
-  g_cam_tracking = 0;
-  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
-  ent_remove_all();
-  fighter_reset_all();
-  g_fade_alpha = 0;
+  stage_clear_world();
   g_stage_number = 1;
   g_stage_intro_timer = STAGE_INTRO_STEPS;
   g_stage_clear_timer = 0;

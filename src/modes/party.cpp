@@ -510,6 +510,7 @@ void party_start_game() {
     session_reset_players();
     for (int32_t i = 0; i < party_local_players(); ++i) g_session_players[i].seat = i;
   }
+  if (g_party_game == PARTY_ATHLETICS) athletics_start_dojo_games();
   if (g_party_game != PARTY_DEATH_MATCH && g_party_game != PARTY_SOCCER) return;
   if (g_party_game == PARTY_SOCCER) g_ai_count = g_soccer_ai_team1 + g_soccer_ai_team2;
   choose_ai_seats();
@@ -574,6 +575,11 @@ void party_update() {
     g_party_handle_chat_keys();
   }
   update_player_cursors();
+  if (g_party_game == PARTY_ATHLETICS) {
+    for (int32_t j = 0; j < PARTY_PLAYER_SEATS; ++j) {
+      if (party_seat_live(j)) athletics_hold_buttons(&g_player_inputs[j]);
+    }
+  }
   const bool death_match = g_party_game == PARTY_DEATH_MATCH;
   if (!(death_match && g_round_intro_timer > 0)) {
     for (int32_t i = 0; i < party_ai_count(); ++i) cursor_update(PARTY_FIRST_AI_SEAT + i, g_player_inputs);

@@ -11,11 +11,13 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "modes/athletics.h"
+#include "modes/athletics_draw.h"
 #include "modes/game.h"
 #include "modes/hud.h"
 #include "modes/movie.h"
 #include "modes/party.h"
 #include "modes/soccer.h"
+#include "modes/soccer_draw.h"
 #include "modes/stage.h"
 #include "render/device.h"
 #include "render/font.h"
@@ -284,6 +286,7 @@ void party_draw_hud() {
       }
       break;
     case PARTY_ATHLETICS:
+      athletics_draw_columns();
       athletics_draw_hud();
       break;
     default:

@@ -4,6 +4,8 @@
 #include "modes/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
+#include "world/camera.h"
+#include "world/entity.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/sound.h"
@@ -50,6 +52,14 @@ bool game_fade_step() {
   return true;
 }
 
+void stage_clear_world() {
+  g_cam_tracking = 0;
+  sim_event_push(SIM_EVENT_SOUND_VOLUME, CH_CINEMA, 255, 0.0f, 0.0f);
+  ent_remove_all();
+  fighter_reset_all();
+  g_fade_alpha = 0;
+}
+
 void stage_step_clock(bool keep_bonus_positive) {
   if (g_stage_intro_timer > 0) g_stage_intro_timer -= 1;
   if (g_stage_clear_timer == 0 && g_stage_intro_timer == 0) {
@@ -58,8 +68,8 @@ void stage_step_clock(bool keep_bonus_positive) {
   }
 }
 
-bool stage_step_clear() {
-  g_stage_clear_timer += 1;
+bool stage_step_clear(bool test_first) {
+  if (!test_first) g_stage_clear_timer += 1;
   if (g_stage_clear_timer == CLEAR_FANFARE_AT) {
     g_game_play_sample(CH_EFFECT_3, SAMPLE_WELL_DONE);
     g_bonus_awarded = g_time_bonus < 0 ? 0 : g_time_bonus;
@@ -69,6 +79,7 @@ bool stage_step_clear() {
     if (g_bonus_awarded > 0) fighter_add_score(&g_fighters[0], static_cast<float>(g_bonus_awarded), 1.0f);
     g_time_bonus = 0;
   }
+  if (test_first) g_stage_clear_timer += 1;
   if (g_stage_clear_timer <= CLEAR_NEXT_AFTER) return false;
   g_mode_fade_phase = 1;
   g_mode_init_pending = 1;

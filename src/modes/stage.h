@@ -32,14 +32,19 @@ int32_t stage_opponents();
 // 8 (not below 0). True only in the running phase, when the game's own step is to follow.
 bool game_fade_step();
 
+// The opening of a single-player game's reset form: no entity, no fighter, no fade, the film's
+// sound back up and the camera let go of its tracking.
+void stage_clear_world();
+
 // Steps 1 and 2 of the stage clock: the intro timer falls to 0, then the time bonus falls while
 // neither the intro nor the clear timer runs (not below 0 when keep_bonus_positive).
 void stage_step_clock(bool keep_bonus_positive);
 
 // One step of the stage-clear sequence, in a step in which the win holds. True when the next
 // stage has begun (stage + 1, intro 200, clear 0, phase 1 with init pending); the game then
-// adds its own growth.
-bool stage_step_clear();
+// adds its own growth. The clear timer counts up before the fanfare (1) and the bonus (100) are
+// tested, or with test_first after, so that they come one step later.
+bool stage_step_clear(bool test_first = false);
 
 // The end of a single-player game: the game-over screen is to be built (an event) and the state
 // goes there.

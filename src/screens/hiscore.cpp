@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "modes/athletics.h"
 #include "modes/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
@@ -165,14 +164,12 @@ void update_viewing() {
 }
 
 void update_name_entry() {
-  HiScoreEntry* row = entry_row();
+  // Dojo players are not asked: their rows took the competitor's name when they went in.
   if (g_mode_dojo) {
-    // Dojo players are not asked: the competitor's seat name goes in.
-    const int32_t seat = g_athletics_current;
-    if (row) copy_name(row->name, seat >= 0 && seat < 8 ? g_seat_names[seat] : "");
     g_hiscore_state = HISCORE_ENTERED;
     return;
   }
+  HiScoreEntry* row = entry_row();
   ui_update_text_entry(&g_hiscore_name_entry);
   // Wait for the Enter that finished the line to be let go, or it would act on the next screen.
   if (!g_hiscore_name_entry.finished || g_key_down[VK_RETURN]) return;
@@ -269,7 +266,11 @@ int32_t hiscore_insert(int32_t table, int32_t score) {
   return -1;
 }
 
-void hiscore_enter() {
+// The score the game over screen showed: the curve's target, where its counting value may not
+// have arrived when the fighters stopped.
+void hiscore_enter() { hiscore_enter_entry(game_over_score(), nullptr); }
+
+void hiscore_enter_entry(int32_t score, const char* name) {
   if (!table_valid(g_hiscore_table)) g_hiscore_table = HISCORE_TRAINING;
   if (g_hiscore_state == HISCORE_VIEWING || g_hiscore_state == HISCORE_PENDING) {
     g_hiscore_target = g_hiscore_table;
@@ -297,9 +298,6 @@ void hiscore_enter() {
   g_hiscore_auto_timer = 0.0f;
 
   if (g_hiscore_state == HISCORE_PENDING || g_hiscore_state == HISCORE_PENDING_ATHLETICS) {
-    // The score the game over screen showed: the curve's target, where its counting value
-    // may not have arrived when the fighters stopped.
-    const int32_t score = game_over_score();
     const int32_t pending = g_hiscore_state;
     g_hiscore_state = HISCORE_VIEWING;
     const int32_t row = hiscore_insert(g_hiscore_table, score);
@@ -307,8 +305,20 @@ void hiscore_enter() {
       g_hiscore_entry_row = row;
       g_hiscore_entry_table = g_hiscore_table;
       g_hiscore_state = pending;
+      if (name) {
+        // Names come from peers and the roster: read no further than the field holds.
+        char bounded[32] = {};
+        std::memcpy(bounded, name, strnlen(name, sizeof bounded - 1));
+        copy_name(g_hiscores[g_hiscore_table].rows[row].name, bounded);
+      }
     }
   }
+}
+
+bool hiscore_step_athletics_entry() {
+  g_hiscore_state = HISCORE_PENDING_ATHLETICS;
+  update_name_entry();
+  return g_hiscore_state == HISCORE_ENTERED;
 }
 
 void hiscore_update() {

@@ -49,7 +49,13 @@ extern TextEntryPanel g_hiscore_name_entry;
 // The screen's own state as a fresh program starts it: viewing, no entry, its panels off on
 // their entering side.
 void hiscore_reset_state();
+// The score inserted is the finished game's (game_over_score), its name typed.
 void hiscore_enter();
+// The same with the entry's own score and, when name is not null, its name at once: a dojo's
+// athletics row is named after its competitor and nobody is asked.
+void hiscore_enter_entry(int32_t score, const char* name);
+// One step of the athletics name entry (state HISCORE_PENDING_ATHLETICS): true once the name is in.
+bool hiscore_step_athletics_entry();
 void hiscore_update();
 void hiscore_draw();
 void hiscore_draw_arrows();

@@ -89,10 +89,8 @@ void entity_pos(const Entity& e, float* x, float* y) {
   *y = util_lerp(&e.y);
 }
 
-bool soccer_game() { return g_mode_soccer != 0 || (g_mode_dojo != 0 && g_party_game == PARTY_SOCCER); }
-
 bool free_kick() {
-  return soccer_game() && (g_soccer_phase == SOCCER_TEAM1_FREE_KICK || g_soccer_phase == SOCCER_TEAM2_FREE_KICK);
+  return soccer_running() && (g_soccer_phase == SOCCER_TEAM1_FREE_KICK || g_soccer_phase == SOCCER_TEAM2_FREE_KICK);
 }
 
 // On its own side of the ball: team 0 plays toward larger x, every other team toward smaller.
@@ -189,7 +187,7 @@ void leap_away_when_hurt(AiController& ai, const Fighter& f) {
 
 // Outside soccer, an enemy within 300 is run past.
 void run_past_close_enemy(AiController& ai) {
-  if (ai.action == AI_IDLE && !soccer_game() && ai_find_nearest_enemy(ai) && ai.enemy_dist < 300.0f) {
+  if (ai.action == AI_IDLE && !soccer_running() && ai_find_nearest_enemy(ai) && ai.enemy_dist < 300.0f) {
     ai.action = AI_RUN_PAST;
   }
 }

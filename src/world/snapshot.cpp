@@ -154,6 +154,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, soccer_ai_team1, g_soccer_ai_team1)             \
   X(int32_t, soccer_ai_team2, g_soccer_ai_team2)             \
   X(int32_t, ball_kind, g_ball_kind)                         \
+  X(int32_t, pitch_size, g_pitch_size)                       \
   X(int32_t, soccer_score1, g_soccer_score1)                 \
   X(int32_t, soccer_score2, g_soccer_score2)                 \
   X(int32_t, soccer_timer, g_soccer_timer)                   \
@@ -201,6 +202,8 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(float, crowd_excitement, g_crowd_excitement)             \
   X(int32_t, crowd_focus_x, g_crowd_focus_x)                 \
   X(uint8_t, cam_force_auto, g_cam_force_auto)               \
+  X(int32_t, stage_dragons, g_stage_dragons)                 \
+  X(int32_t, nest_bodies, g_nest_bodies)                     \
   X(int32_t, soccer_phase, g_soccer_phase)                   \
   X(int32_t, session_return_state, g_session_return_state)   \
   X(SeatNames, seat_names, g_seat_names)                     \
@@ -785,7 +788,7 @@ void walk_common(Cursor& c, S& s) {
   c.zeros(4);           // the soccer team size
   c.put(s.ball_kind);
   c.put(s.ball_gravity);
-  c.zeros(4);  // g_pitch_size
+  c.put(s.pitch_size);
   c.put(s.soccer_score1);
   c.put(s.soccer_score2);
   c.put(s.soccer_timer);
@@ -879,6 +882,8 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.crowd_excitement);
   c.put(s.crowd_focus_x);
   c.put(s.cam_force_auto);
+  c.put(s.stage_dragons);  // the falling-objects game's next build
+  c.put(s.nest_bodies);
   c.put(s.egg_nest_slot);
   c.put(s.wasp_nest_count);
   c.put(s.nest_limb_count);
@@ -1132,6 +1137,16 @@ bool check_party(const SnapshotState& s) {
     return refuse("the soccer opponents", -1, "count");
   }
   if (s.ball_kind != BODY_SOCCER_BALL && s.ball_kind != BODY_RUGBY_BALL) return refuse("g_ball_kind", -1, "body type");
+  // The pitch's length and the match's words: a goal count of 0 would end every match at once.
+  if (!util_in_range(s.pitch_size, 0, 2)) return refuse("g_pitch_size", -1, "size");
+  if (!util_in_range(s.goals_to_win, 1, 100)) return refuse("g_goals_to_win", -1, "goals");
+  if (s.soccer_foul1 < 0 || s.soccer_foul1 > 1 || s.soccer_foul2 < 0 || s.soccer_foul2 > 1) {
+    return refuse("the soccer foul flags", -1, "flag");
+  }
+  // The falling-objects game spawns this many at its next build.
+  if (!util_in_range(s.stage_dragons, 0, CHUCHU_MAX_DRAGONS)) return refuse("g_stage_dragons", -1, "count");
+  if (!util_in_range(s.nest_bodies, 0, CHUCHU_MAX_NESTS)) return refuse("g_nest_bodies", -1, "count");
+  if (s.head_cannon_drops > 1) return refuse("g_head_cannon_drops", -1, "flag");
   for (int32_t i = 0; i < 8; ++i) {
     if (s.games_won[i] < 0) return refuse("g_games_won", i, "count");
   }

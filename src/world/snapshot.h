@@ -27,9 +27,9 @@ constexpr int32_t SNAP_PANELS = 10;
 
 constexpr int32_t SNAP_STORY_BYTES = 47;  // the story's items, before the block's tail
 constexpr int32_t SNAP_TAIL_BYTES = 5;    // after the story: the head-cannon flag, the scenery map number
-constexpr int32_t SNAP_COMMON_BYTES = 35157 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021813 + SNAP_STORY_BYTES;
-constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883477 + SNAP_STORY_BYTES;
+constexpr int32_t SNAP_COMMON_BYTES = 35165 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_FULL_LENGTH = 1021821 + SNAP_STORY_BYTES;
+constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883485 + SNAP_STORY_BYTES;
 
 // compact false: the full form; true: the compact form. Writing (restore false) fills `buffer`
 // from its start and sets *length to the bytes written. Restoring (restore true) takes *length

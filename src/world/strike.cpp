@@ -139,6 +139,7 @@ bool hit_humanoid(Entity& e, Fighter& striker, Fighter& v, int32_t t, int32_t li
   spawn_smack(e.x.cur, e.y.cur, e.depth.cur, 8, 0.2f, colour);
   push(pt, d, 2.0f * force);
   g_crowd_excitement = g_crowd_excitement + 0.15f;
+  soccer_note_strike(striker.team, striker.body_x);
   return true;
 }
 

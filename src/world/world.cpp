@@ -73,6 +73,7 @@ void world_reset() {
   g_round_winner = -1;
   g_dead_heat = 0;
   party_clear_kill_tally();
+  soccer_clear_rules();
   g_state_checksum = 0;
   g_camera = Camera{};
   std::memset(g_fighters, 0, sizeof g_fighters);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "modes/athletics.h"
 #include "modes/game.h"
@@ -448,6 +451,127 @@ TEST(AthleticsAttempt, AContinueClickAddsThePointsAndRestarts) {
     EXPECT_EQ(g_athletics_points[0], r.with_points[0]) << r.event;
     EXPECT_EQ(g_athletics_points[1], r.with_points[1]) << r.event;
   }
+}
+
+// The program's table as the events see it: every offer recorded, the row given back.
+struct Offer {
+  int32_t score;
+  std::string name;  // "(typed)" when the player is to type it
+};
+std::vector<Offer> g_offers;
+int32_t g_offer_row = -1;
+bool g_name_entered = false;
+int32_t g_entry_steps = 0;
+
+void fake_table(int32_t row) {
+  g_offers.clear();
+  g_offer_row = row;
+  g_name_entered = false;
+  g_entry_steps = 0;
+  g_athletics_offer_hiscore = [](int32_t score, const char* name) {
+    g_offers.push_back({score, name ? name : "(typed)"});
+    return g_offer_row;
+  };
+  g_athletics_step_name_entry = [] {
+    ++g_entry_steps;
+    return g_name_entered;
+  };
+}
+
+TEST(AthleticsAttempt, AScoreThatEntersTheTableWaitsForItsNameThenRestarts) {
+  athletics_world(EVENT_LONG_JUMP, 1, false);
+  fake_table(2);
+  g_athletics_phase = ATHLETICS_RESULT;
+  g_athletics_timer = 1;
+  g_athletics_best = 0;
+  g_athletics_result[0] = 2500;
+  click();
+  steps(1);
+  ASSERT_EQ(g_offers.size(), 1u);
+  EXPECT_EQ(g_offers[0].score, 2500);
+  EXPECT_EQ(g_offers[0].name, "(typed)") << "the single player types the name";
+  EXPECT_EQ(g_athletics_phase, ATHLETICS_NAME_ENTRY);
+  EXPECT_EQ(g_athletics_points[0], 2500);
+  EXPECT_EQ(g_mode_init_pending, 0);
+  steps(3);
+  EXPECT_EQ(g_entry_steps, 3);
+  EXPECT_EQ(g_athletics_phase, ATHLETICS_NAME_ENTRY);
+  g_name_entered = true;
+  steps(1);
+  EXPECT_EQ(g_mode_init_pending, 1) << "the event starts again";
+  EXPECT_EQ(g_athletics_points[0], 2500) << "points are added once";
+}
+
+TEST(AthleticsAttempt, ADojoEntryTakesTheBestsNameAndShowsTheHighScore) {
+  athletics_world(EVENT_SPRINT, 2, true);
+  std::snprintf(g_player_names[1], sizeof g_player_names[1], "%s", "KESTREL");
+  fake_table(0);
+  g_name_entered = true;
+  g_athletics_phase = ATHLETICS_RESULT;
+  g_athletics_timer = 1;
+  g_athletics_best = 1;
+  g_athletics_result[0] = 100;
+  g_athletics_result[1] = 9000;
+  click();
+  steps(1);
+  ASSERT_EQ(g_offers.size(), 1u);
+  EXPECT_EQ(g_offers[0].score, 9000) << "the best's own score, not the local fighter's";
+  EXPECT_EQ(g_offers[0].name, "KESTREL");
+  steps(1);
+  EXPECT_EQ(g_athletics_phase, ATHLETICS_HISCORE_SHOWN);
+  EXPECT_EQ(g_athletics_timer, 100);
+  click();
+  steps(50);
+  EXPECT_EQ(g_mode_init_pending, 0) << "no click before the timer has run out";
+  steps(50);
+  EXPECT_EQ(g_athletics_waiting, 1);
+  click();
+  steps(1);
+  EXPECT_EQ(g_mode_init_pending, 1);
+}
+
+TEST(AthleticsAttempt, NoWinnerAndNetworkGamesOfferNothing) {
+  for (const bool net : {false, true}) {
+    athletics_world(EVENT_SPRINT, 1, net);  // a network game's clicks come from joined seats
+    fake_table(0);
+    g_net_game = net ? 1 : 0;
+    g_athletics_phase = ATHLETICS_RESULT;
+    g_athletics_timer = 1;
+    g_athletics_best = net ? 0 : ATHLETICS_NONE;
+    g_athletics_result[0] = 5000;
+    g_fighters[0].score_curve.target = 77.0f;
+    if (net) {
+      g_session_running = 1;
+      g_turn_step = 0;
+    }
+    click();
+    steps(1);
+    EXPECT_TRUE(g_offers.empty()) << (net ? "network" : "no winner");
+    EXPECT_EQ(g_athletics_phase, ATHLETICS_RESULT);
+    EXPECT_EQ(g_mode_init_pending, 1);
+    EXPECT_EQ(g_fighters[0].score_curve.target, net ? 5000.0f : 0.0f) << "the curve shows the attempt's score";
+    g_net_game = 0;
+  }
+}
+
+TEST(AthleticsResults, EachLocalCompetitorsAverageEntersUnderItsOwnName) {
+  athletics_world(EVENT_RESULTS, 3, true);
+  fake_table(4);
+  g_athletics_rounds = 2;
+  const int32_t points[3] = {300, 900, 600};
+  for (int32_t i = 0; i < 3; ++i) {
+    g_athletics_points[i] = points[i];
+    std::snprintf(g_player_names[i], sizeof g_player_names[i], "SEAT %d", i);
+  }
+  athletics_rank_results();
+  ASSERT_EQ(g_offers.size(), 3u);
+  const Offer want[3] = {{450, "SEAT 1"}, {300, "SEAT 2"}, {150, "SEAT 0"}};  // best first
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_offers[i].score, want[i].score) << i;
+    EXPECT_EQ(g_offers[i].name, want[i].name) << i;
+  }
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(g_athletics_hiscore_rank[i], 4) << i;
+  EXPECT_EQ(g_athletics_hiscore_rank[3], ATHLETICS_NO_RANK);
 }
 
 TEST(AthleticsRotation, AThirdFoulEndsTheTurnOfAOneAtATimeEvent) {

@@ -62,3 +62,14 @@ add_test(NAME modes_story_chat_window
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(modes_story_chat_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/story_chat_window.tga")
+
+# A single-player game reached from the main menu in a real window with the data set and a
+# Secrets file, its opening words read back from a screenshot.
+add_executable(games_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/games_window.cpp)
+target_link_libraries(games_window PRIVATE velmora_core)
+foreach(which sprint soccer chuchu)
+  add_test(NAME modes_${which}_window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/games_window_test.sh $<TARGET_FILE:games_window>
+            ${CMAKE_BINARY_DIR}/data ${which})
+  set_tests_properties(modes_${which}_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/loading.h"
@@ -157,6 +159,14 @@ class HudTest : public ::testing::Test {
     int32_t w = 0, h = 0;
     gfx_measure_text(g_font_small, text, &w, &h);
     return w;
+  }
+  // The recorded texts equal to `text`, in drawing order.
+  static std::vector<GfxTextRecord> texts(const char* text) {
+    std::vector<GfxTextRecord> out;
+    for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
+      if (std::string(g_gfx_text_record[i].text) == text) out.push_back(g_gfx_text_record[i]);
+    }
+    return out;
   }
   // The first recorded sprite with this texture, -1 for none.
   static int32_t find(uint32_t texture, int32_t from = 0) {

@@ -53,14 +53,14 @@ TEST_F(Ninja, EntrySetsTheFlagsTheCountAndTheState) {
 }
 
 // Any earlier flag takes the update: the ninja game's phase and counters stay as they were, and
-// its alpha moves only by that mode's own fade (the dojo's fades in by 2 a step; the others,
-// not built yet, leave it).
+// its alpha moves only by that mode's own fade (the dojo's fades in by 2 a step; the other
+// single-player games' fade out by 8, as the ninja game's does).
 TEST_F(Ninja, AnEarlierModeFlagKeepsTheNinjaUpdateFromRunning) {
   struct Case {
     uint8_t* flag;
     int32_t alpha_after;
   };
-  const Case earlier[] = {{&g_mode_athletics, 80}, {&g_mode_dojo, 30}, {&g_mode_chuchu, 40}, {&g_mode_soccer, 40}};
+  const Case earlier[] = {{&g_mode_athletics, 80}, {&g_mode_dojo, 30}, {&g_mode_chuchu, 80}, {&g_mode_soccer, 80}};
   for (const Case& c : earlier) {
     ninja_fresh_world();
     ninja_start_game();
@@ -521,10 +521,11 @@ namespace {
 
 constexpr int32_t FULL_COMMON_AT = 24 + 12 + 64 + 260 + 8000 + 2000 * 404 + 18 * 7912;
 constexpr int32_t COMMON_STAGE_AT = 5478;  // item 42, after the pause counter
-// The crowd (4 + 4) and the forced camera (1) come before the entity counting's 24 bytes and
-// the story's items and the block's tail (the head-cannon drop flag and the map number).
-constexpr size_t CROWD_FROM_END = 9 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
-constexpr size_t FORCED_CAMERA_FROM_END = 1 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+// The crowd (4 + 4) and the forced camera (1) come before the falling-objects game's dragons and
+// nests (8), the entity counting's 24 bytes, the story's items and the block's tail (the
+// head-cannon drop flag and the map number).
+constexpr size_t CROWD_FROM_END = 9 + 8 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+constexpr size_t FORCED_CAMERA_FROM_END = 1 + 8 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 
 int32_t read_i32(const uint8_t* p) {
   int32_t v;

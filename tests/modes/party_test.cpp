@@ -98,7 +98,7 @@ TEST_F(Party, SoccerLinesUpByTeamAndFreeKick) {
     int32_t kick_x;
     int32_t human, ai_team0, ai_team1;  // offsets from the start of each line's reference
   };
-  const int32_t half = 3200 / 2;
+  const int32_t half = 6400 / 2;  // the smallest pitch
   const Case cases[] = {
       {SOCCER_PLAY, 0, half - 1000, half - 1200, half + 1000},
       {SOCCER_TEAM2_FREE_KICK, 2500, 500, 300, 2500},
@@ -113,7 +113,7 @@ TEST_F(Party, SoccerLinesUpByTeamAndFreeKick) {
     g_free_kick_x = c.kick_x;
     g_free_kick_y = -900;
     party_start_round();
-    ASSERT_EQ(g_level_width, 3200);
+    ASSERT_EQ(g_level_width, 6400);
     EXPECT_EQ(g_fighters[0].spawn_x, static_cast<float>(c.human)) << "phase " << c.phase;
     EXPECT_EQ(g_fighters[8].spawn_x, static_cast<float>(c.ai_team0)) << "phase " << c.phase;
     EXPECT_EQ(g_fighters[9].spawn_x, static_cast<float>(c.ai_team1)) << "phase " << c.phase;
@@ -134,10 +134,10 @@ TEST_F(Party, SoccerSpawnsItsBallAtTheKickOffAndFramesIt) {
     EXPECT_EQ(f.health, 1.0f);
   }
   EXPECT_EQ(balls, 1);
-  EXPECT_EQ(g_free_kick_x, 1600);
+  EXPECT_EQ(g_free_kick_x, 3200);
   EXPECT_EQ(g_free_kick_y, -3330);
   EXPECT_EQ(util_curve_target(&g_camera.zoom), 2.0f);
-  EXPECT_EQ(g_crowd_focus_x, 1600);
+  EXPECT_EQ(g_crowd_focus_x, 3200);
 }
 
 // The round's shuffle and the stat words' draws, from a copy of the seed: n shuffle draws (the

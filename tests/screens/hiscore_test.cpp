@@ -340,32 +340,34 @@ TEST_F(HiScore, TheAthleticsEntryEndsInStateFour) {
   EXPECT_STREQ(g_hiscores[HISCORE_LONG_JUMP].rows[g_hiscore_entry_row].name, "Ada");
 }
 
-// In dojo games nobody is asked: the competitor's seat name goes in, cut to what the font draws
-// and to the field; a competitor number from outside the seats gives an empty name.
-TEST_F(HiScore, DojoEntriesTakeTheCompetitorsSeatName) {
+// In dojo games nobody is asked: the row takes the name it went in with, cut to what the font
+// draws and to the field, and carries the entry's own score, not fighter 0's.
+TEST_F(HiScore, DojoEntriesTakeTheirOwnScoreAndName) {
   const struct {
-    int32_t current;
-    const char* seat_name;
+    const char* given;
     const char* row_name;
-  } cases[] = {{3, "KES\x01TREL\x7f", "KESTREL"}, {-1, "X", ""}, {8, "X", ""}};
+  } cases[] = {{"KES\x01TREL\x7f", "KESTREL"}, {"", ""}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.current);
-    enter_after_game(HISCORE_THROWING, 30000.0f, HISCORE_PENDING_ATHLETICS);
+    SCOPED_TRACE(c.given);
+    screens_world(STATE_PLAYING, 100.0f);
     g_mode_dojo = 1;
-    for (char(&n)[32] : g_seat_names) std::snprintf(n, sizeof n, "%s", c.seat_name);
-    g_athletics_current = c.current;
-    hiscore_update();
-    EXPECT_EQ(g_hiscore_state, HISCORE_ENTERED);
+    g_hiscore_table = HISCORE_THROWING;
+    g_hiscore_state = HISCORE_PENDING_ATHLETICS;
+    hiscore_enter_entry(30000, c.given);
+    ASSERT_EQ(g_hiscore_state, HISCORE_PENDING_ATHLETICS);
+    EXPECT_EQ(g_hiscores[HISCORE_THROWING].rows[g_hiscore_entry_row].value, 30000);
     EXPECT_STREQ(g_hiscores[HISCORE_THROWING].rows[g_hiscore_entry_row].name, c.row_name);
+    EXPECT_TRUE(hiscore_step_athletics_entry()) << "entered at once";
+    EXPECT_EQ(g_hiscore_state, HISCORE_ENTERED);
     g_mode_dojo = 0;
   }
-  enter_after_game(HISCORE_THROWING, 30000.0f, HISCORE_PENDING_ATHLETICS);
-  std::memset(g_seat_names[2], 'W', sizeof g_seat_names[2]);  // no terminator
-  g_mode_dojo = 1;
-  g_athletics_current = 2;
-  hiscore_update();
+  screens_world(STATE_PLAYING, 100.0f);
+  char unterminated[40];
+  std::memset(unterminated, 'W', sizeof unterminated);
+  g_hiscore_table = HISCORE_THROWING;
+  g_hiscore_state = HISCORE_PENDING_ATHLETICS;
+  hiscore_enter_entry(30000, unterminated);
   EXPECT_EQ(std::string(g_hiscores[HISCORE_THROWING].rows[g_hiscore_entry_row].name), std::string(31, 'W'));
-  g_mode_dojo = 0;
 }
 
 // ---------------------------------------------------------------- the way back

@@ -362,6 +362,40 @@ TEST_F(CombatTest, SecondHitWithinTheComboScoresDouble) {
   EXPECT_EQ(ent_float(g_entities[popups.back()].p4) + ent_float(g_entities[popups.front()].p4), 3.0f);
 }
 
+// In a soccer match a hit that lands, far on the wrong side of the ball, is its team's foul; a
+// blocked one and any hit outside soccer are not.
+TEST_F(CombatTest, AHitFarOnTheWrongSideOfTheBallIsASoccerFoul) {
+  struct Case {
+    int32_t team, t;
+    float ball_x;
+    bool soccer;
+    int32_t foul1, foul2;
+  };
+  const Case cases[] = {
+      {0, POINT_CHEST, 100.0f, true, 1, 0},        {0, POINT_CHEST, 300.0f, true, 0, 0},
+      {1, POINT_HEAD, 1900.0f, true, 0, 1},        {1, POINT_HEAD, 100.0f, true, 0, 0},
+      {0, POINT_LEFT_WRIST, 100.0f, true, 0, 0},  {0, POINT_CHEST, 100.0f, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Fighter* ball = fighter_at(fighter_spawn(BODY_SOCCER_BALL, 500, 300, -1, 1.0f));
+    ASSERT_NE(ball, nullptr);
+    g_ball_slot = ball->slot;
+    Entity* head = ent_at(ball->head_ent);
+    ASSERT_NE(head, nullptr);
+    head->x.cur = head->x.prev = c.ball_x;
+    g_mode_soccer = c.soccer ? 1 : 0;
+    g_soccer_foul1 = g_soccer_foul2 = 0;
+    f->team = c.team;
+    f->body_x = 1000;
+    ent_update(g_entities[touching_strike(POINT_RIGHT_ANKLE, c.t, 64.0f)]);
+    EXPECT_EQ(g_soccer_foul1, c.foul1) << c.team << " " << c.t << " " << c.ball_x;
+    EXPECT_EQ(g_soccer_foul2, c.foul2) << c.team << " " << c.t << " " << c.ball_x;
+    g_mode_soccer = 0;
+  }
+  g_soccer_foul1 = g_soccer_foul2 = 0;
+}
+
 TEST_F(CombatTest, ForearmsHandsAndFeetBlock) {
   for (int32_t t : {POINT_SPARE_5, POINT_LEFT_ELBOW, POINT_LEFT_WRIST, POINT_LEFT_HAND, POINT_RIGHT_ELBOW,
                     POINT_RIGHT_WRIST, POINT_RIGHT_HAND, POINT_LEFT_FOOT, POINT_RIGHT_FOOT, POINT_SPARE_18}) {

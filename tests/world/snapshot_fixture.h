@@ -56,11 +56,12 @@ constexpr int32_t COMMON_ROUNDS_AT = COMMON_ROUND_WINNER_AT - 24;    // item 50,
 constexpr int32_t COMMON_DEAD_HEAT_AT = COMMON_ROUND_WINNER_AT + 4;  // item 51
 constexpr int32_t COMMON_GAMES_WON_AT = COMMON_ROUNDS_AT - 4 - 512 - 64;  // item 47, words 48-55
 constexpr int32_t COMMON_SEAT_CHARACTERS_AT = COMMON_GAMES_WON_AT - 3 * 64;  // item 47, words 0-15
-// The block closes with the active menu (4 bytes), the crowd and the forced camera (9), then
-// the egg nest's slot and five per-type counts (24), then the story's items, and last the
-// head-cannon drop flag (1) and the scenery map number (4).
+// The block closes with the active menu (4 bytes), the crowd and the forced camera (9), the
+// falling-objects game's dragons and nests (8), then the egg nest's slot and five per-type
+// counts (24), then the story's items, and last the head-cannon drop flag (1) and the scenery
+// map number (4).
 constexpr int32_t TAIL_STORY_FROM_END = SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
-constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
+constexpr int32_t TAIL_ACTIVE_MENU_FROM_END = 4 + 9 + 8 + 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 constexpr int32_t TAIL_COUNTS_FROM_END = 24 + SNAP_STORY_BYTES + SNAP_TAIL_BYTES;
 
 inline int32_t full_entity_at(int32_t slot) { return FULL_ENTITIES_AT + slot * 404; }
