@@ -196,7 +196,11 @@ TEST(ChuchuStage, AClearAfterAThousandRunningStepsAwardsTwoThousandAndABonusBelo
   } rows[] = {{1199, 2000}, {3300, 0}};
   for (const auto& r : rows) {
     start_chuchu();
-    for (int32_t step = 1; step < r.clear_at - 2; ++step) ninja_step();
+    // The nest's wasps shoot at the player: it is kept alive, so that only the clear ends the stage.
+    for (int32_t step = 1; step < r.clear_at - 2; ++step) {
+      g_fighters[0].health = 1.0f;
+      ninja_step();
+    }
     remove_nests();
     const float before = g_fighters[0].score_curve.target;
     int32_t awarded_at = -1;

@@ -8,6 +8,7 @@
 
 #include "entity_fixture.h"
 #include "modes/athletics.h"
+#include "modes/soccer.h"
 #include "support/shipped_maps.h"
 #include "world/spawners.h"
 #include "world/stadium.h"
@@ -222,11 +223,12 @@ TEST_F(SceneryMaps, MapNumbersOutsideTheFileAndTheBuiltInLevels) {
   EXPECT_EQ(g_scenery_map_number, 300);
   EXPECT_EQ(g_sim_seed, seed);
 
-  // 255 the soccer pitch (not built yet: nothing), 256 the athletics stadium; never a map.
+  // 255 the soccer pitch, 256 the athletics stadium: the stadium builder's, never a map.
   ent_remove_all();
   world_spawn_scenery_map(255);
-  EXPECT_EQ(g_level_width, 3200);
-  EXPECT_EQ(of_type(ENT_STADIUM_PIECE).size(), 0u);
+  EXPECT_EQ(g_level_width, STADIUM_SECTION * soccer_pitch_factor(g_pitch_size));
+  EXPECT_GT(of_type(ENT_STADIUM_PIECE).size(), 0u);
+  ent_remove_all();
   world_spawn_scenery_map(256);
   EXPECT_EQ(g_level_width, STADIUM_SECTION * stadium_length_factor(g_athletics_track));
   EXPECT_GT(of_type(ENT_STADIUM_PIECE).size(), 0u);

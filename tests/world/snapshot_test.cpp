@@ -511,7 +511,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"foul flag 2", "soccer foul flags", [&](auto& b) { write_i32(com(b, COMMON_SOCCER_PHASE_AT + 12), 2); }},
       {"19 stage dragons", "g_stage_dragons", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END - 8, 19); }},
       {"4 nest bodies", "g_nest_bodies", [&](auto& b) { write_i32(b.data() + b.size() - TAIL_COUNTS_FROM_END - 4, 4); }},
-      {"drops flag 2", "g_head_cannon_drops", [&](auto& b) { b.back() = 2; }},
+      {"drops flag 2", "g_head_cannon_drops", [&](auto& b) { b[b.size() - SNAP_TAIL_BYTES] = 2; }},
       {"negative potency", "g_mushroom_potency", [&](auto& b) { write_i32(com(b, COMMON_MUSHROOM_AT), -1); }},
       {"mushroom size 0", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), 0.0f); }},
       {"NaN mushroom size", "g_mushroom_size", [&](auto& b) { write_f32(com(b, COMMON_MUSHROOM_AT + 4), std::nanf("")); }},
