@@ -327,6 +327,7 @@ MasterView master_view() {
 
 bool master_start_browser_thread() {
   master_stop_browser_thread();
+  master_publish_state();
   auto b = std::make_unique<Browser>();
   b->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (b->wake < 0) {

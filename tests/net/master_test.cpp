@@ -49,6 +49,8 @@ class MasterTest : public testing::Test {
     dojo_reset_players();
     master_reset_answer_limits();
     master_clear_server_list();
+    g_master_challenge_wanted = 0;  // left by other tests' dojos, which had no thread to send it
+    g_master_leaving_wanted = 0;
     g_sort_column = 0;
     g_sort_reversed = 0;
     master_publish_state();
