@@ -83,6 +83,17 @@ TEST_F(ServerListTest, PlayersSortByTheMaximumAndTiesKeepAddressOrder) {
   EXPECT_EQ(view(), (std::vector<uint32_t>{a, b, c}));
 }
 
+TEST_F(ServerListTest, NamesSortAsTheirNameAndHostTextBytes) {
+  const uint32_t a = ip_of(10, 0, 0, 1), b = ip_of(10, 0, 0, 2), c = ip_of(10, 0, 0, 3);
+  add(a, "ab c", 1, 4, 10);
+  add(b, "ab", 1, 4, 10);  // "ab (10.0.0.2)": '(' before 'c'
+  add(c, "Ab", 1, 4, 10);  // capitals first
+  EXPECT_EQ(view(), (std::vector<uint32_t>{c, b, a}));
+  g_sort_reversed = 1;
+  dojo_sort_server_list();
+  EXPECT_EQ(view(), (std::vector<uint32_t>{a, b, c}));
+}
+
 TEST_F(ServerListTest, ColumnsAndTheArrowStrip) {
   const struct {
     float x;
