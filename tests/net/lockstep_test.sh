@@ -7,7 +7,8 @@
 #   late    host + 1 guest, a second guest joins once the host has run turn 500
 #   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
 #   lan     host + 1 guest that finds the dojo at its dojo list through LAN discovery (each with
-#           its own LAN port; the host broadcasts to 127.255.255.255 at the guest's) and joins it
+#           its own LAN port; the host broadcasts to 127.255.255.255 at the guest's) and joins it;
+#           a second program on the guest's LAN port fails its bind and stops cleanly
 #   skins   host + 2 guests, each with a user folder (and skin cache) of its own; guest 2 plays
 #           in a custom skin that the others lack
 # Waits are on the peers' own lines, each with a generous upper limit.
@@ -95,6 +96,15 @@ if [ "$mode" = three ]; then
   pids+=($!)
   ( exec 3<>/dev/tcp/127.0.0.1/$port && for i in $(seq 1 3000); do printf '\x02\x00\x00\x00\x0f\x00' >&3 || break; done; sleep 30 ) 2>/dev/null &
   pids+=($!)
+fi
+if [ "$mode" = lan ]; then
+  # A second program on the guest's LAN port: its bind fails and says so, it lists nothing and
+  # stops without hanging, and the first plays on.
+  mkdir -p "$dir/second/velmora"
+  cp "$dir/guest1/velmora/velmora.cfg" "$dir/second/velmora/"
+  XDG_DATA_HOME=$dir/second timeout 60 "$peer" browse "$port" 10 --list-wait-ms 2000 >"$dir/second.log" 2>"$dir/second.err"
+  [ $? -eq 1 ] || fail "the second program did not end as one that found no dojo"
+  grep -q 'cannot bind the LAN port 46102' "$dir/second.err" || fail "the second program's failed bind was not logged"
 fi
 if [ "$mode" = late ]; then
   wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
