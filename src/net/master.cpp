@@ -169,6 +169,10 @@ struct Browser {
   int wake = -1;                  // eventfd
   std::atomic<uint8_t> stop{0};
   std::atomic<uint8_t> ended{0};
+  // A program that exits without its shutdown (a fatal error) must not end in std::terminate.
+  ~Browser() {
+    if (thread.joinable()) thread.detach();
+  }
 };
 std::unique_ptr<Browser> g_browser;
 std::mutex g_browser_lock;  // start and stop
