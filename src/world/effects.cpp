@@ -684,6 +684,12 @@ int32_t ent_spawn_effect(int32_t type, float x, float y, float depth, uint32_t p
   return ent_spawn(type, x, y, depth, p0, p1, p2, p3, p4, 0, 0, ent_word_f(DEFAULT_P7), -1);
 }
 
+void ent_spawn_effects(int32_t n, int32_t type, float x, float y, float depth) {
+  for (int32_t k = 0; k < n; ++k) {
+    if (ent_spawn_effect(type, x, y, depth) < 0) return;
+  }
+}
+
 int32_t ent_spawn_afterimage(const Entity& source, float depth, int32_t alpha, float fade, float growth) {
   return ent_spawn_effect(ENT_AFTERIMAGE, source.x.cur, source.y.cur, depth, ent_word_i(source.slot),
                           ent_word_i(alpha), ent_word_f(fade), ent_word_f(growth));

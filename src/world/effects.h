@@ -18,6 +18,10 @@ EntTypeHook ent_effect_update(int32_t type);
 // Spawns an effect with p5, p6 0, p7 1.3 and any free slot; returns its slot or -1.
 int32_t ent_spawn_effect(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint32_t p1 = 0,
                          uint32_t p2 = 0, uint32_t p3 = 0, uint32_t p4 = 0);
+// `n` effects of one type at one point (p-words 0). A spawn a full pool refuses changes nothing,
+// so every later one in the same update would be refused as well: it stops asking (each refusal
+// is a scan of the whole pool).
+void ent_spawn_effects(int32_t n, int32_t type, float x, float y, float depth);
 // An ENT_AFTERIMAGE of `source` (start alpha, fade per step, growth per step) at `depth`.
 int32_t ent_spawn_afterimage(const Entity& source, float depth, int32_t alpha, float fade, float growth);
 // An ENT_DUST_PUFF: start alpha, colour and rise per step.

@@ -15,6 +15,7 @@
 #include "sim/fighter.h"
 #include "util/util_math.h"
 #include "world/camera.h"
+#include "world/creatures.h"
 #include "world/effects.h"
 #include "world/entity.h"
 #include "world/geometry.h"
@@ -520,8 +521,8 @@ void update_objective_hand(Entity& e) {
 using TypeInit = void (*)(Entity&);
 
 // The set-up of each type that has one: types outside 1-84, type 26 and the families not
-// built yet have none. The effects', props' and projectiles' set-ups are effects.cpp's,
-// props.cpp's and projectiles.cpp's.
+// built yet have none. The effects', props', projectiles' and creatures' set-ups are
+// effects.cpp's, props.cpp's, projectiles.cpp's and creatures.cpp's.
 TypeInit type_init(int32_t type) {
   switch (type) {
     case ENT_POINTER: return init_pointer;
@@ -536,7 +537,8 @@ TypeInit type_init(int32_t type) {
     default: {
       if (const TypeInit effect = ent_effect_init(type)) return effect;
       if (const TypeInit prop = ent_prop_init(type)) return prop;
-      return ent_projectile_init(type);
+      if (const TypeInit projectile = ent_projectile_init(type)) return projectile;
+      return ent_creature_init(type);
     }
   }
 }
@@ -676,6 +678,8 @@ void ent_update(Entity& e) {
         prop(e);
       } else if (const EntTypeHook projectile = ent_projectile_update(e.type)) {
         projectile(e);
+      } else if (const EntTypeHook creature = ent_creature_update(e.type)) {
+        creature(e);
       }
       break;
   }

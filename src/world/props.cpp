@@ -53,15 +53,6 @@ int32_t spawn(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint
   return ent_spawn_effect(type, x, y, depth, p0, p1, p2, p3, p4);
 }
 
-// `n` spawns of one effect at one point. A spawn a full pool refuses changes nothing, so every
-// later one in the same update would be refused as well: the loop stops asking (each refusal
-// is a scan of the whole pool).
-void spawn_many(int32_t n, int32_t type, float x, float y, float depth) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (spawn(type, x, y, depth) < 0) return;
-  }
-}
-
 // Fading out by `step` below 1. True when removed.
 bool fade_out(Entity& e, float step) {
   e.alpha.cur = e.alpha.cur - step;
@@ -272,7 +263,7 @@ void update_pot(Entity& e) {
   if (e.health > 0.0f) return;
   ent_spawn_dust(e.x.cur, e.y.cur, e.depth.cur, 200, 208, 202.0f, 184.0f, -4.0f);
   play_at(CH_EFFECT_2, SAMPLE_BREAK_VASE, e);
-  spawn_many(64, ENT_POT_SHARD, e.x.cur, e.y.cur, e.depth.cur);
+  ent_spawn_effects(64, ENT_POT_SHARD, e.x.cur, e.y.cur, e.depth.cur);
   release_content(e);
   ent_remove(e);
 }
@@ -296,7 +287,7 @@ void update_bomb(Entity& e) {
   }
   spawn(ENT_EXPLOSION, e.x.cur, e.y.cur, e.depth.cur, ent_word_i(0), ent_word_i(255),
         ent_word_f(static_cast<float>(e.owner)));
-  spawn_many(32, ENT_BOMB_SHARD, e.x.cur, e.y.cur, e.depth.cur);
+  ent_spawn_effects(32, ENT_BOMB_SHARD, e.x.cur, e.y.cur, e.depth.cur);
   play_at(CH_EFFECT_1, SAMPLE_EXPLOSION, e);
   ent_remove(e);
 }
@@ -413,7 +404,7 @@ void update_throwable(Entity& e, bool rock) {
 
   if (e.health <= 0.0f) {
     if (rock) {
-      spawn_many(16, ENT_ROCK_SHARD, e.x.cur, e.y.cur, e.depth.cur);
+      ent_spawn_effects(16, ENT_ROCK_SHARD, e.x.cur, e.y.cur, e.depth.cur);
     } else {
       ent_spawn_dust(e.x.cur, e.y.cur, e.depth.cur, 64, 255, 0.0f, 0.0f);
     }

@@ -1002,6 +1002,20 @@ bool check_entity_words(const Entity& e, int32_t i) {
     case ENT_SHOT:
       if (!util_in_range(p1, 0, FIGHTER_COUNT - 1) && p1 != 255) return refuse("entity", i, "p1 (owner)");
       return true;
+    case ENT_FLYER:
+      if (!util_in_range(p0, 0, MOTION_SCRIPT_STARTS - 1)) return refuse("entity", i, "p0 (script)");
+      if (!util_in_range(p1, 0, MOTION_SCRIPT_WORDS - 1)) return refuse("entity", i, "p1 (instruction)");
+      return true;
+    case ENT_FLYER_WAVE:
+      if (!util_in_range(p0, 0, MOTION_SCRIPT_STARTS - 1)) return refuse("entity", i, "p0 (script)");
+      return true;
+    case ENT_DRAGON_HEAD:
+      if (!util_in_range(p0, 0, 15) && p0 != 255) return refuse("entity", i, "p0 (owner)");
+      return true;
+    case ENT_DRAGON_BODY:
+    case ENT_DRAGON_WING:
+      if (!ent_slot_or_none(p1)) return refuse("entity", i, "p1 (slot followed)");
+      return true;
     default:
       return true;
   }

@@ -22,3 +22,19 @@ target_compile_definitions(test_data_window PRIVATE
 add_dependencies(test_data_window velmora_data)
 gtest_discover_tests(test_data_window DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen${GL_NO_LEAK_SCAN}" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The same program in a real window of a private X server: the frames of the world's weapons and
+# creatures (artifacts/weapons_window.png, artifacts/creatures_window.png) are drawn there.
+add_executable(test_world_window ${CMAKE_CURRENT_SOURCE_DIR}/data/window/data_window_test.cpp)
+target_link_libraries(test_world_window PRIVATE velmora_core GTest::gtest GTest::gtest_main)
+target_include_directories(test_world_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(test_world_window PRIVATE
+  VELMORA_WINDOW_X11=1
+  VELMORA_DATA_DIR="${VELMORA_DATA_DIR}"
+  VELMORA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
+add_dependencies(test_world_window velmora_data)
+add_test(NAME data_world_window_under_xvfb
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/data/window/xvfb_test.sh $<TARGET_FILE:test_world_window>
+          --gtest_filter=DataWindow.ASword*:DataWindow.AFlameGlow*)
+set_tests_properties(data_world_window_under_xvfb PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+  ENVIRONMENT "SDL_AUDIODRIVER=dummy${GL_NO_LEAK_SCAN}")

@@ -128,8 +128,13 @@ TEST_F(StageOps, TheCrowdStandsInFourRows) {
       const int32_t row = k / c.per_row;
       ASSERT_LT(row, 4);
       const int32_t row_y[4] = {270, 70, -130, -330};
-      EXPECT_EQ(static_cast<int32_t>(e.p1), row_y[row]);
+      // The spawn draws the place, then the set-up the width; the spectator stands on its row's
+      // line read as an integer, lifted by half of what its height falls short of 400.
       EXPECT_EQ(static_cast<int32_t>(e.p0), util_rng_next(&s) % 6000 - 3000);
+      const float height = static_cast<float>(200 + util_rng_next(&s) % 200) * 2.0f;
+      EXPECT_EQ(e.height.cur, height);
+      EXPECT_EQ(e.y.cur, static_cast<float>(row_y[row]) + (400.0f - height) / 2.0f);
+      EXPECT_EQ(static_cast<int32_t>(e.p1), static_cast<int32_t>(e.y.cur));
       float p7;
       std::memcpy(&p7, &e.p7, 4);
       EXPECT_EQ(p7, 1.3f);

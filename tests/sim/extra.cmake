@@ -15,6 +15,7 @@ add_library(velmora_sim_o0 STATIC
   ${CMAKE_SOURCE_DIR}/src/world/projectiles.cpp
   ${CMAKE_SOURCE_DIR}/src/sim/weapon.cpp
   ${CMAKE_SOURCE_DIR}/src/sim/items.cpp
+  ${CMAKE_SOURCE_DIR}/src/world/creatures.cpp
   ${CMAKE_SOURCE_DIR}/src/util/util.cpp
   ${CMAKE_SOURCE_DIR}/src/util/util_math.cpp
   ${CMAKE_SOURCE_DIR}/src/render/assets.cpp)

@@ -126,7 +126,7 @@ TEST_F(Draw, WhatIsNotDrawn) {
       {"NaN frame", [](Entity& e) { e.frame = std::numeric_limits<float>::quiet_NaN(); }},
       {"row beyond the sets", [](Entity& e) { e.sprite_set = SPRITE_SET_COUNT; }},
       {"negative row", [](Entity& e) { e.sprite_set = -1; }},
-      {"a type with no set-up yet (the flyer)", [](Entity& e) { e.type = ENT_FLYER; }},
+      {"a type without a set-up (the particle sprite)", [](Entity& e) { e.type = ENT_PARTICLE_SPRITE; }},
       {"a type outside the catalogue", [](Entity& e) { e.type = 85; }},
   };
   for (const Case& c : cases) {

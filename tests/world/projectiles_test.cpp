@@ -338,7 +338,8 @@ TEST_F(Blast, PotsAndBouldersBreakOnAnyUpdateNestsBurnByLightning) {
   for (int32_t kind : {0, 1}) {
     SCOPED_TRACE(kind);
     SetUp();
-    const int32_t nest = make(ENT_WASP_NEST, 1000, 600, 0, 0, 0, wf(0.25f));
+    const int32_t nest = make(ENT_WASP_NEST, 1000, 600);
+    g_entities[nest].p3 = wf(0.25f);  // its set-up starts it unburnt
     const int32_t b = blast(5, kind);
     update(b);
     update(b);

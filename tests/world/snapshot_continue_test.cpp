@@ -1,16 +1,19 @@
 // Snapshot, restore into a world that ran something else, continue: every later step gives the
 // compact hash of the run that was never interrupted. Real app_step on scripted inputs: seat 0's
 // scripted mouse, two humanoids of computer opponents and a punch bag (also with a bomb, a flock,
-// mushrooms and a firing head cannon); and a ninja stage with a wasps' nest over an egg nest.
+// mushrooms and a firing head cannon; with weapons and blasts; with creatures); and a ninja stage
+// with a wasps' nest over an egg nest.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "sim/ai.h"
 #include "sim/weapon.h"
+#include "world/scenery.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 
@@ -194,6 +197,56 @@ TEST(SnapshotContinue, ARestoredWorldWithWeaponsAndBlastsGoesOnAsTheOneNeverInte
                              });
   EXPECT_EQ(count_type(ENT_FIREBALL), 0) << "the fireball came down after the save";
   EXPECT_EQ(count_type(ENT_LIGHTNING_BOLT), 0);
+}
+
+// The fight with creatures: a wave of flyers on script 1 (500 steps of life), a nest burning at
+// level 1 that releases waves of its own, a dragon by opponent 8, and (ten steps before the
+// save) opponent 9 starting to puke. The script index is static data: every world has it.
+void build_fight_with_creatures() {
+  build_fight();
+  ent_index_motion_scripts();
+  const uint32_t p7 = ent_word_f(1.3f);
+  chuchu_spawn_falling_object(0, 1700, 100);
+  const int32_t nest = ent_spawn(ENT_WASP_NEST, 2500.0f, 150.0f, 1.0f, ent_word_i(1), ent_word_f(170.0f), 0, 0, 0,
+                                 0, 0, p7, -1);
+  g_entities[nest].p3 = ent_word_f(1.0f);
+  const int32_t head = ent_spawn(ENT_DRAGON_HEAD, 1400.0f, 300.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, p7, -1);
+  ent_spawn(ENT_SHADOW, 1400.0f, 300.0f, 1.0f, ent_word_i(head), 0, 0, 0, 0, 0, 0, p7, -1);
+  const int32_t body = ent_spawn(ENT_DRAGON_BODY, 1400.0f, 300.0f, 1.0f, 0, ent_word_i(head), 0, 0, 0, 0, 0, p7, -1);
+  ent_spawn(ENT_DRAGON_WING, 1400.0f, 300.0f, 1.0f, 0, ent_word_i(body), 0, 0, 0, 0, 0, p7, -1);
+  ent_spawn(ENT_DRAGON_WING, 1400.0f, 300.0f, 1.0f, 0, ent_word_i(body), ent_word_f(1.0f), 0, 0, 0, 0, p7, -1);
+}
+
+TEST(SnapshotContinue, ARestoredWorldWithCreaturesGoesOnAsTheOneNeverInterrupted) {
+  build_fight_with_creatures();
+  expect_restored_run_agrees([](int32_t n) {
+                               if (n == SAVE_AT - 10) {
+                                 g_fighters[9].mushroom = 480;
+                                 g_fighters[9].puke_ticks = 40;
+                               }
+                               run_step(n);
+                             },
+                             [] {
+                               int32_t scripted = 0;
+                               for (const Entity& e : g_entities) {
+                                 scripted += e.type == ENT_FLYER && ent_int(e.p1) > 6 ? 1 : 0;
+                               }
+                               ASSERT_GE(scripted, 1) << "flyers mid-script";
+                               ASSERT_EQ(count_type(ENT_WASP_NEST), 1);
+                               ASSERT_GE(count_type(ENT_FLAME), 1) << "the nest burns";
+                               const Entity* head = nullptr;
+                               for (const Entity& e : g_entities) head = e.type == ENT_DRAGON_HEAD ? &e : head;
+                               ASSERT_NE(head, nullptr);
+                               ASSERT_NE(ent_int(head->p0), 255) << "the dragon has its owner";
+                               ASSERT_GT(g_fighters[9].puke_ticks, 0) << "mid-puke";
+                             },
+                             [] {
+                               world_reset();
+                               scenario_build();
+                               ent_index_motion_scripts();
+                               chuchu_spawn_falling_object(4, 800, 0);
+                               for (int32_t step = 0; step < 80; ++step) run_step(step + 100);
+                             });
 }
 
 TEST(SnapshotContinue, ARestoredWorldGoesOnAsTheOneNeverInterrupted) {

@@ -549,7 +549,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
   EXPECT_EQ(write_block(false), good);
 }
 
-TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
+TEST_F(SnapshotTest, EntityWordsUsedAsIndicesAreChecked) {
   // A live entity of each type whose p-words name a slot, fighter or particle: in range it is
   // taken, out of range refused.
   struct Row {
@@ -575,6 +575,15 @@ TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
       {"bolt source -2", ENT_LIGHTNING_BOLT, -1, 0, 0, -2, "p0 (source slot)"},
       {"shot owner 18", ENT_SHOT, 0, 17, 1, 18, "p1 (owner)"},
       {"shot owner 254", ENT_SHOT, 0, 255, 1, 254, "p1 (owner)"},
+      {"flyer script 256", ENT_FLYER, 255, 0, 0, 256, "p0 (script)"},
+      {"flyer script -1", ENT_FLYER, 0, 0, 0, -1, "p0 (script)"},
+      {"flyer instruction 4096", ENT_FLYER, 0, 4095, 1, 4096, "p1 (instruction)"},
+      {"flyer instruction -1", ENT_FLYER, 0, 0, 1, -1, "p1 (instruction)"},
+      {"wave script 256", ENT_FLYER_WAVE, 255, 0, 0, 256, "p0 (script)"},
+      {"dragon owner 16", ENT_DRAGON_HEAD, 255, 0, 0, 16, "p0 (owner)"},
+      {"dragon owner 254", ENT_DRAGON_HEAD, 15, 0, 0, 254, "p0 (owner)"},
+      {"dragon body's head 2000", ENT_DRAGON_BODY, 0, 1999, 1, 2000, "p1 (slot followed)"},
+      {"dragon wing's body -2", ENT_DRAGON_WING, 0, -1, 1, -2, "p1 (slot followed)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -582,6 +591,10 @@ TEST_F(SnapshotTest, EffectAndPropWordsUsedAsSlotsAreChecked) {
     const int32_t s = ent_spawn(row.type, 0.0f, 0.0f, 1.0f, ent_word_i(row.p0), ent_word_i(row.p1), 0, 0, 0, 0, 0,
                                 0, -1);
     ASSERT_GE(s, 0);
+    // The good pair as stored, whatever the set-up made of it (a flyer starts its script at 0,
+    // a dragon without an owner).
+    g_entities[s].p0 = ent_word_i(row.p0);
+    g_entities[s].p1 = ent_word_i(row.p1);
     const std::vector<uint8_t> good = write_block(false);
     ASSERT_TRUE(restore_block(good, false));
     std::vector<uint8_t> bad = good;

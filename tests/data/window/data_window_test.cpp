@@ -5,7 +5,13 @@
 // frame of stone and the cursor (kept as artifacts/data_window.png); the props of the world, a
 // broken pot's shards, a flock, a grown mushroom and a score pop-up with its number (kept as
 // artifacts/props_window.png); a sword, a dog on its leash and a fireball bursting between them
-// (kept as artifacts/weapons_window.png); and the ninja game's help scroll in its picture.
+// (kept as artifacts/weapons_window.png); a humanoid glowing with the flame power, the dragon
+// that follows it and a wave of flyers above (kept as artifacts/creatures_window.png); and the
+// ninja game's help scroll in its picture.
+//
+// Built twice: as test_data_window on SDL's off-screen driver, and as test_world_window in a
+// real window of a private X server (tests/data/window/xvfb_test.sh), which alone runs the
+// weapons and creatures frames.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -47,12 +53,22 @@
 #include "ui/text.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "modes/chuchu.h"
+#include "sim/items.h"
 #include "world/geometry.h"
+#include "world/scenery.h"
 #include "world/spawners.h"
 
 namespace {
 
 constexpr int32_t W = 800, H = 600;
+#ifdef VELMORA_WINDOW_X11
+constexpr bool UNDER_X = true;
+constexpr const char* VIDEO_DRIVER = "x11";
+#else
+constexpr bool UNDER_X = false;
+constexpr const char* VIDEO_DRIVER = "offscreen";
+#endif
 constexpr const char* SKIN_FOLDER = "Graphics\\Character_Graphics\\Character_Skins\\";
 
 // Standard error of this process, sent into a file while it is held.
@@ -205,7 +221,7 @@ class DataWindow : public ::testing::Test {
   static inline bool s_started = false;
 
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", VIDEO_DRIVER, 1);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_GL_LoadLibrary(nullptr);  // keeps the driver's own allocations reachable
     s_roots = new TempRoots();
@@ -563,9 +579,23 @@ std::pair<int32_t, int32_t> particle_point(int32_t slot, int32_t i) {
   return {static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
 }
 
+// Pixels of the 13 x 13 square around (x, y) that two frames show differently.
+int32_t differing_pixels(const Frame& a, const Frame& b, int32_t x, int32_t y) {
+  int32_t differ = 0;
+  for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
+    for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
+      const uint8_t* p = a.at(xx, yy);
+      const uint8_t* q = b.at(xx, yy);
+      differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
 }  // namespace
 
 TEST_F(DataWindow, ASwordADogAndAFireballBurstingBetweenThemShow) {
+  if (!UNDER_X) GTEST_SKIP() << "drawn in a real window by test_world_window";
   scenario_build();
   g_day_phase = 0.75f;
   const int32_t walker = fighter_spawn(BODY_HUMANOID, 1300, 670, -1, 1.0f);
@@ -641,15 +671,7 @@ TEST_F(DataWindow, ASwordADogAndAFireballBurstingBetweenThemShow) {
   for (const Spot& s : spots) {
     const int32_t x = s.at.first, y = s.at.second;
     ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
-    int32_t differ = 0;
-    for (int32_t yy = y - 6; yy <= y + 6; ++yy) {
-      for (int32_t xx = x - 6; xx <= x + 6; ++xx) {
-        const uint8_t* p = frame.at(xx, yy);
-        const uint8_t* q = without.at(xx, yy);
-        differ += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
-      }
-    }
-    EXPECT_GT(differ, 10) << s.what << " at (" << x << ", " << y << ")";
+    EXPECT_GT(differing_pixels(frame, without, x, y), 10) << s.what << " at (" << x << ", " << y << ")";
   }
   const Rgb with_blast = frame.mean(spots[2].at.first, spots[2].at.second, 12);
   const Rgb no_blast = without.mean(spots[2].at.first, spots[2].at.second, 12);
@@ -680,4 +702,86 @@ TEST_F(DataWindow, TheNinjaGamesFirstStageShowsTheHelpScroll) {
   ASSERT_FALSE(g_scroll_sprites.empty()) << "the scroll's picture, slot 530, was not drawn";
   EXPECT_EQ(g_scroll_sprites[0].x, 300.0f);
   EXPECT_EQ(g_scroll_sprites[0].y, 606.0f);
+}
+
+TEST_F(DataWindow, AFlameGlowADragonAndAWaveOfFlyersShow) {
+  if (!UNDER_X) GTEST_SKIP() << "drawn in a real window by test_world_window";
+  scenario_build();
+  ent_index_motion_scripts();
+  g_day_phase = 0.75f;
+  for (int i = 0; i < 60; ++i) scenario_step(0, 0, false);
+  Fighter& f = g_fighters[0];
+  g_in_sim_step = 1;
+  fighter_start_butterfly_power(&f, POWER_FLAME);
+  g_in_sim_step = 0;
+  ASSERT_EQ(f.power, POWER_FLAME);
+  // A dragon beside it, and above it the swarm's lowest row: flyers 300 apart, one every 4 steps.
+  const float fx = static_cast<float>(f.body_x);
+  const uint32_t p7 = ent_word_f(1.3f);
+  const int32_t head = ent_spawn(ENT_DRAGON_HEAD, fx + 250.0f, 350.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0, p7, -1);
+  ASSERT_GE(head, 0);
+  ent_spawn(ENT_SHADOW, fx + 250.0f, 350.0f, 1.0f, ent_word_i(head), 0, 0, 0, 0, 0, 0, p7, -1);
+  const int32_t body = ent_spawn(ENT_DRAGON_BODY, fx + 250.0f, 350.0f, 1.0f, 0, ent_word_i(head), 0, 0, 0, 0, 0, p7, -1);
+  ent_spawn(ENT_DRAGON_WING, fx + 250.0f, 350.0f, 1.0f, 0, ent_word_i(body), 0, 0, 0, 0, 0, p7, -1);
+  ent_spawn(ENT_DRAGON_WING, fx + 250.0f, 350.0f, 1.0f, 0, ent_word_i(body), ent_word_f(1.0f), 0, 0, 0, 0, p7, -1);
+  chuchu_spawn_falling_object(4, util_float_to_int(fx) - 300, 200);
+  for (int i = 0; i < 40; ++i) {
+    scenario_step(0, 0, false);
+    // The flyers hold their places (a hit's pause) while they fade in, so that they stay in view.
+    for (Entity& e : g_entities) {
+      if (e.type == ENT_FLYER) e.user_b = 100.0f;
+    }
+  }
+  ASSERT_EQ(ent_int(g_entities[head].p0), 0) << "the dragon follows fighter 0";
+  g_cam_tracking = 0;
+  cam_snap(fx, 300.0f, 1.0f);
+  g_player_inputs[0].x = g_player_inputs[0].x_copy = fx + 600.0f;  // the cursor out of the way
+  g_player_inputs[0].y = g_player_inputs[0].y_copy = 600.0f;
+  project_all();
+  // Faded in and well inside the view.
+  std::vector<int32_t> flyers;
+  for (const Entity& e : g_entities) {
+    const bool seen = e.proj_x > 40.0f && e.proj_x < W - 40.0f && e.proj_y > 40.0f && e.proj_y < H - 40.0f;
+    if (e.type == ENT_FLYER && e.alpha.cur >= 128.0f && seen) flyers.push_back(e.slot);
+  }
+  ASSERT_GE(flyers.size(), 2u);
+
+  Frame frame;
+  draw_scene_into(&frame);
+  std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
+  EXPECT_TRUE(frame.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/creatures_window.png"));
+
+  // The same frame without the glow, the dragon and the flyers (with their shadows).
+  std::vector<int32_t> extra;
+  for (const Entity& e : g_entities) {
+    const int32_t t = e.type;
+    const Entity* parent = t == ENT_SHADOW ? ent_at(ent_int(e.p0)) : nullptr;
+    const bool creature_shadow = parent && (parent->type == ENT_FLYER || parent->type == ENT_DRAGON_HEAD);
+    if (t == ENT_FLAME || t == ENT_FLARE || t == ENT_FLYER || t == ENT_FLYER_WAVE || t == ENT_DRAGON_HEAD ||
+        t == ENT_DRAGON_BODY || t == ENT_DRAGON_WING || t == ENT_DRAGON_FIRE || creature_shadow) {
+      extra.push_back(e.slot);
+    }
+  }
+  Frame without;
+  {
+    HiddenSlots hidden(extra);
+    draw_scene_into(&without);
+  }
+  struct Spot {
+    std::string what;
+    std::pair<int32_t, int32_t> at;
+  };
+  std::vector<Spot> spots = {{"left wrist", particle_point(0, POINT_LEFT_WRIST)},
+                             {"right wrist", particle_point(0, POINT_RIGHT_WRIST)}};
+  const Entity& d = g_entities[head];
+  spots.push_back({"dragon's head", {static_cast<int32_t>(d.proj_x), static_cast<int32_t>(d.proj_y)}});
+  for (int32_t k = 0; k < 2; ++k) {
+    const Entity& e = g_entities[flyers[static_cast<size_t>(k)]];
+    spots.push_back({"flyer " + std::to_string(k), {static_cast<int32_t>(e.proj_x), static_cast<int32_t>(e.proj_y)}});
+  }
+  for (const Spot& s : spots) {
+    const int32_t x = s.at.first, y = s.at.second;
+    ASSERT_TRUE(x > 8 && x < W - 8 && y > 8 && y < H - 8) << s.what << " at (" << x << ", " << y << ")";
+    EXPECT_GT(differing_pixels(frame, without, x, y), 10) << s.what << " at (" << x << ", " << y << ")";
+  }
 }
