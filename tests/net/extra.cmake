@@ -9,3 +9,6 @@ foreach(mode three eight late desync skins lan)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/lockstep_test.sh $<TARGET_FILE:dojo_peer> ${mode})
   set_tests_properties(net_lockstep_${mode} PROPERTIES TIMEOUT 280 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endforeach()
+# The host never waits for its guests, so a report reaches every machine every turn only while
+# no machine is starved of the processor: the desync run has the machine to itself.
+set_tests_properties(net_lockstep_desync PROPERTIES RUN_SERIAL TRUE)
