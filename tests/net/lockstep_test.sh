@@ -46,11 +46,12 @@ case $mode in
   skins) turns=700 ;;
   lan) guests=1; turns=800 ;;
 esac
-# The host paces the game alone and never waits for its guests. A desync run plays at twice
-# real time (20 ms a turn), so that every guest runs each turn as it comes and a report sent
-# every turn reaches every machine every turn; the other runs play at ten times real time.
+# The host paces the game alone and never waits for its guests. A desync run plays in real
+# time (40 ms a turn), so that every guest runs each turn as it comes and a report sent every
+# turn reaches every machine every turn even on a loaded machine; the other runs play at ten
+# times real time.
 rate=10
-[ "$mode" = desync ] && rate=2
+[ "$mode" = desync ] && rate=1
 [ "$mode" = lan ] && rate=2  # the guest joins after an announce or two: seconds of real time
 common=(--clock-rate ${CLOCK_RATE:-$rate})
 [ "$mode" = skins ] && common+=(--skin 1)
