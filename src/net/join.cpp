@@ -35,6 +35,7 @@
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
+#include "world/session.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 
@@ -206,11 +207,15 @@ bool dojo_open() { return dojo_open_on(sock_dojo_port()); }
 
 bool dojo_open_on(uint32_t port) {
   std::lock_guard<std::recursive_mutex> lock(g_game_lock);
+  // A new dojo starts with every seat free: a fresh program's records read as seat 0, and the
+  // dojo's answers to the LAN would count eight players.
+  session_reset_players();
   dojo_fill_local_player(0);
   master_clear_server_list();
   g_dojo_server_settings.max_players = g_session_info.max_players > 0 ? g_session_info.max_players : NET_SLOTS;
   g_dojo_server_settings.lan_mode = g_lan_mode;
   g_dojo_server_settings.game_speed = g_game_speed;
+  master_publish_state();  // the browser thread answers for this dojo from its start
   bool ok = net_start_server_on(port);
   const uint32_t listening = net_server_port();
   ok = ok && net_connect("127.0.0.1", listening);

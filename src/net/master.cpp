@@ -169,6 +169,10 @@ struct Browser {
   int wake = -1;                  // eventfd
   std::atomic<uint8_t> stop{0};
   std::atomic<uint8_t> ended{0};
+  // A program that exits without its shutdown (a fatal error) must not end in std::terminate.
+  ~Browser() {
+    if (thread.joinable()) thread.detach();
+  }
 };
 std::unique_ptr<Browser> g_browser;
 std::mutex g_browser_lock;  // start and stop
@@ -327,6 +331,7 @@ MasterView master_view() {
 
 bool master_start_browser_thread() {
   master_stop_browser_thread();
+  master_publish_state();
   auto b = std::make_unique<Browser>();
   b->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (b->wake < 0) {

@@ -54,15 +54,36 @@ void name_and_host(const ServerInfo& i, char* out, size_t size) {
   std::snprintf(out, size, "%.31s (%.31s)", i.name, i.host);
 }
 
+// The characters of "%s (%s)" of a dojo's name and host, each bounded to 31, then 0s.
+struct TextWalk {
+  const ServerInfo& info;
+  int32_t part = 0;  // 0 name, 1 " (", 2 host, 3 ")", 4 the end
+  size_t at = 0;
+  explicit TextWalk(const ServerInfo& i) : info(i) {}
+  uint8_t next() {
+    for (;;) {
+      const char* text = part == 0 ? info.name : part == 1 ? " (" : part == 2 ? info.host : part == 3 ? ")" : "";
+      const size_t limit = part == 0 || part == 2 ? 31 : 2;
+      if (part < 4 && at < limit && text[at]) return static_cast<uint8_t>(text[at++]);
+      if (part == 4) return 0;
+      part += 1;
+      at = 0;
+    }
+  }
+};
+
 // -1, 0 or 1 by the sort column alone, ascending.
 int32_t compare_column(const ServerInfo& a, const ServerInfo& b, int32_t column) {
   switch (column) {
     case 0: {
-      char x[80], y[80];
-      name_and_host(a, x, sizeof x);
-      name_and_host(b, y, sizeof y);
-      const int32_t c = std::strcmp(x, y);
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      // "name (host)" byte by byte, walked in place: building both texts at every comparison
+      // made the sort ten times slower.
+      TextWalk x(a), y(b);
+      for (;;) {
+        const uint8_t cx = x.next(), cy = y.next();
+        if (cx != cy) return cx < cy ? -1 : 1;
+        if (cx == 0) return 0;
+      }
     }
     case 1: return a.players < b.players ? -1 : (a.players > b.players ? 1 : 0);
     case 2: return a.max_players < b.max_players ? -1 : (a.max_players > b.max_players ? 1 : 0);
@@ -95,27 +116,46 @@ void dojo_reset_server_view() {
   std::memset(g_visible_rows, 0, sizeof g_visible_rows);
 }
 
+namespace {
+
+// The order of two listed dojos whose local-network test is already known.
+bool listed_before(const ServerEntry& x, bool lx, const ServerEntry& y, bool ly) {
+  if (lx != ly) return lx;
+  if (x.info.version != y.info.version) return x.info.version < y.info.version;
+  const bool kx = x.info.ping != -1, ky = y.info.ping != -1;
+  if (kx != ky) return kx;
+  const int32_t c = compare_column(x.info, y.info, g_sort_column);
+  return g_sort_reversed ? c > 0 : c < 0;
+}
+
+}  // namespace
+
 bool dojo_compare_servers(uint32_t a, uint32_t b) {
   const ServerEntry* x = find_entry(a);
   const ServerEntry* y = find_entry(b);
   if (!x || !y) return x && !y;  // a missing address sorts last
-  const bool lx = sock_is_local_address(a), ly = sock_is_local_address(b);
-  if (lx != ly) return lx;
-  if (x->info.version != y->info.version) return x->info.version < y->info.version;
-  const bool kx = x->info.ping != -1, ky = y->info.ping != -1;
-  if (kx != ky) return kx;
-  const int32_t c = compare_column(x->info, y->info, g_sort_column);
-  return g_sort_reversed ? c > 0 : c < 0;
+  return listed_before(*x, sock_is_local_address(a), *y, sock_is_local_address(b));
 }
 
 void dojo_sort_server_list() {
   std::lock_guard<std::recursive_mutex> lock(g_server_list_lock);
-  g_server_view.clear();
+  // The order of dojo_compare_servers, with each dojo's local-network test made once rather
+  // than at every comparison (the list is re-sorted at every entry a master batch adds).
+  struct Row {
+    uint32_t ip;
+    bool local;
+    const ServerEntry* e;
+  };
+  std::vector<Row> listed;
+  listed.reserve(g_server_list.size());
   for (const auto& [ip, e] : g_server_list) {
-    if (e.info.version == static_cast<int32_t>(NET_VERSION)) g_server_view.push_back(ip);
+    if (e.info.version == static_cast<int32_t>(NET_VERSION)) listed.push_back({ip, sock_is_local_address(ip), &e});
   }
   // Stable: dojos equal in every key keep the map's address order.
-  std::stable_sort(g_server_view.begin(), g_server_view.end(), dojo_compare_servers);
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const Row& a, const Row& b) { return listed_before(*a.e, a.local, *b.e, b.local); });
+  g_server_view.clear();
+  for (const Row& r : listed) g_server_view.push_back(r.ip);
   g_selected_row = -1;
   for (size_t i = 0; i < g_server_view.size(); ++i) {
     if (g_selected_server != 0 && g_server_view[i] == g_selected_server) g_selected_row = static_cast<int32_t>(i);

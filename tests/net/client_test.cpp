@@ -22,6 +22,7 @@
 #include "support/loopback.h"
 #include "support/program_reset.h"
 #include "ui/msglog.h"
+#include "world/camera.h"
 #include "world/game_state.h"
 #include "world/settings.h"
 #include "world/snapshot.h"
@@ -448,6 +449,43 @@ TEST_F(ClientTest, FailingToJoinOrToHostSaysSo) {
   EXPECT_STREQ(g_log_lines[0].text, "Failed to join that dojo");
   EXPECT_EQ(g_net_game, 0);
   EXPECT_FALSE(net_has_snapshot());
+}
+
+}  // namespace
+
+namespace {
+
+// Two machines differ in their camera alone: one zooms by hand (its own choice). The compact
+// hashes they compare every turn must agree all the same.
+TEST_F(ClientTest, AManualZoomOnOneMachineLeavesTheHashAlone) {
+  float zoom[2] = {};
+  auto run = [&zoom, this](uint8_t manual) {
+    SetUp();  // a machine of its own each time
+    g_local_seat = 0;
+    g_session_players[0].seat = 0;
+    fighter_spawn(BODY_HUMANOID, 1000, 300, 0, 1.0f);
+    ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, ent_word_i(0), 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
+    g_manual_zoom_net = manual;
+    g_manual_zoom_level = manual ? 3.0f : 0.0f;
+    std::vector<uint32_t> hashes;
+    std::vector<uint8_t> scratch(SNAPSHOT_BYTES);
+    for (int32_t i = 0; i < 200; ++i) {
+      app_step();
+      hashes.push_back(world_state_hash(scratch.data()));
+    }
+    zoom[manual] = g_cam_zoom.cur;
+    g_manual_zoom_net = 0;
+    g_manual_zoom_level = 0.0f;
+    return hashes;
+  };
+  const std::vector<uint32_t> automatic = run(0);
+  const std::vector<uint32_t> manual = run(1);
+  int32_t first_difference = -1;
+  for (size_t i = 0; i < automatic.size() && first_difference < 0; ++i) {
+    if (automatic[i] != manual[i]) first_difference = static_cast<int32_t>(i);
+  }
+  EXPECT_NE(zoom[0], zoom[1]) << "the cameras did go apart";
+  EXPECT_EQ(first_difference, -1);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #   eight   host + 7 guests, 1,500 turns
 #   late    host + 1 guest, a second guest joins once the host has run turn 500
 #   desync  host + 2 guests; guest 2 moves a particle at turn 700 and every machine flags it
+#   lan     host + 1 guest that finds the dojo at its dojo list through LAN discovery (each with
+#           its own LAN port; the host broadcasts to 127.255.255.255 at the guest's) and joins it;
+#           a second program on the guest's LAN port fails its bind and stops cleanly
 #   skins   host + 2 guests, each with a user folder (and skin cache) of its own; guest 2 plays
 #           in a custom skin that the others lack
 # Waits are on the peers' own lines, each with a generous upper limit.
@@ -41,18 +44,29 @@ case $mode in
   late) guests=1; turns=900 ;;
   desync) turns=900 ;;
   skins) turns=700 ;;
+  lan) guests=1; turns=800 ;;
 esac
-# The host paces the game alone and never waits for its guests. A desync run plays at twice
-# real time (20 ms a turn), so that every guest runs each turn as it comes and a report sent
-# every turn reaches every machine every turn; the other runs play at ten times real time.
+# The host paces the game alone and never waits for its guests. A desync run plays in real
+# time (40 ms a turn), so that every guest runs each turn as it comes and a report sent every
+# turn reaches every machine every turn even on a loaded machine; the other runs play at ten
+# times real time.
 rate=10
-[ "$mode" = desync ] && rate=2
+[ "$mode" = desync ] && rate=1
+[ "$mode" = lan ] && rate=2  # the guest joins after an announce or two: seconds of real time
 common=(--clock-rate ${CLOCK_RATE:-$rate})
 [ "$mode" = skins ] && common+=(--skin 1)
-# In the skins run each machine has its own user folder, so its own skin cache.
-folder() { [ "$mode" = skins ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
+# In the skins and LAN runs each machine has its own user folder: its own skin cache and
+# velmora.cfg.
+folder() { [ "$mode" = skins ] || [ "$mode" = lan ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
+host_extra=()
+if [ "$mode" = lan ]; then
+  mkdir -p "$dir/host/velmora" "$dir/guest1/velmora"
+  printf 'lan_port=46101\nlan_broadcast=127.255.255.255:46102\n' >"$dir/host/velmora/velmora.cfg"
+  printf 'lan_port=46102\n' >"$dir/guest1/velmora/velmora.cfg"
+  host_extra=(--browser 1 --name "Bob's dojo" --max 4)
+fi
 
-XDG_DATA_HOME=$(folder host) "$peer" host $turns --linger-ms 60000 "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
+XDG_DATA_HOME=$(folder host) "$peer" host $turns --linger-ms 60000 "${host_extra[@]}" "${common[@]}" >"$dir/host.log" 2>"$dir/host.err" &
 pids+=($!)
 host_pid=$!
 wait_line "$dir/host.log" '^port ' 60 || fail "the host never listened"
@@ -64,7 +78,11 @@ for g in $(seq 1 $guests); do
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
   [ "$mode" = skins ] && [ "$g" = 2 ] && extra=(--character 8)
-  XDG_DATA_HOME=$(folder guest$g) "$peer" join "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
+  # A host announces every 5 s: the dojo is listed within 7 s of the guest coming up.
+  [ "$mode" = lan ] && extra=(--list-wait-ms 7000)
+  how=join
+  [ "$mode" = lan ] && how=browse
+  XDG_DATA_HOME=$(folder guest$g) "$peer" $how "$port" $turns "${extra[@]}" "${common[@]}" >"$dir/guest$g.log" 2>"$dir/guest$g.err" &
   pids+=($!)
   guest_pids+=($!)
   # Each guest is placed before the next joins, so that seats come in order.
@@ -79,6 +97,15 @@ if [ "$mode" = three ]; then
   pids+=($!)
   ( exec 3<>/dev/tcp/127.0.0.1/$port && for i in $(seq 1 3000); do printf '\x02\x00\x00\x00\x0f\x00' >&3 || break; done; sleep 30 ) 2>/dev/null &
   pids+=($!)
+fi
+if [ "$mode" = lan ]; then
+  # A second program on the guest's LAN port: its bind fails and says so, it lists nothing and
+  # stops without hanging, and the first plays on.
+  mkdir -p "$dir/second/velmora"
+  cp "$dir/guest1/velmora/velmora.cfg" "$dir/second/velmora/"
+  XDG_DATA_HOME=$dir/second timeout 60 "$peer" browse "$port" 10 --list-wait-ms 2000 >"$dir/second.log" 2>"$dir/second.err"
+  [ $? -eq 1 ] || fail "the second program did not end as one that found no dojo"
+  grep -q 'cannot bind the LAN port 46102' "$dir/second.err" || fail "the second program's failed bind was not logged"
 fi
 if [ "$mode" = late ]; then
   wait_line "$dir/host.log" '^turn 500 ' 200 || fail "the host never reached turn 500"
@@ -137,6 +164,13 @@ case $mode in
                 END {n = 0; for (t in want) n++; print n}' "$dir/$f.log")
       [ "$missing" -eq 0 ] || fail "$f did not flag seat 2 on $missing turns of $first-880"
     done
+    ;;
+  lan)
+    # Listed with its name, one player of four, no password and a ping; then joined.
+    grep -qE "^listed Bob's dojo 1/4 No [0-9]+ms$" "$dir/guest1.log" || fail "the dojo was not listed as it is: $(grep '^listed' "$dir/guest1.log")"
+    mine=$(turns_of "$dir/guest1.log")
+    expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" '$2 >= f')
+    [ -n "$mine" ] && [ "$mine" = "$expect" ] || fail "the guest's log differs from the host's"
     ;;
   skins)
     own=$(sed -n 's/^own //p' "$dir/guest2.log")

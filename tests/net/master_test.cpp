@@ -49,6 +49,8 @@ class MasterTest : public testing::Test {
     dojo_reset_players();
     master_reset_answer_limits();
     master_clear_server_list();
+    g_master_challenge_wanted = 0;  // left by other tests' dojos, which had no thread to send it
+    g_master_leaving_wanted = 0;
     g_sort_column = 0;
     g_sort_reversed = 0;
     master_publish_state();
@@ -376,8 +378,15 @@ struct MasterDouble {
 TEST_F(MasterTest, TheThreadTalksToTheMasterAndStopsAtOnce) {
   TempRoots roots;
   MasterDouble master;
+  uint16_t lan_port = 0;
+  {
+    UdpSocket probe;  // a port nobody else in the suite uses
+    sock_udp_open(&probe);
+    sock_udp_bind(&probe, 0, 0);
+    lan_port = sock_local_port(&probe);
+  }
   TempRoots::put(roots.user, "velmora.cfg",
-                 "lan_port=0\nmaster_server=127.0.0.1:" + std::to_string(master.port()) + "\n");
+                 "lan_port=" + std::to_string(lan_port) + "\nmaster_server=127.0.0.1:" + std::to_string(master.port()) + "\n");
   ASSERT_TRUE(master_start_browser_thread());
   host_bobs_dojo();
   g_session_info.players = 1;

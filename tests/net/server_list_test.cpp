@@ -83,6 +83,17 @@ TEST_F(ServerListTest, PlayersSortByTheMaximumAndTiesKeepAddressOrder) {
   EXPECT_EQ(view(), (std::vector<uint32_t>{a, b, c}));
 }
 
+TEST_F(ServerListTest, NamesSortAsTheirNameAndHostTextBytes) {
+  const uint32_t a = ip_of(10, 0, 0, 1), b = ip_of(10, 0, 0, 2), c = ip_of(10, 0, 0, 3);
+  add(a, "ab c", 1, 4, 10);
+  add(b, "ab", 1, 4, 10);  // "ab (10.0.0.2)": '(' before 'c'
+  add(c, "Ab", 1, 4, 10);  // capitals first
+  EXPECT_EQ(view(), (std::vector<uint32_t>{c, b, a}));
+  g_sort_reversed = 1;
+  dojo_sort_server_list();
+  EXPECT_EQ(view(), (std::vector<uint32_t>{a, b, c}));
+}
+
 TEST_F(ServerListTest, ColumnsAndTheArrowStrip) {
   const struct {
     float x;
@@ -159,9 +170,14 @@ TEST_F(ServerListTest, ARowWithoutInfoShowsQuestionMarksAndAnUnknownPingDashes) 
   // The unknown ping in the far colour, the row in light red, the sort column's heading white.
   for (int32_t i = 0; i < g_gfx_text_record_count && i < GFX_TEXT_RECORD_MAX; ++i) {
     const GfxTextRecord& r = g_gfx_text_record[i];
-    if (std::string(r.text) == "---") EXPECT_EQ(r.colour, 0xFFE82040u);
-    if (std::string(r.text) == "?") EXPECT_EQ(r.colour, 0xFFFF8484u);
-    if (std::string(r.text) == "DOJO NAME" && r.colour != 0x80000000u) EXPECT_EQ(r.colour, 0xFFFFFFFFu);
+    const std::string text = r.text;
+    if (text == "---") {
+      EXPECT_EQ(r.colour, 0xFFE82040u);
+    } else if (text == "?") {
+      EXPECT_EQ(r.colour, 0xFFFF8484u);
+    } else if (text == "DOJO NAME" && r.colour != 0x80000000u) {
+      EXPECT_EQ(r.colour, 0xFFFFFFFFu);
+    }
   }
   recording_fonts_stop();
 }

@@ -5,11 +5,16 @@
 //
 //   dojo_peer host <turns> [options]
 //   dojo_peer join <port> <turns> [options]
+//   dojo_peer browse <port> <turns> [options]   (waits at the dojo list for a LAN dojo, prints
+//       "listed NAME P/M PWD PINGms", then joins it at <port>)
 // options: --desync-at T (moves one particle of this machine's own fighter at turn T),
 //          --character C (this machine's own g_player_character),
 //          --linger-ms M (the host keeps serving this long after its last turn; default 20000),
 //          --clock-rate R (the game clock runs R times real time; default 10),
-//          --skin 1 (this machine plays user character 8 in a custom skin of its own)
+//          --skin 1 (this machine plays user character 8 in a custom skin of its own),
+//          --browser 1 (the browser thread runs, as in the game: the host announces its dojo),
+//          --name N, --max M (the hosted dojo's name and most players),
+//          --list-wait-ms W (how long a browsing guest waits for a listed dojo; default 60000)
 // With a skin in play every machine prints "skin S LOW-HIGH F" whenever seat S's skin slot
 // changes (F 1 a thumbnail) and at the end "cache NAME ok|bad" for every file of its skin
 // cache (ok: a full skin whose bytes hash to its name).
@@ -31,7 +36,9 @@
 #include "app/app.h"
 #include "app/sim_link.h"
 #include "modes/game.h"
+#include "net/dojo.h"
 #include "net/join.h"
+#include "net/master.h"
 #include "net/net.h"
 #include "net/server.h"
 #include "app/save.h"
@@ -140,6 +147,31 @@ void steer(int32_t turn) {
   g_mouse_right = 0;
 }
 
+// At the dojo list until the browser has a described LAN dojo (wait_ms at most); its host text.
+bool browse_for_dojo(char host_out[32], int32_t wait_ms) {
+  g_game_state = STATE_DOJO_BROWSER;
+  g_front_end_step = 4;
+  master_publish_state();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(g_server_list_lock);
+      for (const auto& [ip, e] : g_server_list) {
+        const ServerInfo& i = e.info;
+        if (i.max_players < 1 || !i.name[0] || i.ping < 0) continue;
+        std::printf("listed %.31s %d/%d %s %dms\n", i.name, i.players, i.max_players, i.password[0] ? "Yes" : "No",
+                    i.ping);
+        std::fflush(stdout);
+        std::snprintf(host_out, 32, "%.31s", i.host);
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::fprintf(stderr, "dojo_peer: no dojo was listed within %d ms\n", wait_ms);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +180,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool host = std::strcmp(argv[1], "host") == 0;
+  const bool browse = std::strcmp(argv[1], "browse") == 0;
+  bool browser = browse;
+  const char* dojo_name = "Peer dojo";
+  int32_t max_players = 8;
+  int32_t list_wait_ms = 60000;
   int arg = 2;
   const uint32_t port = host ? 0 : static_cast<uint32_t>(std::atoi(argv[arg++]));
   if (arg >= argc) return 2;
@@ -160,6 +197,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[arg], "--character") == 0) character = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--clock-rate") == 0) g_clock_rate = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--skin") == 0) g_skins = std::atoi(argv[arg + 1]) != 0;
+    if (std::strcmp(argv[arg], "--browser") == 0) browser = std::atoi(argv[arg + 1]) != 0;
+    if (std::strcmp(argv[arg], "--name") == 0) dojo_name = argv[arg + 1];
+    if (std::strcmp(argv[arg], "--max") == 0) max_players = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--list-wait-ms") == 0) list_wait_ms = std::atoi(argv[arg + 1]);
   }
 
   if (g_clock_rate < 1) g_clock_rate = 1;
@@ -171,8 +212,8 @@ int main(int argc, char** argv) {
   g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = app_time_ms();
   g_net_turn_probe = log_turn;
   g_player_character = character;  // this machine's own choice, which no other machine knows
-  if (g_skins) {
-    // The skin cache lives in the user folder ($XDG_DATA_HOME/velmora): one of its own each.
+  if (g_skins || browser) {
+    // The skin cache and velmora.cfg live in the user folder ($XDG_DATA_HOME/velmora): one of its own each.
     ContentError err = {};
     char user[1024];
     content_startup(&err);
@@ -186,17 +227,25 @@ int main(int argc, char** argv) {
   }
   if (g_skins && !host && character == 8) take_custom_skin();
 
+  // Stopped on every way out: a thread still joinable at exit ends the program.
+  struct BrowserStop {
+    ~BrowserStop() { master_stop_browser_thread(); }
+  } browser_stop;
+  if (browser) master_start_browser_thread();
   bool ok = false;
+  char listed_host[32] = "127.0.0.1";
+  if (browse && !browse_for_dojo(listed_host, list_wait_ms)) return 1;
   if (host) {
     join_reset_session_info();
-    g_session_info.max_players = 8;
+    g_session_info.max_players = static_cast<int8_t>(max_players);
+    std::snprintf(g_session_info.name, sizeof g_session_info.name, "%s", dojo_name);
     ok = dojo_open_on(0);
     if (ok) {
       std::printf("port %u\n", net_server_port());
       std::fflush(stdout);
     }
   } else {
-    ok = dojo_join("127.0.0.1", port, nullptr);
+    ok = dojo_join(listed_host, port, nullptr);
   }
   if (!ok) {
     std::fprintf(stderr, "dojo_peer: could not %s\n", host ? "host" : "join");
@@ -214,6 +263,7 @@ int main(int argc, char** argv) {
     g_now_ms = app_time_ms();
     steer(g_turn_number);
     const bool network = app_net_turns();
+    master_publish_state();
     if (!network || !g_net_game) {
       std::fprintf(stderr, "dojo_peer: the session ended after %d turns\n", g_turns_run);
       return 1;
