@@ -10,5 +10,8 @@ foreach(mode three eight late desync skins lan)
   set_tests_properties(net_lockstep_${mode} PROPERTIES TIMEOUT 280 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endforeach()
 # The host never waits for its guests, so a report reaches every machine every turn only while
-# no machine is starved of the processor: the desync run has the machine to itself.
-set_tests_properties(net_lockstep_desync PROPERTIES RUN_SERIAL TRUE)
+# no machine is starved of the processor: the desync run has the machine to itself. So does the
+# eight-machine run: its peers' clocks run ten times real time, so the host's wait for its own
+# client before a snapshot (5 s of game time) is half a second of the machine's, which nine
+# processes starved by a parallel suite can miss.
+set_tests_properties(net_lockstep_desync net_lockstep_eight PROPERTIES RUN_SERIAL TRUE)
