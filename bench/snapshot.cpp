@@ -90,6 +90,32 @@ void BM_SnapshotCompactHash(benchmark::State& state) {
   state.counters["compact_bytes"] = length;
 }
 
+// The two parts of the checksum apart, for comparison with the one pass above: the compact
+// write followed by util_hash over the written block (how the checksum was first taken), and
+// util_hash alone over that block, the floor the one pass can reach.
+void BM_SnapshotWriteThenHash(benchmark::State& state) {
+  build(state.range(0));
+  std::vector<uint8_t> buf(SNAPSHOT_BYTES);
+  uint32_t hash = 0;
+  for (auto _ : state) {
+    int32_t length = 0;
+    world_serialize(buf.data(), &length, false, true);
+    hash = util_hash(buf.data(), static_cast<uint32_t>(length), 0);
+    benchmark::DoNotOptimize(hash);
+  }
+  if (hash != world_state_hash(buf.data())) state.SkipWithError("the two ways gave different hashes");
+}
+
+void BM_SnapshotHashOnly(benchmark::State& state) {
+  build(state.range(0));
+  std::vector<uint8_t> buf(SNAPSHOT_BYTES);
+  int32_t length = 0;
+  world_serialize(buf.data(), &length, false, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(util_hash(buf.data(), static_cast<uint32_t>(length), 0));
+  }
+}
+
 void BM_SnapshotRestore(benchmark::State& state) {
   build(state.range(0));
   std::vector<uint8_t> buf(SNAPSHOT_BYTES);
@@ -124,5 +150,7 @@ void BM_SnapshotCompress(benchmark::State& state) {
 BENCHMARK(BM_SnapshotFull)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotCompact)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotCompactHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotWriteThenHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotHashOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotRestore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -131,8 +131,19 @@ int32_t util_view_random() { return util_rng_next(&g_view_seed); }
 
 namespace {
 
-inline void hash_mix(uint32_t& a, uint32_t& b, uint32_t& c) {
-  a -= b; a -= c; a ^= (c >> 13);
+// The next 12 bytes added (as three words) and lookup2's mix. The mix's first line is written
+// out so that only one subtraction and the shift of the new c wait for the previous block's
+// last c: everything else is ready earlier, and that line was the slowest link of the chain.
+// The same value as a += w0; b += w1; c += w2 followed by the published mix, modulo 2^32.
+inline void hash_block(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t w0, uint32_t w1, uint32_t w2) {
+  uint32_t early = a + w0 - (b + w1) - w2;
+  // Integer arithmetic gives the same value in any order; this only keeps the compiler from
+  // folding the sum back into the chain.
+  __asm__("" : "+r"(early));
+  const uint32_t c_before = c;
+  b += w1;
+  c = c_before + w2;
+  a = (early - c_before) ^ (c >> 13);
   b -= c; b -= a; b ^= (a << 8);
   c -= a; c -= b; c ^= (b >> 13);
   a -= b; a -= c; a ^= (c >> 12);
@@ -150,22 +161,73 @@ inline uint32_t load_le32(const uint8_t* p) {
 
 }  // namespace
 
-uint32_t util_hash(const void* data, uint32_t length, uint32_t initial) {
+void util_hash_begin(UtilHashStream* h, uint32_t initial) {
+  *h = UtilHashStream{0x9e3779b9u, 0x9e3779b9u, initial, 0, 0, {}};
+}
+
+void util_hash_add(UtilHashStream* h, const void* data, uint32_t length) {
+  if (length == 0) return;
   const uint8_t* k = static_cast<const uint8_t*>(data);
-  uint32_t a = 0x9e3779b9u;
-  uint32_t b = 0x9e3779b9u;
-  uint32_t c = initial;
+  h->length += length;
   uint32_t len = length;
+  if (h->pending > 0) {  // finish the block an earlier piece began
+    const uint32_t take = len < 12 - h->pending ? len : 12 - h->pending;
+    std::memcpy(h->tail + h->pending, k, take);
+    h->pending += take;
+    k += take;
+    len -= take;
+    if (h->pending < 12) return;
+    hash_block(h->a, h->b, h->c, load_le32(h->tail), load_le32(h->tail + 4), load_le32(h->tail + 8));
+    h->pending = 0;
+  }
+  // In locals: the loop is one chain of dependent mixes, and a store per block would lengthen it.
+  uint32_t a = h->a;
+  uint32_t b = h->b;
+  uint32_t c = h->c;
   while (len >= 12) {
-    a += load_le32(k);
-    b += load_le32(k + 4);
-    c += load_le32(k + 8);
-    hash_mix(a, b, c);
+    hash_block(a, b, c, load_le32(k), load_le32(k + 4), load_le32(k + 8));
     k += 12;
     len -= 12;
   }
-  c += length;
-  switch (len) {  // every case falls through
+  h->a = a;
+  h->b = b;
+  h->c = c;
+  if (len > 0) std::memcpy(h->tail, k, len);
+  h->pending = len;
+}
+
+void util_hash_add_words(UtilHashStream* h, const uint8_t* base, const uint32_t* offsets,
+                         const uint32_t* masks, uint32_t count) {
+  uint32_t i = 0;
+  // Word by word through the bytes until a block boundary, and for the last words of a block.
+  const auto one = [&](uint32_t w) {
+    const uint32_t v = load_le32(base + offsets[w]) & masks[w];
+    uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                        static_cast<uint8_t>(v >> 24)};
+    util_hash_add(h, bytes, 4);
+  };
+  while (i < count && h->pending != 0) one(i++);
+  h->length += (count - i) / 3 * 12;
+  // Whole blocks: the loads and masks stand beside the chain of mixes and cost it nothing.
+  uint32_t a = h->a;
+  uint32_t b = h->b;
+  uint32_t c = h->c;
+  for (; count - i >= 3; i += 3) {
+    hash_block(a, b, c, load_le32(base + offsets[i]) & masks[i], load_le32(base + offsets[i + 1]) & masks[i + 1],
+               load_le32(base + offsets[i + 2]) & masks[i + 2]);
+  }
+  h->a = a;
+  h->b = b;
+  h->c = c;
+  while (i < count) one(i++);
+}
+
+uint32_t util_hash_end(UtilHashStream* h) {
+  const uint8_t* k = h->tail;
+  uint32_t a = h->a;
+  uint32_t b = h->b;
+  uint32_t c = h->c + h->length;
+  switch (h->pending) {  // every case falls through
     case 11: c += static_cast<uint32_t>(k[10]) << 24; [[fallthrough]];
     case 10: c += static_cast<uint32_t>(k[9]) << 16; [[fallthrough]];
     case 9: c += static_cast<uint32_t>(k[8]) << 8; [[fallthrough]];
@@ -179,8 +241,15 @@ uint32_t util_hash(const void* data, uint32_t length, uint32_t initial) {
     case 1: a += k[0]; break;
     default: break;
   }
-  hash_mix(a, b, c);
+  hash_block(a, b, c, 0, 0, 0);  // the final mix, the tail already added
   return c;
+}
+
+uint32_t util_hash(const void* data, uint32_t length, uint32_t initial) {
+  UtilHashStream h;
+  util_hash_begin(&h, initial);
+  util_hash_add(&h, data, length);
+  return util_hash_end(&h);
 }
 
 void util_reset_state() {

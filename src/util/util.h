@@ -90,5 +90,25 @@ int32_t util_view_random();
 // Jenkins' lookup2 block hash.
 uint32_t util_hash(const void* data, uint32_t length, uint32_t initial);
 
+// The same hash taken over a block that arrives in pieces: begin, add the pieces in order, end
+// gives util_hash of the pieces joined, whatever their sizes. The state checksum hashes the
+// snapshot while writing it, so the block never has to be read back from memory. 32 bytes.
+struct UtilHashStream {
+  uint32_t a;
+  uint32_t b;
+  uint32_t c;
+  uint32_t length;   // bytes added so far (modulo 2^32, as util_hash's length)
+  uint32_t pending;  // bytes of an unfinished 12-byte block in `tail`, 0-11
+  uint8_t tail[12];
+};
+void util_hash_begin(UtilHashStream* h, uint32_t initial);
+void util_hash_add(UtilHashStream* h, const void* data, uint32_t length);
+uint32_t util_hash_end(UtilHashStream* h);
+// Adds `count` little-endian 32-bit words, word i being the 4 bytes at base + offsets[i] ANDed
+// with masks[i]: a record's image hashed straight from the record, without writing it out.
+// The same value as adding those words as bytes, whatever `count` and the bytes pending.
+void util_hash_add_words(UtilHashStream* h, const uint8_t* base, const uint32_t* offsets,
+                         const uint32_t* masks, uint32_t count);
+
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void util_reset_state();

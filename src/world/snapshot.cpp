@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "modes/athletics.h"
 #include "modes/chuchu.h"
@@ -641,6 +642,19 @@ struct Cursor {
   int32_t pos;
   bool read;
   bool compact;
+  // The state checksum's hash, or null. With it, each record's bytes are hashed right after
+  // they are written and the next record is written over them: the block stays in the first
+  // cache level instead of going out to memory and back (see flush).
+  UtilHashStream* hash = nullptr;
+  bool records_hashed = false;  // compact form: the entities and fighters were hashed already
+
+  // The bytes written since the last flush go into the hash, and writing starts again at the
+  // buffer's start.
+  void flush() {
+    if (!hash) return;
+    util_hash_add(hash, buf, static_cast<uint32_t>(pos));
+    pos = 0;
+  }
 
   template <class T>
   void put(T& v) {
@@ -683,6 +697,7 @@ struct Cursor {
       ImageWriter out = {buf + pos, from};
       codec(out, r);
       pos += n;
+      flush();
       return;
     }
     uint8_t img[MAX_IMAGE_BYTES];
@@ -918,8 +933,12 @@ void walk_common(Cursor& c, S& s) {
 template <class S>
 void walk(Cursor& c, S& s) {
   if (c.compact) {
-    for (Entity& e : s.entities) c.record(e, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, IMAGE_CODEC(image_entity));
-    for (int32_t f = 0; f < FIGHTER_SLOTS; ++f) {
+    // The state checksum may have hashed the records straight from their tables (see
+    // hash_records_direct).
+    for (int32_t i = 0; i < MAX_ENTITIES && !c.records_hashed; ++i) {
+      c.record(s.entities[i], SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, IMAGE_CODEC(image_entity));
+    }
+    for (int32_t f = 0; f < FIGHTER_SLOTS && !c.records_hashed; ++f) {
       c.record(s.fighters[f], SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM, IMAGE_CODEC(image_fighter));
     }
   } else {
@@ -1292,6 +1311,118 @@ bool check_state(const SnapshotState& s) {
   return check_common(s);
 }
 
+// ---------------------------------------------------------------- the state checksum
+
+// The state checksum reads the compact images of the entities and fighters as 32-bit words
+// straight from their tables instead of writing them out: the hash is one long chain of
+// dependent mixes, and writing an image to hash it back cost a quarter more than the hash
+// alone, while the table's loads run beside the chain for nothing. A table is found once by
+// running the record's own codec over patterned records, then checked against the codec on a
+// record of arbitrary bytes: a layout it cannot express (an image word taken from two places
+// in the record) leaves it unusable, and the checksum writes every image as before.
+template <class R, int32_t IMAGE, int32_t FROM, int32_t GROUP>
+struct WordTable {
+  static constexpr int32_t WORDS = (IMAGE - FROM) / 4;  // per record
+  static_assert((IMAGE - FROM) % 4 == 0, "a compact image is whole words");
+  bool usable = false;
+  // Word w of a group of GROUP consecutive records: the 4 bytes at offsets[w] from the group's
+  // first record, ANDed with masks[w] (zero for the image's spare bytes).
+  uint32_t offsets[GROUP * WORDS] = {};
+  uint32_t masks[GROUP * WORDS] = {};
+};
+
+// The entity images go three at a time from the block's start: 264 words, 88 whole hash
+// blocks, so no word of a group waits on a part-filled block.
+using EntityWords = WordTable<Entity, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM, 3>;
+using FighterWords = WordTable<Fighter, SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM, 1>;
+
+template <class Table, class R, int32_t IMAGE, int32_t FROM>
+Table make_word_table(void (*write)(const R&, uint8_t*)) {
+  Table t;
+  constexpr int32_t group = static_cast<int32_t>(sizeof(t.offsets) / sizeof(t.offsets[0])) / Table::WORDS;
+  const auto image_of = [&](const std::vector<uint8_t>& bytes) {
+    R r;
+    std::memcpy(static_cast<void*>(&r), bytes.data(), sizeof(R));
+    std::vector<uint8_t> image(IMAGE);
+    write(r, image.data());
+    return image;
+  };
+  // Byte i of the record holds i's low byte, then its high byte with the top bit set: an image
+  // byte copied from the record names its source, a spare one is zero in both.
+  std::vector<uint8_t> low(sizeof(R));
+  std::vector<uint8_t> high(sizeof(R));
+  static_assert(sizeof(R) < 0x8000, "a record's offsets fit 15 bits");
+  for (size_t i = 0; i < sizeof(R); ++i) {
+    low[i] = static_cast<uint8_t>(i);
+    high[i] = static_cast<uint8_t>(0x80u | (i >> 8));
+  }
+  const std::vector<uint8_t> image_low = image_of(low);
+  const std::vector<uint8_t> image_high = image_of(high);
+  for (int32_t w = 0; w < Table::WORDS; ++w) {
+    int32_t base = -1;
+    uint32_t mask = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+      const int32_t at = FROM + 4 * w + k;
+      if (image_high[at] == 0) continue;  // spare
+      const int32_t source = ((image_high[at] & 0x7f) << 8 | image_low[at]) - k;
+      if (base >= 0 && source != base) return t;
+      base = source;
+      mask |= 0xffu << (8 * k);
+    }
+    if (base < 0) base = 0;
+    if (base + 4 > static_cast<int32_t>(sizeof(R))) return t;
+    for (int32_t g = 0; g < group; ++g) {
+      t.offsets[g * Table::WORDS + w] = static_cast<uint32_t>(g * static_cast<int32_t>(sizeof(R)) + base);
+      t.masks[g * Table::WORDS + w] = mask;
+    }
+  }
+  std::vector<uint8_t> noise(sizeof(R));
+  uint32_t seed = 0x2545f491u;
+  for (uint8_t& b : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  const std::vector<uint8_t> image = image_of(noise);
+  for (int32_t w = 0; w < Table::WORDS; ++w) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint8_t got = static_cast<uint8_t>(noise[t.offsets[w] + k] & (t.masks[w] >> (8 * k)));
+      if (got != image[static_cast<size_t>(FROM + 4 * w) + k]) return t;
+    }
+  }
+  t.usable = true;
+  return t;
+}
+
+const EntityWords g_entity_words = make_word_table<EntityWords, Entity, SNAP_ENTITY_BYTES, SNAP_ENTITY_COMPACT_FROM>(
+    [](const Entity& e, uint8_t* image) { snapshot_write_entity(e, image); });
+const FighterWords g_fighter_words =
+    make_word_table<FighterWords, Fighter, SNAP_FIGHTER_BYTES, SNAP_FIGHTER_COMPACT_FROM>(
+        [](const Fighter& f, uint8_t* image) { snapshot_write_fighter(f, image); });
+
+// Hashes the compact images of every entity and fighter, in the block's order; false (nothing
+// hashed) when a table is unusable.
+bool hash_records_direct(UtilHashStream* h) {
+  if (!g_entity_words.usable || !g_fighter_words.usable) return false;
+  static_assert(std::is_trivially_copyable_v<Entity> && std::is_trivially_copyable_v<Fighter>,
+                "the tables read the records' bytes");
+  const uint8_t* entities = reinterpret_cast<const uint8_t*>(g_entities);
+  int32_t slot = 0;
+  for (; slot + 3 <= MAX_ENTITIES; slot += 3) {
+    util_hash_add_words(h, entities + static_cast<size_t>(slot) * sizeof(Entity), g_entity_words.offsets,
+                        g_entity_words.masks, 3 * EntityWords::WORDS);
+  }
+  for (; slot < MAX_ENTITIES; ++slot) {  // the group table begins with one record's words
+    util_hash_add_words(h, entities + static_cast<size_t>(slot) * sizeof(Entity), g_entity_words.offsets,
+                        g_entity_words.masks, EntityWords::WORDS);
+  }
+  const uint8_t* fighters = reinterpret_cast<const uint8_t*>(g_fighters);
+  for (int32_t f = 0; f < FIGHTER_SLOTS; ++f) {
+    util_hash_add_words(h, fighters + static_cast<size_t>(f) * sizeof(Fighter), g_fighter_words.offsets,
+                        g_fighter_words.masks, FighterWords::WORDS);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- interface
@@ -1334,9 +1465,15 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
 }
 
 uint32_t world_state_hash(uint8_t* scratch) {
-  int32_t length = 0;
-  world_serialize(scratch, &length, false, true);
-  return util_hash(scratch, static_cast<uint32_t>(length), 0);
+  if (!scratch) return 0;
+  UtilHashStream h;
+  util_hash_begin(&h, 0);
+  Cursor c = {scratch, 0, false, true, &h};
+  c.records_hashed = hash_records_direct(&h);
+  GlobalsView globals;
+  walk(c, globals);
+  c.flush();
+  return util_hash_end(&h);
 }
 
 void world_put_back_local_settings() {

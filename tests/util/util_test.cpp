@@ -1,6 +1,7 @@
 // The shared helpers: angle wrap, motion curves, interpolation, random streams, block hash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -284,6 +285,51 @@ TEST(Hash, MatchesPublishedAlgorithm) {
     for (uint32_t initial : {0u, 1u, 0xdeadbeefu}) {
       EXPECT_EQ(util_hash(data.data(), length, initial), reference_hash(data, initial))
           << "length " << length << " initial " << initial;
+    }
+  }
+}
+
+// The block in pieces: every length up to four blocks and past, cut into pieces of sizes that
+// fall before, on and after the 12-byte boundaries, from starts at every alignment.
+TEST(Hash, PiecesGiveTheWholeBlocksHash) {
+  std::vector<uint8_t> store(80);
+  for (size_t i = 0; i < store.size(); ++i) store[i] = static_cast<uint8_t>(i * 151 + 3);
+  for (uint32_t start = 0; start < 4; ++start) {
+    for (uint32_t length = 0; length <= 61; ++length) {
+      const std::vector<uint8_t> data(store.begin() + start, store.begin() + start + length);
+      const uint32_t expected = reference_hash(data, 0x1234u);
+      ASSERT_EQ(util_hash(store.data() + start, length, 0x1234u), expected) << start << " " << length;
+      for (uint32_t piece : {1u, 3u, 4u, 11u, 12u, 13u, 25u}) {
+        UtilHashStream h;
+        util_hash_begin(&h, 0x1234u);
+        for (uint32_t at = 0; at < length; at += piece) {
+          util_hash_add(&h, store.data() + start + at, std::min(piece, length - at));
+        }
+        EXPECT_EQ(util_hash_end(&h), expected) << "start " << start << " length " << length << " piece " << piece;
+      }
+    }
+  }
+}
+
+// Words gathered through offsets and masks hash as their little-endian bytes would, after any
+// number of bytes already pending and for counts that end inside a block.
+TEST(Hash, GatheredWordsHashAsTheirBytes) {
+  uint8_t source[64];
+  for (size_t i = 0; i < sizeof source; ++i) source[i] = static_cast<uint8_t>(i * 29 + 101);
+  const uint32_t offsets[] = {0, 5, 60, 17, 17, 3, 40, 8, 1, 33, 22, 12, 0, 59};
+  const uint32_t masks[] = {0xffffffffu, 0, 0x00ff00ffu, 0xffffff00u, 0x000000ffu, 0xffffffffu, 0xff000000u,
+                            0xffffffffu, 0x0000ffffu, 0xffffffffu, 0xff00ff00u, 0xffffffffu, 0, 0xffffffffu};
+  for (uint32_t before = 0; before < 14; ++before) {
+    for (uint32_t count = 0; count <= 14; ++count) {
+      std::vector<uint8_t> bytes(before, 0x77);
+      for (uint32_t w = 0; w < count; ++w) {
+        for (uint32_t k = 0; k < 4; ++k) bytes.push_back(source[offsets[w] + k] & static_cast<uint8_t>(masks[w] >> (8 * k)));
+      }
+      UtilHashStream h;
+      util_hash_begin(&h, 9);
+      util_hash_add(&h, bytes.data(), before);
+      util_hash_add_words(&h, source, offsets, masks, count);
+      EXPECT_EQ(util_hash_end(&h), reference_hash(bytes, 9)) << "before " << before << " count " << count;
     }
   }
 }

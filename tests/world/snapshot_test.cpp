@@ -426,6 +426,39 @@ TEST_F(SnapshotTest, TheHashIsUtilHashOfTheCompactBlock) {
   EXPECT_EQ(state_hash(), util_hash(b.data(), static_cast<uint32_t>(b.size()), 0));
 }
 
+// The checksum reads the entity and fighter images straight from their tables: with arbitrary
+// bytes in every record (fields and the bytes no image carries) and one byte changed at a time
+// in the first, the middle and the last records, it must still be util_hash of the written block.
+TEST_F(SnapshotTest, TheHashOfArbitraryRecordBytesIsUtilHashOfTheBlock) {
+  uint32_t seed = 7;
+  const auto scramble = [&seed](uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes[i] = static_cast<uint8_t>(seed >> 23);
+    }
+  };
+  uint8_t* entities = reinterpret_cast<uint8_t*>(g_entities);
+  uint8_t* fighters = reinterpret_cast<uint8_t*>(g_fighters);
+  scramble(entities, sizeof(g_entities));
+  scramble(fighters, sizeof(g_fighters));
+  uint8_t* const edits[] = {
+      entities,
+      entities + SNAP_ENTITY_COMPACT_FROM,
+      entities + sizeof(Entity) - 1,
+      entities + 1997 * sizeof(Entity) + 100,
+      entities + 1998 * sizeof(Entity) + 60,
+      entities + sizeof(g_entities) - 1,
+      fighters + SNAP_FIGHTER_COMPACT_FROM,
+      fighters + 7 * sizeof(Fighter) + 3001,
+      fighters + (FIGHTER_SLOTS - 1) * sizeof(Fighter) + sizeof(Fighter) - 1,
+  };
+  for (uint8_t* at : edits) {
+    *at ^= 0x5a;
+    const std::vector<uint8_t> b = write_block(true);
+    EXPECT_EQ(state_hash(), util_hash(b.data(), static_cast<uint32_t>(b.size()), 0)) << "byte " << (at - entities);
+  }
+}
+
 // ---------------------------------------------------------------- refused blocks
 
 struct Corruption {
