@@ -29,47 +29,8 @@ cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/user/Graphics/VLMR_FON
 printf '\000\000\000\000\000\001\001\000\000\001\000\000\000\000\000\000' >"$work/user/data/Secrets.dat"
 
 log="$work/game.log"
-fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
-# wait_line PATTERN SECONDS [FROM]: 0 once a line after line FROM matches PATTERN.
-wait_line() {
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
-    tail -n +"$((${3:-0} + 1))" "$log" | grep -Eq "$1" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-last_status() { grep '^status ' "$log" | tail -n 1; }
-field() { last_status | awk -v n="$1" '{print $(n + 1)}'; }  # 1 state, 2 hovered, 3 x, 4 y, 5 held
+. "$(dirname "$0")/../program_lines.sh"
 
-# steer X Y ITEM: moves the pointer onto (X, Y) until it is within 3 pixels and the screen's
-# menu reports ITEM under it (a menu answers once it has slid in).
-steer() {
-  for _ in $(seq 120); do
-    local x y h
-    x=$(field 3); y=$(field 4); h=$(field 2)
-    local dx=$((($1 - x) / 2)) dy=$((($2 - y) / 2))
-    if [ ${dx#-} -le 1 ] && [ ${dy#-} -le 1 ] && [ "$h" = "$3" ]; then return 0; fi
-    [ $dx -eq 0 ] && dx=$(($1 > x ? 1 : ($1 < x ? -1 : 0)))
-    [ $dy -eq 0 ] && dy=$(($2 > y ? 1 : ($2 < y ? -1 : 0)))
-    local before
-    before=$(last_status)
-    timeout 10 xdotool mousemove_relative -- "$dx" "$dy"
-    for _ in $(seq 30); do [ "$(last_status)" != "$before" ] && break; sleep 0.1; done
-  done
-  return 1
-}
-# press_until PATTERN: holds the left button until a status line matches PATTERN, then lets go.
-press_until() {
-  local from
-  from=$(wc -l <"$log")
-  timeout 10 xdotool mousedown 1
-  wait_line "$1" 20 "$from"
-  local ok=$?
-  timeout 10 xdotool mouseup 1
-  return $ok
-}
 
 case "$which" in
   sprint) item=3 ;;

@@ -16,19 +16,7 @@ mkdir -p "$work/data/Graphics" "$work/user"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/data/Graphics/VLMR_FONT.ttf"
 
 log="$work/game.log"
-fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
-# wait_line PATTERN SECONDS [FROM]: returns 0 once a line of the program's output after line FROM
-# (0 when not given) matches PATTERN.
-wait_line() {
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
-    tail -n +"$((${3:-0} + 1))" "$log" | grep -Eq "$1" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-last_status() { grep '^status ' "$log" | tail -n 1; }
+. "$(dirname "$0")/../program_lines.sh"
 
 "$exe" "$work/data" "$work/user" >"$log" 2>&1 &
 game_pid=$!

@@ -24,48 +24,9 @@ mkdir -p "$work/data/Graphics" "$work/user"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/data/Graphics/VLMR_FONT.ttf"
 
 log="$work/game.log"
-fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
-# wait_line PATTERN SECONDS [FROM]: 0 once a line after line FROM matches PATTERN.
-wait_line() {
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
-    tail -n +"$((${3:-0} + 1))" "$log" | grep -Eq "$1" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-last_status() { grep '^status ' "$log" | tail -n 1; }
-field() { last_status | awk -v n="$1" '{print $(n + 1)}'; }  # 1 state, 2 step, 3 hovered, 4 x, 5 y, ...
+. "$(dirname "$0")/../program_lines.sh"
+STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 step, 3 hovered, 4 x, 5 y, ...
 
-# steer X Y [ITEM]: moves the pointer onto (X, Y) until it is within 3 pixels, and, when ITEM is
-# given, until the screen's menu reports that item under it (a menu answers once it has slid in).
-steer() {
-  for _ in $(seq 120); do
-    local x y h
-    x=$(field 4); y=$(field 5); h=$(field 3)
-    local dx=$((($1 - x) / 2)) dy=$((($2 - y) / 2))
-    if [ ${dx#-} -le 1 ] && [ ${dy#-} -le 1 ] && { [ -z "${3:-}" ] || [ "$h" = "$3" ]; }; then return 0; fi
-    [ $dx -eq 0 ] && dx=$(($1 > x ? 1 : ($1 < x ? -1 : 0)))
-    [ $dy -eq 0 ] && dy=$(($2 > y ? 1 : ($2 < y ? -1 : 0)))
-    local before
-    before=$(last_status)
-    timeout 10 xdotool mousemove_relative -- "$dx" "$dy"
-    for _ in $(seq 30); do [ "$(last_status)" != "$before" ] && break; sleep 0.1; done
-  done
-  return 1
-}
-# press_until PATTERN: holds the left button until a status line matches PATTERN, then lets go.
-press_until() {
-  local from
-  from=$(wc -l <"$log")
-  timeout 10 xdotool mousedown 1
-  wait_line "$1" 20 "$from"
-  local ok=$?
-  timeout 10 xdotool mouseup 1
-  wait_line '.' 5 "$(wc -l <"$log")"  # a step with the button up
-  return $ok
-}
 shot_count() { find "$work/user/screenshots" -maxdepth 1 -name '*.tga' 2>/dev/null | wc -l; }
 # shot NAME [KEY]: Alt+S (or KEY), then the newest screenshot copied to $work/NAME.tga.
 shot() {
