@@ -18,25 +18,15 @@
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "support/offscreen_frame.h"
 #include "support/temp_roots.h"
 
 namespace {
 
-class MoviePixels : public ::testing::Test {
+class MoviePixels : public OffscreenFrameTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_LoadLibrary(nullptr);  // kept loaded past the window, as in the other drawing tests
-  }
   void SetUp() override {
-    TempRoots::put(roots_.data, "Graphics/VLMR_FONT.ttf",
-                   TempRoots::slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(window_open_game("movie test", 0, 800, 600, 0, false));
-    ASSERT_TRUE(gfx_device_create(800, 600, 0));
-    gfx_init_renderer();
-    gfx_create_fonts();
-    ASSERT_NE(g_font_large, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_device("movie test"));
     party_fresh_world();
     g_in_sim_step = 0;
     g_mode_dojo = 1;
@@ -44,9 +34,7 @@ class MoviePixels : public ::testing::Test {
     g_local_players = 2;
   }
   void TearDown() override {
-    gfx_release_fonts();
-    for (GfxTexture& t : g_textures) t = GfxTexture{};
-    gfx_release_device();
+    close_device();
     party_fresh_world();
   }
   void draw_hud() {
@@ -54,13 +42,8 @@ class MoviePixels : public ::testing::Test {
     gfx_begin_frame();
     gfx_reset_view();
     party_draw_hud();
-    frame_.assign(800 * 600 * 3, 0);
-    ASSERT_TRUE(gfx_device_read_target_bgr(frame_.data(), static_cast<int32_t>(frame_.size())));
+    read_frame();
   }
-  int32_t channel(int32_t x, int32_t y, int32_t c) const {
-    return frame_[(static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(2 - c)];
-  }
-  int32_t sum(int32_t x, int32_t y) const { return channel(x, y, 0) + channel(x, y, 1) + channel(x, y, 2); }
   // The rows of the white pixels within the band.
   void white_rows(int32_t y0, int32_t y1, int32_t* top, int32_t* bottom, int32_t* count) const {
     *top = 600;
@@ -76,8 +59,6 @@ class MoviePixels : public ::testing::Test {
     }
   }
 
-  TempRoots roots_;
-  std::vector<uint8_t> frame_;
 };
 
 TEST_F(MoviePixels, TheRecordingStripThenTheNameInPlayback) {

@@ -15,6 +15,7 @@
 #include "render/gfx.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "support/offscreen_frame.h"
 #include "support/temp_roots.h"
 
 namespace {
@@ -24,21 +25,10 @@ struct Box {
   int32_t count;
 };
 
-class PartyPixels : public ::testing::Test {
+class PartyPixels : public OffscreenFrameTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_LoadLibrary(nullptr);  // kept loaded past the window, as in the other drawing tests
-  }
   void SetUp() override {
-    TempRoots::put(roots_.data, "Graphics/VLMR_FONT.ttf",
-                   TempRoots::slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(window_open_game("party test", 0, 800, 600, 0, false));
-    ASSERT_TRUE(gfx_device_create(800, 600, 0));
-    gfx_init_renderer();
-    gfx_create_fonts();
-    ASSERT_NE(g_font_large, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_device("party test"));
     party_fresh_world();
     g_in_sim_step = 0;
     party_start(PARTY_DEATH_MATCH, {{0, 0}}, 2);
@@ -46,9 +36,7 @@ class PartyPixels : public ::testing::Test {
     ASSERT_GT(g_round_intro_timer, 0);
   }
   void TearDown() override {
-    gfx_release_fonts();
-    for (GfxTexture& t : g_textures) t = GfxTexture{};
-    gfx_release_device();
+    close_device();
     party_fresh_world();
   }
   void draw_hud(bool white_background) {
@@ -57,17 +45,7 @@ class PartyPixels : public ::testing::Test {
     gfx_reset_view();
     if (white_background) gfx_draw_sprite(gfx_sprite(400.0f, 300.0f, 800.0f, 600.0f));
     party_draw_hud();
-    frame_.assign(800 * 600 * 3, 0);
-    ASSERT_TRUE(gfx_device_read_target_bgr(frame_.data(), static_cast<int32_t>(frame_.size())));
-  }
-  // Red, green, blue summed at (x, y) from the top-left.
-  int32_t sum(int32_t x, int32_t y) const {
-    const size_t i = (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-    return frame_[i] + frame_[i + 1] + frame_[i + 2];
-  }
-  // Channel 0 red, 1 green, 2 blue at (x, y).
-  int32_t channel(int32_t x, int32_t y, int32_t c) const {
-    return frame_[(static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(2 - c)];
+    read_frame();
   }
   // The pixels within the band whose summed channels are at least `min`, or, with `hue` 0-2,
   // those in which that channel leads the other two by 60.
@@ -91,8 +69,6 @@ class PartyPixels : public ::testing::Test {
     return b;
   }
 
-  TempRoots roots_;
-  std::vector<uint8_t> frame_;
 };
 
 TEST_F(PartyPixels, TheHeadingIsInItsBoxAndTheCountersInRow36) {

@@ -17,34 +17,22 @@
 #include "render/font.h"
 #include "render/gfx.h"
 #include "render/texture.h"
+#include "support/offscreen_frame.h"
 #include "support/temp_roots.h"
 
 namespace {
 
-class ServerListPixels : public ::testing::Test {
+class ServerListPixels : public OffscreenFrameTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_LoadLibrary(nullptr);  // kept loaded past the window, as in the other drawing tests
-  }
   void SetUp() override {
-    TempRoots::put(roots_.data, "Graphics/VLMR_FONT.ttf",
-                   TempRoots::slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(window_open_game("list test", 0, 800, 600, 0, false));
-    ASSERT_TRUE(gfx_device_create(800, 600, 0));
-    gfx_init_renderer();
-    gfx_create_fonts();
-    ASSERT_NE(g_font_small, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_device("list test"));
     g_sock_interface_source = lan_table;
     master_clear_server_list();
   }
   void TearDown() override {
     master_clear_server_list();
     g_sock_interface_source = sock_read_interfaces;
-    gfx_release_fonts();
-    for (GfxTexture& t : g_textures) t = GfxTexture{};
-    gfx_release_device();
+    close_device();
   }
   static void add(uint32_t ip, const char* name, int8_t players, int8_t max, int16_t ping) {
     master_add_server(ip, 4242, 2000, false);
@@ -59,8 +47,7 @@ class ServerListPixels : public ::testing::Test {
     gfx_begin_frame();
     gfx_reset_view();
     dojo_draw_server_list(ListPointer{5.0f, 590.0f, 0, 0});
-    frame_.assign(800 * 600 * 3, 0);
-    ASSERT_TRUE(gfx_device_read_target_bgr(frame_.data(), static_cast<int32_t>(frame_.size())));
+    read_frame();
   }
   // Whether a pixel of exactly this colour (within 3 a channel) lies in the box: a glyph's
   // fully covered pixels take the text colour unchanged.
@@ -73,8 +60,6 @@ class ServerListPixels : public ::testing::Test {
     }
     return false;
   }
-  TempRoots roots_;
-  std::vector<uint8_t> frame_;
 };
 
 TEST_F(ServerListPixels, RowsAndPingsInTheirColours) {
