@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/stage.h"
@@ -19,6 +20,7 @@
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
+#include "sim/items.h"
 #include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"
@@ -107,6 +109,12 @@ constexpr const char* CARD_SCENE_1[] = {" ", "PAY CLOSE ATTENTION TO THE MASTER"
                                         "BEING FASTER!", " "};
 constexpr const char* CARD_SCENE_2[] = {" ", "TIME TO HAVE A BASH", "ON THE PUNCHBAG!", " ", " ", " "};
 constexpr const char* CARD_SCENE_3[] = {" ", "LET'S LEARN HOW TO", "DEFEND AGAINST ENEMYS!", " ", " "};
+constexpr const char* CARD_SCENE_4[] = {" ", "USE MUSHROOM POWER TO FLY", "TO THE STARS!", " ", " "};
+constexpr const char* CARD_SCENE_5[] = {" ", "TIME TO SWING THOSE", "STICKS!", " ", " "};
+constexpr const char* CARD_SCENE_6[] = {" ", "TEACH THAT SMELLY THING", "A LESSON!"};
+constexpr const char* CARD_SCENE_7[] = {" ", "BEAT THEM UP GOOD AND PROPER,", "REMEMBER TO LOOK FOR SECRETS!"};
+constexpr const char* CARD_SCENE_8[] = {" ", "FIND THAT SMOKEY FREAK!"};
+constexpr const char* CARD_SCENE_9[] = {" ", "FEET TOGETHER, SIT DOWN AND POWER YOUR CHI", "TO RESTORE YOUR HEALTH"};
 
 // ---------------------------------------------------------------- small helpers
 
@@ -985,6 +993,437 @@ void step_scene_3(const StorySceneRow& row) {
   if (player().health <= 0.0f) fail(STORY_START);
 }
 
+// ---------------------------------------------------------------- shared by scenes 4 on
+
+// A cast member of a scene's table. Fields at their "unset" value (-1, or a negative real)
+// keep the character's own.
+struct CastRow {
+  int32_t slot;  // also the controller
+  int32_t x;
+  float size;
+  const char* name;
+  int32_t character, team;
+  float aim_time;             // stats word 2
+  int32_t action_threshold;   // stats word 3
+  int32_t leap_threshold;     // stats word 4
+  float damage_factor;
+  int32_t weapon;             // WEAPON_NONE: unarmed
+  float health;
+  int32_t chain;              // body_attach_chain kind, -1 none
+};
+constexpr float UNSET = -1.0f;
+constexpr int32_t NO_CHAIN = -1;
+constexpr int32_t CHAIN_SHORT = 0;
+constexpr int32_t CHAIN_LONG = 3;
+
+// A group of hint lines: said in order from g_tutorial_line; past the end, on from `restart`.
+// A null line is a silent one: its turn passes without a word.
+struct HintGroup {
+  const char* const* lines;
+  int32_t count;
+  int32_t restart;
+};
+
+template <int32_t N>
+constexpr HintGroup group(const char* const (&lines)[N], int32_t restart = 0) {
+  return {lines, N, restart};
+}
+
+void say_group(Fighter& who, const HintGroup& g) {
+  if (g.count <= 0) return;
+  if (g_tutorial_line < 0 || g_tutorial_line >= g.count) g_tutorial_line = g.restart;
+  if (const char* line = g.lines[g_tutorial_line]) say(who, line);
+  g_tutorial_line += 1;
+}
+
+// A new world for a scene: the pool emptied, pointers for the listed controllers (the player's
+// own hand on seat 0), the scenery map with the outdoor backdrop, then the cast in slot order.
+void build_world(int32_t map, std::initializer_list<int32_t> pointers) {
+  ent_remove_all();
+  fighter_reset_all();
+  for (int32_t c : pointers) spawn_pointer(c, c == STORY_PLAYER ? 0 : -1);
+  world_spawn_scenery_map(map);
+  ent_spawn_outdoor_backdrop();
+}
+
+void spawn_cast_row(const CastRow& r) {
+  const int32_t slot = spawn_cast(r.x, r.slot, r.size, r.name, r.character, r.team);
+  if (slot == FIGHTER_NO_SLOT) return;
+  Fighter& f = g_fighters[slot];
+  if (r.aim_time >= 0.0f) f.stats[STAT_AIM_TIME].f = r.aim_time;
+  if (r.action_threshold >= 0) f.stats[STAT_ACTION_THRESHOLD].i = r.action_threshold;
+  if (r.leap_threshold >= 0) f.stats[STAT_LEAP_THRESHOLD].i = r.leap_threshold;
+  if (r.damage_factor >= 0.0f) f.damage_factor = r.damage_factor;
+  if (r.weapon != WEAPON_NONE) fighter_equip_weapon(&f, r.weapon);
+  f.health = r.health;
+}
+
+// A chain is a body of its own in the first free slot: the chains hang once the cast stands,
+// so that every member keeps the slot of its table row.
+template <size_t N>
+void spawn_cast_table(const CastRow (&rows)[N]) {
+  for (const CastRow& r : rows) spawn_cast_row(r);
+  for (const CastRow& r : rows) {
+    if (r.chain != NO_CHAIN && g_fighters[r.slot].body_type != BODY_NONE) body_attach_chain(r.slot, r.chain);
+  }
+  g_local_fighter = 0;
+}
+
+void follow(std::initializer_list<int32_t> slots) {
+  int32_t list[CAM_FOLLOW_SLOTS];
+  for (int32_t& s : list) s = -1;
+  int32_t n = 0;
+  for (int32_t s : slots) {
+    if (n < CAM_FOLLOW_SLOTS) list[n++] = s;
+  }
+  cam_set_follow_list(list);
+}
+
+// The scene's opening shot: the camera snapped to (zoom, x, y), then moved to (zoom_to, x_to,
+// y_to); the automatic camera takes over once it has arrived.
+struct Shot {
+  float zoom, x, y;
+  float zoom_to, zoom_seconds;
+  float x_to, y_to, view_seconds;
+  float manual_zoom;
+};
+void open_shot(const Shot& s) {
+  util_curve_snap(&g_camera.zoom, s.zoom);
+  util_curve_snap(&g_camera.x, s.x);
+  util_curve_snap(&g_camera.y, s.y);
+  util_curve_move_to(&g_camera.zoom, s.zoom_to, s.zoom_seconds);
+  util_curve_move_to(&g_camera.x, s.x_to, s.view_seconds);
+  util_curve_move_to(&g_camera.y, s.y_to, s.view_seconds);
+  g_manual_zoom_level = s.manual_zoom;
+  g_cam_tracking = 0;
+}
+
+// The shared head of a scene's step: the prologue, and the camera handed back once settled.
+// True on the step the title card is dismissed.
+bool scene_head(const StorySceneRow& row) {
+  prologue_fade(row);
+  const bool dismissed = prologue_dismiss();
+  if (cam_is_settled()) g_cam_tracking = 1;
+  return dismissed;
+}
+
+bool is_down(const Fighter& f) { return f.health <= 0.0f; }
+bool above(const Fighter& f, float y) { return head_y(f) < y; }
+
+// A floor that keeps a fighter on its feet until the goal: health below `floor` is set to it.
+void floor_health(Fighter& f, float floor) {
+  if (f.health < floor) f.health = floor;
+}
+// The weapon it holds never breaks.
+void hold_weapon(const Fighter& f) {
+  if (Entity* w = ent_at(f.weapon_ent); w && f.weapon_ent > 0) w->health = 1.0f;
+}
+bool holds_rock(const Fighter& f) {
+  const Entity* e = ent_at(f.held_ent);
+  return e && f.held_ent > 0 && e->type == ENT_ROCK;
+}
+
+void spawn_at(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint32_t p1 = 0) {
+  ent_spawn(type, x, y, depth, p0, p1, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+}
+
+// ---------------------------------------------------------------- scene 4
+
+constexpr int32_t SCENE_4_MAP = 1;
+constexpr int32_t SCENE_4_STARS = 8;
+constexpr int32_t SCENE_4_BUTTERFLIES = 16;
+constexpr CastRow SCENE_4_CAST[] = {
+    {STORY_PLAYER, 800, 1.0f, "VORI DIDU", 3, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, CHAIN_LONG},
+};
+
+constexpr const char* S4_M0[] = {"oh, how i want to fly to the stars!", "let's eat some special mushrooms!",
+                                 "move my hand to a mushroom, then to my mouth!", "put some mushrooms into my mouth!",
+                                 "come on! let's munch some mushrooms!"};
+constexpr const char* S4_M1[] = {"yummy mushrooms! more more!", "notice the mushroom bar at the top of the screen!"};
+constexpr const char* S4_M300[] = {"that's enough mushrooms!", "i'm feeling full now!", "try dragging me into the sky!",
+                                   "take me to the stars!"};
+constexpr const char* S4_M450[] = {"don't eat too many mushrroms!", "too many mushrroms make me sick!"};
+// By mushroom power: the group of the first row whose upper bound is above it.
+struct MushroomHints {
+  int32_t below;
+  HintGroup group;
+};
+constexpr MushroomHints SCENE_4_MUSHROOM_HINTS[] = {
+    {1, group(S4_M0, 2)}, {300, group(S4_M1)}, {450, group(S4_M300)}, {600, group(S4_M450)}};
+
+constexpr const char* S4_FEW[] = {"let's catch some butterflies!", "only a flashing butterfly can be caught",
+                                  "to catch a butterfly, move hand over it",
+                                  "notice the butterfly bar at the top of the screen",
+                                  "we need at least 3 buterflies!", "use mushroom power to find some buttflies!"};
+constexpr const char* S4_ENOUGH_AIR[] = {"we have enough butterflies!", "notice the butterfly bar flashing at the top!",
+                                         "let's land and summon a magic power!", "stand back on the ground!"};
+constexpr const char* S4_ENOUGH_GROUND[] = {"we have enough butterflies!",
+                                            "notice the butterfly bar flashing at the top!",
+                                            "remember the butterfy pose?",
+                                            "do the butterfly pose to summon magic power!"};
+constexpr const char* S4_FLAME[] = {"let's fry that wasps nest", "attack with hand to use flame magic!",
+                                    "aim with the mouse cursor!", nullptr, nullptr, nullptr};
+constexpr const char* S4_LIGHTNING[] = {"let's zap that wasps nest!", "attack with hand to use lightning magic!",
+                                        "aim with the mouse cursor!", nullptr, nullptr, nullptr};
+constexpr int32_t SCENE_4_BUTTERFLIES_NEEDED = 3;
+constexpr float SCENE_4_GROUND_Y = 70.0f;  // a head above this is off the ground
+
+void enter_scene_4() {
+  g_head_cannon_drops = 0;
+  g_hud_show_mushrooms = g_hud_show_butterflies = 0;
+  g_story_step = 0;
+  g_tutorial_line = 0;
+  open_scene(STORY_SCENE_4);
+  build_world(SCENE_4_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_4_CAST);
+  follow({STORY_PLAYER});
+  story_step_signs();
+  const int32_t w = level_w();
+  spawn_scroll(8, static_cast<float>(w / 2 - 400), 606.0f);
+  spawn_scroll(9, static_cast<float>(w / 2 + 400), 606.0f);
+  spawn_scroll(18, 400.0f, 606.0f);
+  spawn_scroll(17, static_cast<float>(w + 300), 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.15f, hx - 400.0f, hy, 1.0f, 3.0f, hx, hy, 4.0f, 1.0f});
+  g_cam_min_zoom = 2.0f;
+  apply_mix(5);
+  g_time_bonus = 4000;
+  for (int32_t i = 0; i < SCENE_4_STARS; ++i) {
+    const float x = static_cast<float>(w / 2 - 500 + static_cast<int32_t>(util_random() % 1000));
+    spawn_at(ENT_SECRET_STAR, x, static_cast<float>(-500 - 1200 * i), 1.0f, ent_word_i(255), ent_word_i(1000));
+  }
+  spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_i(1000));
+  g_world_frozen = 0;
+}
+
+void scene_4_stars(Fighter& p, bool hint) {
+  if (p.mushroom > 0) g_hud_show_mushrooms = 1;
+  if (hint) {
+    for (const MushroomHints& h : SCENE_4_MUSHROOM_HINTS) {
+      if (p.mushroom < h.below) {
+        say_group(p, h.group);
+        break;
+      }
+    }
+  }
+  if (g_star_count == 0) {
+    story_award_time_bonus();
+    g_story_step = 1;
+    g_tutorial_line = 0;
+    ent_spawn_butterflies(SCENE_4_BUTTERFLIES);
+    say(p, "fantastic!");
+    g_hud_show_butterflies = 1;
+    g_time_bonus = 3000;
+  }
+}
+
+void scene_4_butterflies(Fighter& p, bool hint) {
+  if (hint) {
+    if (p.butterflies < SCENE_4_BUTTERFLIES_NEEDED) {
+      say_group(p, group(S4_FEW));
+    } else {
+      say_group(p, above(p, SCENE_4_GROUND_Y) ? group(S4_ENOUGH_AIR) : group(S4_ENOUGH_GROUND));
+    }
+  }
+  if (p.power == POWER_FLAME) {
+    story_award_time_bonus();
+    say(p, "aha! flame fists!");
+    g_story_step = 2;
+    g_tutorial_line = 0;
+  } else if (p.power == POWER_LIGHTNING) {
+    // Lightning is the harder summons: its bonus counts, without the fanfare.
+    fighter_add_score(&p, static_cast<float>(g_time_bonus), 2.0f);
+    say(p, "aha! lightning fists!");
+    g_story_step = 2;
+    g_tutorial_line = 0;
+    g_time_bonus = 0;
+  }
+}
+
+void scene_4_nest(Fighter& p, bool hint) {
+  if (hint) say_group(p, p.power == POWER_LIGHTNING ? group(S4_LIGHTNING) : group(S4_FLAME));
+  // The power spent ends the scene whether or not the nest still stands.
+  if (p.power == POWER_NONE && clip_ready()) {
+    fighter_add_score(&p, static_cast<float>(g_time_bonus), 2.0f);
+    g_time_bonus = 0;
+    go_to(STORY_CINEMA_4);
+  }
+}
+
+// The automatic camera's lowest zoom: close in while the head is high in the sky.
+void min_zoom_by_height(float high, float low) { g_cam_min_zoom = above(player(), -1000.0f) ? high : low; }
+
+void step_scene_4(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  ent_spawn_mushrooms_maybe();
+  min_zoom_by_height(4.0f, 2.0f);
+  Fighter& p = player();
+  const bool hint = hint_roll(990) && p.speech_timer == 0 && (g_story_step != 0 || card_gone());
+  switch (g_story_step) {
+    case 0: scene_4_stars(p, hint); break;
+    case 1: scene_4_butterflies(p, hint); break;
+    case 2: scene_4_nest(p, hint); break;
+    default: break;
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 5
+
+constexpr int32_t SCENE_5_MAP = 1;
+constexpr int32_t STORY_TROLL = 10;
+constexpr int32_t RISING_STAR_EVERY = 16;  // steps between the knocked-out troll's stars
+constexpr CastRow SCENE_5_CAST[] = {
+    {STORY_PLAYER, 2800, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_BALL_AND_CHAIN, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2600, 1.1f, "MASTER ZEM YOSU", 0, 1, UNSET, -1, 999, 0.1f, WEAPON_NONE, 1.0f, CHAIN_SHORT},
+    {STORY_ZEVI, 3000, 1.05f, "FAT ZEVI", 2, 1, UNSET, -1, 999, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    // Knocked out from the start: only a thrown rock wakes him (the scene's goal).
+    {STORY_TROLL, 400, 0.95f, "VODKA TROLL", STORY_CHARACTER_TROLL, 2, 0.2f, 990, 996, 0.3f, WEAPON_NONE, 0.0f,
+     NO_CHAIN},
+};
+constexpr const char* S5_TWO[] = {"swing your nunchukus around to smash those big rocks.",
+                                  "come on, grab the hand and swing those nunchukus!",
+                                  "swing those nunchukus and smash the big rocks!"};
+constexpr const char* S5_ONE[] = {"smash the other big rock", "come on, smash the big rock with your nunchukus",
+                                  "swing those nunchukus and smash the big rock!"};
+
+void enter_scene_5() {
+  g_story_counter = 0;
+  open_scene(STORY_SCENE_5);
+  build_world(SCENE_5_MAP, {STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  spawn_cast_table(SCENE_5_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_ZEVI});
+  spawn_scroll(19, static_cast<float>(level_w() / 2 + 500), 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.2f, hx, hy, 1.5f, 3.0f, hx, hy, 3.0f, 1.5f});
+  g_story_step = 0;
+  spawn_at(ENT_BOULDER, 2000.0f, -9000.0f, 0.9f);
+  spawn_at(ENT_BOULDER, 3500.0f, -13000.0f, 0.9f);
+  apply_mix(6);
+  g_time_bonus = 4000;
+  g_world_frozen = 0;
+}
+
+void scene_5_boulders(Fighter& m) {
+  if (!card_gone()) return;
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (g_boulder_count == 2) say_group(m, group(S5_TWO));
+    if (g_boulder_count == 1) say_group(m, group(S5_ONE));
+  }
+  if (g_boulder_count == 0) {
+    story_award_time_bonus();
+    say(m, "Very good!");
+    g_story_step = 1;
+    g_tutorial_line = 0;
+    cam_follow_living_fighters();  // in this scene it keeps the knocked-out troll
+  }
+}
+
+void scene_5_rock(Fighter& m) {
+  const bool may = m.speech_timer == 0 && card_gone();
+  if (may && hint_roll(996)) say(m, "try and hit the troll with a rock.");
+  if (g_rock_count == 0) {
+    spawn_at(ENT_ROCK, static_cast<float>(level_w() / 2), 0.0f, 0.95f);
+    recount();
+  }
+  if (may && hint_roll(996)) {
+    say(m, holds_rock(player()) ? "to let go of rock, let go of left mouse button."
+                                : "pick a rock up by holding the left mouse button.");
+  }
+}
+
+void step_scene_5(const StorySceneRow& row) {
+  Fighter& m = master();
+  if (scene_head(row)) {
+    say(m, "I think that smelly animal is out for the count...");
+    m.speech_timer = 2;
+    g_tutorial_line = 0;
+  }
+  if (g_story_step == 0) {
+    scene_5_boulders(m);
+  } else if (g_boulder_count == 0) {
+    scene_5_rock(m);
+  }
+  if (m.hit_by_throw) say(m, "ouch!");
+  if (zevi().hit_by_throw) say(zevi(), "that really hurts, be more careful!");
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  // The allies neither grab nor strike here: the boulders are the player's to break.
+  for (int32_t c : {STORY_MASTER, STORY_ZEVI}) {
+    g_player_inputs[c].left = 0;
+    g_player_inputs[c].right = 0;
+  }
+  ent_spawn_mushrooms_maybe();
+  const Fighter& troll = fighter(STORY_TROLL);
+  if (troll.hit_by_throw && g_boulder_count == 0 && clip_ready()) {
+    go_to(STORY_CINEMA_5);
+  } else {
+    g_story_counter += 1;
+    if (g_story_counter > RISING_STAR_EVERY) {
+      g_story_counter = 0;
+      spawn_at(ENT_RISING_STAR, static_cast<float>(troll.body_x), 654.0f, 1.0f);
+    }
+  }
+  if (is_down(player()) || (is_down(m) && is_down(zevi()))) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 6
+
+constexpr const char* S6_LOW_CHI[] = {"power up your chi!"};
+constexpr const char* S6_FIGHT[] = {"go on, kick his head in!", "try using mushroom power", "hit that smelly thing!"};
+constexpr const char* S6_PRAISE[5] = {"yes! hit him!", "good attack!", "great, get in there!", "good technique!",
+                                      "let him have it!"};
+constexpr float SCENE_6_TROLL_FLOOR = 0.1f;
+constexpr float SCENE_6_TROLL_GOAL = 0.15f;
+
+void enter_scene_6() {
+  open_scene(STORY_SCENE_6);
+  fighter_equip_weapon(&player(), WEAPON_NONE);
+  Fighter& troll = fighter(STORY_TROLL);
+  troll.health = 1.0f;
+  fighter_equip_weapon(&troll, WEAPON_BALL_AND_CHAIN);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(troll, &hx, &hy);
+  open_shot({-0.1f, hx + 100.0f, hy - 200.0f, 1.0f, 3.0f, hx + 100.0f, hy - 200.0f, 1.0f, 1.0f});
+}
+
+// The allies keep behind the player, on the side away from the troll.
+void scene_6_allies() {
+  const Fighter& p = player();
+  const bool troll_left = fighter(STORY_TROLL).body_x < p.body_x;
+  const struct {
+    int32_t slot, gap;
+  } allies[] = {{STORY_MASTER, 500}, {STORY_ZEVI, 700}};
+  for (const auto& a : allies) {
+    const int32_t x = fighter(a.slot).body_x;
+    if (troll_left && x < p.body_x + 400) walk_to(a.slot, p.body_x + a.gap);
+    if (!troll_left && x > p.body_x - 400) walk_to(a.slot, p.body_x - a.gap);
+  }
+}
+
+void step_scene_6(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  ent_spawn_mushrooms_maybe();
+  Fighter& m = master();
+  Fighter& troll = fighter(STORY_TROLL);
+  hold_weapon(troll);
+  scene_6_allies();
+  if (hint_roll(990) && m.speech_timer == 0) {
+    say_group(m, player_chi() < 0.3f ? group(S6_LOW_CHI) : group(S6_FIGHT));
+  }
+  if (troll.last_attacker == STORY_PLAYER && m.speech_timer < 20) praise(m, S6_PRAISE);
+  floor_health(troll, SCENE_6_TROLL_FLOOR);
+  if (troll.health < SCENE_6_TROLL_GOAL && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_6);
+  }
+  if (is_down(player()) || is_down(m)) fail(row.restart);
+}
+
 // ---------------------------------------------------------------- cinemas
 
 void cinema_view(const StoryCinemaRow& c) {
@@ -1153,6 +1592,9 @@ void run_state_step() {
     case STORY_SCENE_1: step_scene_1(*row); break;
     case STORY_SCENE_2: step_scene_2(*row); break;
     case STORY_SCENE_3: step_scene_3(*row); break;
+    case STORY_SCENE_4: step_scene_4(*row); break;
+    case STORY_SCENE_5: step_scene_5(*row); break;
+    case STORY_SCENE_6: step_scene_6(*row); break;
     default:
       // The later scenes are not built yet: their prologue and failure test run.
       prologue_fade(*row);
@@ -1203,6 +1645,12 @@ int32_t story_title_lines(int32_t state, const char* lines[STORY_TITLE_LINES]) {
     case STORY_SCENE_1: labels = CARD_SCENE_1; n = 5; break;
     case STORY_SCENE_2: labels = CARD_SCENE_2; n = 6; break;
     case STORY_SCENE_3: labels = CARD_SCENE_3; n = 5; break;
+    case STORY_SCENE_4: labels = CARD_SCENE_4; n = 5; break;
+    case STORY_SCENE_5: labels = CARD_SCENE_5; n = 5; break;
+    case STORY_SCENE_6: labels = CARD_SCENE_6; n = 3; break;
+    case STORY_SCENE_7: labels = CARD_SCENE_7; n = 3; break;
+    case STORY_SCENE_8: labels = CARD_SCENE_8; n = 2; break;
+    case STORY_SCENE_9: labels = CARD_SCENE_9; n = 3; break;
     default: break;
   }
   lines[0] = row->heading;
@@ -1294,6 +1742,12 @@ void story_enter_state() {
     enter_scene_2();
   } else if (s == STORY_SCENE_3) {
     enter_scene_3();
+  } else if (s == STORY_SCENE_4) {
+    enter_scene_4();
+  } else if (s == STORY_SCENE_5) {
+    enter_scene_5();
+  } else if (s == STORY_SCENE_6) {
+    enter_scene_6();
   } else if (story_scene_row(s)) {
     open_scene(s);  // the later scenes' worlds are not built yet
   }
