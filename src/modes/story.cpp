@@ -1010,6 +1010,7 @@ struct CastRow {
   int32_t weapon;             // WEAPON_NONE: unarmed
   float health;
   int32_t chain;              // body_attach_chain kind, -1 none
+  int32_t stride = -1;        // stats word 0
 };
 constexpr float UNSET = -1.0f;
 constexpr int32_t NO_CHAIN = -1;
@@ -1050,6 +1051,7 @@ void spawn_cast_row(const CastRow& r) {
   const int32_t slot = spawn_cast(r.x, r.slot, r.size, r.name, r.character, r.team);
   if (slot == FIGHTER_NO_SLOT) return;
   Fighter& f = g_fighters[slot];
+  if (r.stride >= 0) f.stats[STAT_STRIDE].i = r.stride;
   if (r.aim_time >= 0.0f) f.stats[STAT_AIM_TIME].f = r.aim_time;
   if (r.action_threshold >= 0) f.stats[STAT_ACTION_THRESHOLD].i = r.action_threshold;
   if (r.leap_threshold >= 0) f.stats[STAT_LEAP_THRESHOLD].i = r.leap_threshold;
@@ -1424,6 +1426,204 @@ void step_scene_6(const StorySceneRow& row) {
   if (is_down(player()) || is_down(m)) fail(row.restart);
 }
 
+// ---------------------------------------------------------------- scene 7
+
+constexpr int32_t SCENE_7_MAP = 2;
+constexpr int32_t STORY_NINJA_A = 9;
+constexpr int32_t STORY_NINJA_B = 10;
+constexpr CastRow SCENE_7_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2000, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, 960, 990, 0.1f, WEAPON_NONE, 1.0f, CHAIN_SHORT},
+    {STORY_NINJA_A, 1000, 1.1f, "FILTHY_NINJA", 5, 2, 0.2f, 975, 800, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_NINJA_B, 1200, 1.15f, "FILTHY_NINJA", 5, 2, 0.2f, 980, 995, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr const char* S7_POT[] = {"smash that pot!", "that pot might have a weapon in it!", "see the pot in the tree!"};
+constexpr const char* S7_ARMED[] = {"hit the ninjas with your weapon", "weapons break after a few hits!",
+                                    "go on - really smack those ninjas!"};
+constexpr float NINJA_FLOOR = 0.1f;
+constexpr float NINJA_GOAL = 0.15f;
+constexpr int32_t POT_NUNCHUKA = 2;
+
+void enter_scene_7() {
+  open_scene(STORY_SCENE_7);
+  build_world(SCENE_7_MAP, {STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  spawn_cast_table(SCENE_7_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  const float w2 = static_cast<float>(level_w() / 2);
+  spawn_scroll(20, w2 - 500.0f, 606.0f);
+  spawn_scroll(21, w2 + 500.0f, 606.0f);
+  spawn_scroll(32, w2, -3264.0f);
+  open_shot({0.0f, w2, 470.0f, 1.0f, 2.0f, w2 + 100.0f, 470.0f, 2.0f, 2.0f});
+  apply_mix(8);
+  g_world_frozen = 0;
+}
+
+void step_scene_7(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  Fighter& m = master();
+  const Fighter& p = player();
+  const int32_t w = level_w();
+  const bool unarmed = p.weapon == WEAPON_NONE;
+  if (g_pot_count == 0 && unarmed && util_random() % 1000 > 994) {
+    ent_spawn(ENT_POT, static_cast<float>(w - 200), -1000.0f, 1.0f, ent_word_i(POT_NUNCHUKA), 0, 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+    recount();
+  }
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (g_pot_count > 0 && unarmed) say_group(m, group(S7_POT));
+    if (!unarmed) say_group(m, group(S7_ARMED));
+  }
+  if (p.body_x < m.body_x - 500) walk_to(STORY_MASTER, p.body_x + 400);
+  if (p.body_x > m.body_x + 500) walk_to(STORY_MASTER, p.body_x - 400);
+  bool beaten = false;
+  for (int32_t s : {STORY_NINJA_A, STORY_NINJA_B}) {
+    Fighter& n = fighter(s);
+    if (n.health <= NINJA_FLOOR) n.health = NINJA_FLOOR;
+    beaten |= n.health <= NINJA_GOAL;
+  }
+  if (beaten && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_7);
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 8
+
+constexpr int32_t SCENE_8_MAP = 2;
+constexpr int32_t STORY_RO_TAN_VAD = 11;
+constexpr CastRow SCENE_8_CAST[] = {
+    {STORY_PLAYER, 2900, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2800, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, 985, 980, 0.2f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN,
+     200},
+    {STORY_NINJA_A, 500, 1.1f, "NINJA", 5, 2, 0.3f, 990, 500, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_NINJA_B, 700, 1.15f, "NINJA", 5, 2, 0.2f, 990, 990, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_RO_TAN_VAD, 600, 1.2f, "RO TAN VAD", 6, 2, 0.15f, 980, 999, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr const char* S8_CHASE[] = {"go and get ro tun vad!", "i'll take care of these ninjas",
+                                    "get ro tun vad - these ninjas are invincible!"};
+constexpr const char* S8_BACK[] = {"quick! down here!", "these ninjas are getting harder!", "help me!"};
+
+// Ro Tan Vad's flight: the target of the last row whose heights and health hold. The last row
+// also ends his refills.
+struct FlightRule {
+  float x_from_middle;  // the target x: level width / 2 + this, or the fixed x below
+  float fixed_x;        // used when x_from_middle is 0
+  float y;
+  float player_above, player_below;  // the player's head between these heights (y up is negative)
+  float own_below;                   // his own head below this height
+  float health_below;
+  int32_t butterflies;               // given on reaching this rule, -1 none
+};
+constexpr float ANY_HEIGHT = 1.0e9f;
+constexpr FlightRule SCENE_8_FLIGHT[] = {
+    {0.0f, -300.0f, -530.0f, ANY_HEIGHT, -830.0f, -330.0f, 2.0f, -1},
+    {-600.0f, 0.0f, -3830.0f, -830.0f, -ANY_HEIGHT, -3130.0f, 2.0f, -1},
+    {0.0f, 200.0f, -4830.0f, -3330.0f, -ANY_HEIGHT, -4130.0f, 0.5f, 3},
+};
+
+void scene_8_flight(Fighter& ro) {
+  if (ro.butterflies <= 2) ro.mushroom = 500;
+  if (ro.mushroom <= 0) return;
+  const float ph = head_y(player());
+  const float own = head_y(ro);
+  const int32_t w = level_w();
+  for (const FlightRule& r : SCENE_8_FLIGHT) {
+    // "below y" means a larger y: the player's head lies under player_below and over player_above.
+    const bool player_ok = ph > r.player_below && ph < r.player_above;
+    if (!player_ok || !(own > r.own_below) || !(ro.health < r.health_below)) continue;
+    AiController& ai = g_ai_controllers[STORY_RO_TAN_VAD];
+    ai.requested_action = AI_FLY_TO;
+    // A negative fixed x counts from the level's right end.
+    ai.target_x = r.x_from_middle != 0.0f ? w / 2 + static_cast<int32_t>(r.x_from_middle)
+                  : r.fixed_x < 0.0f      ? w + static_cast<int32_t>(r.fixed_x)
+                                          : static_cast<int32_t>(r.fixed_x);
+    ai.target_y = static_cast<int32_t>(r.y);
+    if (r.butterflies >= 0) ro.butterflies = r.butterflies;
+  }
+}
+
+void enter_scene_8() {
+  open_scene(STORY_SCENE_8);
+  build_world(SCENE_8_MAP, {STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  spawn_cast_table(SCENE_8_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(fighter(STORY_RO_TAN_VAD), &hx, &hy);
+  open_shot({-0.4f, hx, 470.0f, 1.5f, 2.0f, hx, 470.0f, 2.0f, 1.5f});
+  apply_mix(9);
+  g_world_frozen = 0;
+}
+
+void step_scene_8(const StorySceneRow& row) {
+  scene_head(row);
+  Fighter& m = master();
+  Fighter& ro = fighter(STORY_RO_TAN_VAD);
+  const Fighter& p = player();
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (!is_down(ro) && !above(p, -330.0f)) say_group(m, group(S8_CHASE));
+    if (is_down(ro) && above(p, -330.0f)) say_group(m, group(S8_BACK));
+  }
+  if (card_gone()) scene_8_flight(ro);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  // The Master and the ninjas hold their ground: the chase is the player's alone.
+  for (int32_t s : {STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B}) {
+    fighter(s).health = 1.0f;
+    hold_weapon(fighter(s));
+  }
+  const int32_t w = level_w();
+  if (util_random() % 1000 > 995 && g_pot_count < 4) {
+    const float x = static_cast<float>(static_cast<int32_t>(util_random() % static_cast<uint32_t>(w)));
+    const float y = static_cast<float>(-7000 + static_cast<int32_t>(util_random() % 3000));
+    spawn_pot(x, y, util_random() % 100 < 51 ? 9 : 8);
+    recount();
+  }
+  if (is_down(ro)) {
+    story_award_time_bonus();  // once: it empties the bonus
+    if (clip_ready() && !above(p, -30.0f)) go_to(STORY_CINEMA_8);
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 9
+
+constexpr int32_t SCENE_9_MAP = 2;
+constexpr CastRow SCENE_9_CAST[] = {
+    {STORY_PLAYER, 2900, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2800, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 0.0f, NO_CHAIN},
+};
+
+void enter_scene_9() {
+  g_cam_min_zoom = 1.0f;
+  build_world(SCENE_9_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_9_CAST);
+  open_scene(STORY_SCENE_9);
+  player().health = 0.1f;  // after the card: the scene is the healing
+  follow({STORY_PLAYER});
+  const float w2 = static_cast<float>(level_w() / 2);
+  spawn_scroll(22, w2 - 500.0f, 606.0f);
+  spawn_scroll(23, w2 + 500.0f, 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 0.5f, 4.0f, hx, hy, 4.0f, 0.5f});
+  apply_mix(10);
+  g_world_frozen = 0;
+}
+
+void step_scene_9(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  if (player().health >= 1.0f && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_9);
+  }
+  if (is_down(player())) fail(row.restart);
+  min_zoom_by_height(4.0f, 1.0f);
+}
+
 // ---------------------------------------------------------------- cinemas
 
 void cinema_view(const StoryCinemaRow& c) {
@@ -1595,6 +1795,9 @@ void run_state_step() {
     case STORY_SCENE_4: step_scene_4(*row); break;
     case STORY_SCENE_5: step_scene_5(*row); break;
     case STORY_SCENE_6: step_scene_6(*row); break;
+    case STORY_SCENE_7: step_scene_7(*row); break;
+    case STORY_SCENE_8: step_scene_8(*row); break;
+    case STORY_SCENE_9: step_scene_9(*row); break;
     default:
       // The later scenes are not built yet: their prologue and failure test run.
       prologue_fade(*row);
@@ -1748,6 +1951,12 @@ void story_enter_state() {
     enter_scene_5();
   } else if (s == STORY_SCENE_6) {
     enter_scene_6();
+  } else if (s == STORY_SCENE_7) {
+    enter_scene_7();
+  } else if (s == STORY_SCENE_8) {
+    enter_scene_8();
+  } else if (s == STORY_SCENE_9) {
+    enter_scene_9();
   } else if (story_scene_row(s)) {
     open_scene(s);  // the later scenes' worlds are not built yet
   }

@@ -355,6 +355,120 @@ TEST_F(StoryScenes, SceneSixFailsBackToSceneFive) {
   }
 }
 
+// ---------------------------------------------------------------- scene 7
+
+TEST_F(StoryScenes, SceneSevenNinjasAreFlooredAndTheFirstBeatenWins) {
+  enter(STORY_SCENE_7);
+  EXPECT_STREQ(g_fighters[9].display_name, "FILTHY_NINJA");
+  EXPECT_EQ(g_fighters[10].stats[STAT_LEAP_THRESHOLD].i, 995);
+  g_fighters[9].health = 0.2f;
+  g_fighters[10].health = -1.0f;
+  g_clip_busy = true;
+  story_update();
+  EXPECT_EQ(g_fighters[10].health, 0.1f);
+  EXPECT_EQ(g_story_state, STORY_SCENE_7) << "the clip";
+  g_clip_busy = false;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_7);
+}
+
+TEST_F(StoryScenes, SceneSevenDropsANunchukaPotForAnUnarmedPlayer) {
+  enter(STORY_SCENE_7);
+  const int32_t w = g_level_width;
+  int32_t steps = 0;
+  for (; steps < 20000 && of_type(ENT_POT).empty(); ++steps) story_update();
+  std::vector<const Entity*> pots = of_type(ENT_POT);
+  ASSERT_EQ(pots.size(), 1u);
+  EXPECT_EQ(pots[0]->x.cur, static_cast<float>(w - 200));
+  EXPECT_EQ(pots[0]->y.cur, -1000.0f);
+  EXPECT_EQ(ent_int(pots[0]->p0), 2);
+  for (int32_t i = 0; i < 3000; ++i) story_update();
+  EXPECT_EQ(of_type(ENT_POT).size(), 1u) << "one pot at a time";
+}
+
+// ---------------------------------------------------------------- scene 8
+
+TEST_F(StoryScenes, SceneEightRoTanVadFleesByTheHeights) {
+  enter(STORY_SCENE_8);
+  Fighter& ro = g_fighters[11];
+  EXPECT_STREQ(ro.display_name, "RO TAN VAD");
+  EXPECT_EQ(g_fighters[8].stats[STAT_STRIDE].i, 200);
+  EXPECT_EQ(g_fighters[8].weapon, WEAPON_SHORT_SWORD);
+  const int32_t w = g_level_width;
+  struct Case {
+    float player_y, own_y, health;
+    int32_t x, y, butterflies;
+  } cases[] = {
+      {500.0f, 500.0f, 1.0f, w - 300, -530, 0},
+      {-1000.0f, -1000.0f, 1.0f, w / 2 - 600, -3830, 0},
+      {-4000.0f, -4000.0f, 0.4f, 200, -4830, 3},
+  };
+  for (const Case& c : cases) {
+    set_head_y(g_fighters[0], c.player_y);
+    set_head_y(ro, c.own_y);
+    ro.health = c.health;
+    ro.butterflies = 0;
+    story_update();
+    const AiController& ai = g_ai_controllers[11];
+    EXPECT_TRUE(ai.requested_action == AI_FLY_TO || ai.action == AI_FLY_TO) << c.player_y;
+    EXPECT_EQ(ai.target_x, c.x) << c.player_y;
+    EXPECT_EQ(ai.target_y, c.y) << c.player_y;
+    EXPECT_EQ(ro.butterflies, c.butterflies) << c.player_y;
+    EXPECT_EQ(ro.mushroom, 500) << "refilled while he holds 2 or fewer";
+  }
+  ro.mushroom = 10;
+  story_update();
+  EXPECT_EQ(ro.mushroom, 10) << "three butterflies: no more refills";
+}
+
+TEST_F(StoryScenes, SceneEightHoldsTheOthersAndWaitsForThePlayerToLand) {
+  enter(STORY_SCENE_8);
+  for (int32_t s : {8, 9, 10}) g_fighters[s].health = 0.3f;
+  g_fighters[11].health = 0.0f;
+  set_head_y(g_fighters[0], -500.0f);
+  g_time_bonus = 500;
+  story_update();
+  for (int32_t s : {8, 9, 10}) EXPECT_EQ(g_fighters[s].health, 1.0f) << s;
+  EXPECT_EQ(g_bonus_shown, 499);
+  EXPECT_EQ(g_story_state, STORY_SCENE_8) << "the player is still high up";
+  const float score = score_target();
+  set_head_y(g_fighters[0], 400.0f);
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_8);
+  EXPECT_EQ(score_target(), score) << "the bonus was awarded once";
+}
+
+// ---------------------------------------------------------------- scene 9
+
+TEST_F(StoryScenes, SceneNineHealsToFull) {
+  enter(STORY_SCENE_9);
+  EXPECT_EQ(g_fighters[0].health, 0.1f);
+  EXPECT_EQ(g_fighters[8].health, 0.0f);
+  EXPECT_EQ(g_scene_title_ticks, 0);
+  set_head_y(g_fighters[0], -2000.0f);
+  story_update();
+  EXPECT_EQ(g_cam_min_zoom, 4.0f);
+  set_head_y(g_fighters[0], 500.0f);
+  g_fighters[0].health = 0.99f;
+  story_update();
+  EXPECT_EQ(g_cam_min_zoom, 1.0f);
+  EXPECT_EQ(g_story_state, STORY_SCENE_9);
+  g_fighters[0].health = 1.0f;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_9);
+}
+
+TEST_F(StoryScenes, ScenesSevenToNineFailBackToThemselves) {
+  for (int32_t state : {STORY_SCENE_7, STORY_SCENE_8, STORY_SCENE_9}) {
+    SetUp();
+    enter(state);
+    g_fighters[0].health = 0.0f;
+    story_update();
+    EXPECT_EQ(g_game_state, STATE_FAILED) << state;
+    EXPECT_EQ(g_story_state, state);
+  }
+}
+
 // ---------------------------------------------------------------- the snapshot
 
 std::vector<uint8_t> write_block(bool compact) {
