@@ -114,6 +114,7 @@ constexpr const char* CARD_SCENE_5[] = {" ", "TIME TO SWING THOSE", "STICKS!", "
 constexpr const char* CARD_SCENE_6[] = {" ", "TEACH THAT SMELLY THING", "A LESSON!"};
 constexpr const char* CARD_SCENE_7[] = {" ", "BEAT THEM UP GOOD AND PROPER,", "REMEMBER TO LOOK FOR SECRETS!"};
 constexpr const char* CARD_SCENE_8[] = {" ", "FIND THAT SMOKEY FREAK!"};
+constexpr const char* CARD_SCENE_10[] = {" ", "BURN THOSE PESKY", "WASPS NESTS", "WHICHEVER WAY YOU CAN!"};
 constexpr const char* CARD_SCENE_9[] = {" ", "FEET TOGETHER, SIT DOWN AND POWER YOUR CHI", "TO RESTORE YOUR HEALTH"};
 
 // ---------------------------------------------------------------- small helpers
@@ -1624,6 +1625,77 @@ void step_scene_9(const StorySceneRow& row) {
   min_zoom_by_height(4.0f, 1.0f);
 }
 
+// ---------------------------------------------------------------- scene 10
+
+constexpr int32_t SCENE_10_MAP = 3;
+constexpr int32_t SCENE_10_BUTTERFLIES = 40;
+constexpr int32_t SECRET_STAR_FALLING_OBJECTS = 3;
+constexpr CastRow SCENE_10_CAST[] = {
+    {STORY_PLAYER, 2600, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+struct NestRow {
+  float x, y, depth;
+  int32_t p0, p1;
+};
+constexpr NestRow SCENE_10_NESTS[] = {{3984.0f, -586.0f, 1.2f, 0, 800}, {6944.0f, -420.0f, 0.95f, 1, 1000}};
+struct ScrollRow {
+  int32_t topic;
+  float x_from_middle;  // x = level width / 2 + this, unless fixed
+  bool fixed;
+  float x, y;
+};
+constexpr ScrollRow SCENE_10_SCROLLS[] = {{24, -600.0f, false, 0.0f, 606.0f}, {25, 0.0f, false, 0.0f, 606.0f},
+                                          {26, 600.0f, false, 0.0f, 606.0f},  {27, 0.0f, true, 300.0f, 606.0f},
+                                          {33, 0.0f, true, 7260.0f, -8790.0f}};
+constexpr float SCENE_10_EGG_X = 6960.0f;
+
+void enter_scene_10() {
+  g_head_cannon_drops = 1;
+  open_scene(STORY_SCENE_10);
+  g_cam_min_zoom = 2.5f;
+  build_world(SCENE_10_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_10_CAST);
+  ent_spawn_butterflies(SCENE_10_BUTTERFLIES);
+  for (const NestRow& n : SCENE_10_NESTS) spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.p0), ent_word_i(n.p1));
+  follow({STORY_PLAYER});
+  const float w2 = static_cast<float>(level_w() / 2);
+  for (const ScrollRow& r : SCENE_10_SCROLLS) spawn_scroll(r.topic, r.fixed ? r.x : w2 + r.x_from_middle, r.y);
+  const int32_t body = fighter_spawn(BODY_WASPS_NEST, 100, 370, -1, 1.0f);
+  if (body >= 0 && body < FIGHTER_SLOTS) {
+    g_fighters[body].team = 3;
+    g_fighters[body].health = 1.0f;
+  }
+  const int32_t egg = ent_spawn(ENT_EGG_NEST, SCENE_10_EGG_X, -8160.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  if (egg >= 0) g_egg_nest_slot = egg;
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 1.0f, 4.0f, hx, hy, 4.0f, 1.0f});
+  apply_mix(11);
+  g_world_frozen = 0;
+}
+
+void step_scene_10(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  ent_spawn_mushrooms_maybe();
+  // The entry's recount has counted the nest body's sprites: a count of 0 is the body destroyed.
+  if (g_nest_limb_count == 0 && g_story_dragons == 0) {
+    g_story_dragons = 1;
+    const bool locked = g_story_hooks.falling_objects_locked && g_story_hooks.falling_objects_locked();
+    if (locked) {
+      spawn_at(ENT_SECRET_STAR, SCENE_10_EGG_X, -8560.0f, 1.0f, ent_word_i(SECRET_STAR_FALLING_OBJECTS),
+               ent_word_i(2000));
+    }
+  }
+  if (g_wasp_nest_count == 0 && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_10);
+  }
+  if (is_down(player())) fail(row.restart);
+  const Fighter& p = player();
+  g_cam_min_zoom = above(p, -1000.0f) ? 5.0f : (p.cannon_ent < 1 ? 2.0f : 3.5f);
+}
+
 // ---------------------------------------------------------------- cinemas
 
 void cinema_view(const StoryCinemaRow& c) {
@@ -1798,6 +1870,7 @@ void run_state_step() {
     case STORY_SCENE_7: step_scene_7(*row); break;
     case STORY_SCENE_8: step_scene_8(*row); break;
     case STORY_SCENE_9: step_scene_9(*row); break;
+    case STORY_SCENE_10: step_scene_10(*row); break;
     default:
       // The later scenes are not built yet: their prologue and failure test run.
       prologue_fade(*row);
@@ -1854,6 +1927,7 @@ int32_t story_title_lines(int32_t state, const char* lines[STORY_TITLE_LINES]) {
     case STORY_SCENE_7: labels = CARD_SCENE_7; n = 3; break;
     case STORY_SCENE_8: labels = CARD_SCENE_8; n = 2; break;
     case STORY_SCENE_9: labels = CARD_SCENE_9; n = 3; break;
+    case STORY_SCENE_10: labels = CARD_SCENE_10; n = 4; break;
     default: break;
   }
   lines[0] = row->heading;
@@ -1957,6 +2031,8 @@ void story_enter_state() {
     enter_scene_8();
   } else if (s == STORY_SCENE_9) {
     enter_scene_9();
+  } else if (s == STORY_SCENE_10) {
+    enter_scene_10();
   } else if (story_scene_row(s)) {
     open_scene(s);  // the later scenes' worlds are not built yet
   }

@@ -458,8 +458,79 @@ TEST_F(StoryScenes, SceneNineHealsToFull) {
   EXPECT_EQ(g_story_state, STORY_CINEMA_9);
 }
 
-TEST_F(StoryScenes, ScenesSevenToNineFailBackToThemselves) {
-  for (int32_t state : {STORY_SCENE_7, STORY_SCENE_8, STORY_SCENE_9}) {
+// ---------------------------------------------------------------- scene 10
+
+TEST_F(StoryScenes, SceneTenBuildsTwoNestsTheNestBodyAndTheEggNest) {
+  bool locked = true;
+  static bool* s_locked = &locked;
+  g_story_hooks.falling_objects_locked = [] { return *s_locked; };
+  enter(STORY_SCENE_10);
+  EXPECT_EQ(g_head_cannon_drops, 1);
+  std::vector<const Entity*> nests = of_type(ENT_WASP_NEST);
+  ASSERT_EQ(nests.size(), 2u);
+  EXPECT_EQ(nests[0]->x.cur, 3984.0f);
+  EXPECT_EQ(nests[0]->y.cur, -586.0f);
+  EXPECT_EQ(nests[1]->x.cur, 6944.0f);
+  EXPECT_EQ(nests[1]->y.cur, -420.0f);
+  int32_t body = -1;
+  for (int32_t s = 8; s < FIGHTER_SLOTS; ++s) {
+    if (g_fighters[s].body_type == BODY_WASPS_NEST) body = s;
+  }
+  ASSERT_GE(body, 0);
+  EXPECT_EQ(g_fighters[body].team, 3);
+  const Entity& egg = g_entities[g_egg_nest_slot];
+  EXPECT_EQ(egg.type, ENT_EGG_NEST);
+  EXPECT_EQ(egg.x.cur, 6960.0f);
+  EXPECT_EQ(egg.y.cur, -8160.0f);
+  EXPECT_GT(g_nest_limb_count, 0) << "recounted after the entry";
+  EXPECT_EQ(g_story_dragons, 0) << "no dragon on the entry step";
+  auto chuchu_stars = [] {
+    int32_t n = 0;
+    for (const Entity* e : of_type(ENT_SECRET_STAR)) n += ent_int(e->p0) == 3 && e->y.cur == -8560.0f;
+    return n;
+  };
+  EXPECT_EQ(chuchu_stars(), 0);
+  // The nest body destroyed: dragons from then on, and the star once.
+  g_nest_limb_count = 0;
+  story_update();
+  EXPECT_EQ(g_story_dragons, 1);
+  EXPECT_EQ(chuchu_stars(), 1);
+  story_update();
+  EXPECT_EQ(chuchu_stars(), 1);
+  // With the game unlocked, no star.
+  SetUp();
+  locked = false;
+  g_story_hooks.falling_objects_locked = [] { return *s_locked; };
+  enter(STORY_SCENE_10);
+  g_nest_limb_count = 0;
+  story_update();
+  EXPECT_EQ(g_story_dragons, 1);
+  EXPECT_EQ(chuchu_stars(), 0);
+}
+
+TEST_F(StoryScenes, SceneTenZoomsByHeightAndCannonAndEndsWithTheLastNest) {
+  enter(STORY_SCENE_10);
+  Fighter& p = g_fighters[0];
+  struct Case {
+    float head_y;
+    int32_t cannon;
+    float zoom;
+  } cases[] = {{-2000.0f, 0, 5.0f}, {-2000.0f, 5, 5.0f}, {500.0f, 0, 2.0f}, {500.0f, 5, 3.5f}};
+  for (const Case& c : cases) {
+    set_head_y(p, c.head_y);
+    p.cannon_ent = c.cannon;
+    story_update();
+    EXPECT_EQ(g_cam_min_zoom, c.zoom) << c.head_y << " " << c.cannon;
+  }
+  p.cannon_ent = 0;
+  remove_all(ENT_WASP_NEST);
+  g_wasp_nest_count = 0;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_10);
+}
+
+TEST_F(StoryScenes, ScenesSevenToTenFailBackToThemselves) {
+  for (int32_t state : {STORY_SCENE_7, STORY_SCENE_8, STORY_SCENE_9, STORY_SCENE_10}) {
     SetUp();
     enter(state);
     g_fighters[0].health = 0.0f;
