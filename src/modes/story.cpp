@@ -115,6 +115,12 @@ constexpr const char* CARD_SCENE_6[] = {" ", "TEACH THAT SMELLY THING", "A LESSO
 constexpr const char* CARD_SCENE_7[] = {" ", "BEAT THEM UP GOOD AND PROPER,", "REMEMBER TO LOOK FOR SECRETS!"};
 constexpr const char* CARD_SCENE_8[] = {" ", "FIND THAT SMOKEY FREAK!"};
 constexpr const char* CARD_SCENE_10[] = {" ", "BURN THOSE PESKY", "WASPS NESTS", "WHICHEVER WAY YOU CAN!"};
+constexpr const char* CARD_SCENE_11[] = {" ", "MANS BEST FRIEND..."};
+constexpr const char* CARD_SCENE_12[] = {" ", "DO THEM PROPER THIS TIME"};
+constexpr const char* CARD_SCENE_13[] = {" ", "AVENGE THE DEATH OF FAT ZEVI!"};
+constexpr const char* CARD_SCENE_14[] = {" ", "DESTROY NINJAS FIRST", "TO GET TO ZAZ BUL ZUZ"};
+constexpr const char* CARD_SCENE_15[] = {" ", "TEACH ZAZ BUL ZUZ A LESSON"};
+constexpr const char* CARD_SCENE_16[] = {" ", "WATCH OUT FOR LIGHTNING!"};
 constexpr const char* CARD_SCENE_9[] = {" ", "FEET TOGETHER, SIT DOWN AND POWER YOUR CHI", "TO RESTORE YOUR HEALTH"};
 
 // ---------------------------------------------------------------- small helpers
@@ -1012,6 +1018,7 @@ struct CastRow {
   float health;
   int32_t chain;              // body_attach_chain kind, -1 none
   int32_t stride = -1;        // stats word 0
+  int32_t butterflies = 0;
 };
 constexpr float UNSET = -1.0f;
 constexpr int32_t NO_CHAIN = -1;
@@ -1059,6 +1066,7 @@ void spawn_cast_row(const CastRow& r) {
   if (r.damage_factor >= 0.0f) f.damage_factor = r.damage_factor;
   if (r.weapon != WEAPON_NONE) fighter_equip_weapon(&f, r.weapon);
   f.health = r.health;
+  f.butterflies = r.butterflies;
 }
 
 // A chain is a body of its own in the first free slot: the chains hang once the cast stands,
@@ -1193,7 +1201,7 @@ void enter_scene_4() {
   apply_mix(5);
   g_time_bonus = 4000;
   for (int32_t i = 0; i < SCENE_4_STARS; ++i) {
-    const float x = static_cast<float>(w / 2 - 500 + static_cast<int32_t>(util_random() % 1000));
+    const float x = static_cast<float>(w / 2 - 500 + util_random() % 1000);
     spawn_at(ENT_SECRET_STAR, x, static_cast<float>(-500 - 1200 * i), 1.0f, ent_word_i(255), ent_word_i(1000));
   }
   spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_i(1000));
@@ -1577,8 +1585,8 @@ void step_scene_8(const StorySceneRow& row) {
   }
   const int32_t w = level_w();
   if (util_random() % 1000 > 995 && g_pot_count < 4) {
-    const float x = static_cast<float>(static_cast<int32_t>(util_random() % static_cast<uint32_t>(w)));
-    const float y = static_cast<float>(-7000 + static_cast<int32_t>(util_random() % 3000));
+    const float x = static_cast<float>(util_random() % w);
+    const float y = static_cast<float>(-7000 + util_random() % 3000);
     spawn_pot(x, y, util_random() % 100 < 51 ? 9 : 8);
     recount();
   }
@@ -1694,6 +1702,229 @@ void step_scene_10(const StorySceneRow& row) {
   if (is_down(player())) fail(row.restart);
   const Fighter& p = player();
   g_cam_min_zoom = above(p, -1000.0f) ? 5.0f : (p.cannon_ent < 1 ? 2.0f : 3.5f);
+}
+
+// ---------------------------------------------------------------- scenes 11 to 16
+
+constexpr int32_t MAP_FOREST = 4;
+constexpr int32_t MAP_DUEL = 7;
+constexpr int32_t STORY_ZAZ_GUARDED = 10;  // scene 14's Zaz Bul Zuz behind his ninjas
+constexpr int32_t STORY_ZAZ = 8;           // scenes 15 and 16
+constexpr int32_t POT_DOG = 7;
+constexpr int32_t POT_SHORT_SWORD = 9;
+constexpr int32_t SKY_POTS = 4;
+
+constexpr CastRow SCENE_11_CAST[] = {
+    {STORY_PLAYER, 2000, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 1800, 1.05f, "FILTHY_NINJA", 5, 2, 0.15f, 985, 700, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {9, 2200, 1.1f, "FILTHY_NINJA", 5, 2, 0.2f, 990, 990, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+};
+constexpr CastRow SCENE_13_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 2000, 1.05f, "TROLL", STORY_CHARACTER_TROLL, 2, 0.15f, 975, 950, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr CastRow SCENE_14_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 1000, 1.05f, "NINJA", 5, 2, 0.15f, 975, 920, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {9, 1000, 1.1f, "NINJA", 5, 2, 0.15f, 975, 950, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_ZAZ_GUARDED, 1200, 0.8f, "ZAZ BUL ZUZ", 4, 2, 0.3f, 975, 995, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN, -1, 3},
+};
+constexpr CastRow SCENE_15_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_ZAZ, 1000, 1.1f, "ZAZ BUL ZUZ", 4, 2, 0.2f, 970, 970, 0.2f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN, -1, 3},
+};
+constexpr const char* S15_TAUNTS[] = {"vori didu is mine!", "how dare you try and take me on!",
+                                      "i'll crush you like a worm!", "you are making me mad!",
+                                      "you're no match for me!"};
+constexpr const char* S16_TAUNTS[] = {"you'll never rescue vori didu!", "give up you weakling!",
+                                      "think you're good eh!", "you're no match for me!", "i'm going to smack you!"};
+
+// A new world for a fight in the forest or the duel's clearing; the camera stays put.
+void enter_fight(int32_t state, int32_t map, std::initializer_list<int32_t> slots) {
+  open_scene(state);
+  util_curve_snap(&g_camera.zoom, 1.0f);
+  g_cam_tracking = 1;
+  build_world(map, slots);
+}
+
+// A pot high in the sky, on a draw above the threshold while fewer than SKY_POTS exist; its
+// content is first_kind plus a draw below kinds.
+void sky_pot(int32_t threshold, int32_t first_kind, int32_t kinds) {
+  if (!(util_random() % 1000 > threshold && g_pot_count < SKY_POTS)) return;
+  const float x = static_cast<float>(util_random() % level_w());
+  const float y = static_cast<float>(-12000 + util_random() % 1000);
+  const int32_t kind = first_kind + (kinds > 1 ? util_random() % kinds : 0);
+  spawn_pot(x, y, kind);
+  recount();
+}
+
+bool both_down(int32_t a, int32_t b) { return is_down(fighter(a)) && is_down(fighter(b)); }
+
+void win_scene(int32_t next) {
+  story_award_time_bonus();
+  go_to(next);
+}
+
+void enter_scene_11() {
+  open_scene(STORY_SCENE_11);
+  build_world(MAP_FOREST, {STORY_PLAYER, 8, 9});
+  spawn_cast_table(SCENE_11_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8, 9});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 0.5f, 2.0f, hx, hy, 2.0f, 0.5f});
+  apply_mix(12);
+  g_world_frozen = 0;
+}
+
+void step_scene_11(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9});
+  if (g_pot_count == 0 && util_random() % 1000 > 995) {
+    spawn_pot(static_cast<float>(level_w() - 500), -2500.0f, POT_DOG);
+    recount();
+  }
+  ent_spawn_mushrooms_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_11);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_12() {
+  open_scene(STORY_SCENE_12);
+  fighter(8).health = 1.0f;
+  fighter(9).health = 1.0f;
+  apply_mix(13);
+}
+
+void step_scene_12(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9});
+  sky_pot(995, POT_SHORT_SWORD, 1);
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_12);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_13() {
+  enter_fight(STORY_SCENE_13, MAP_FOREST, {STORY_PLAYER, 8});
+  spawn_cast_table(SCENE_13_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8});
+  apply_mix(14);
+  const int32_t w = level_w();
+  for (int32_t i = 0; i < 32; ++i) {
+    const float x = static_cast<float>(w - util_random() % 800);
+    const float y = static_cast<float>(670 - util_random() % 8000);
+    spawn_at(ENT_ROCK, x, y, 0.9f);
+  }
+  g_world_frozen = 0;
+}
+
+void step_scene_13(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8});
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  sky_pot(995, 1, 2);
+  if (is_down(fighter(8)) && clip_ready()) win_scene(STORY_CINEMA_13);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_14() {
+  enter_fight(STORY_SCENE_14, MAP_FOREST, {STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED});
+  spawn_cast_table(SCENE_14_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED, 11});
+  apply_mix(15);
+  g_world_frozen = 0;
+}
+
+// Zaz Bul Zuz above the fight, out of reach: the last rule whose heights hold gives his target.
+void scene_14_zaz(Fighter& zaz) {
+  if (zaz.butterflies < 3) zaz.butterflies = 3;
+  zaz.mushroom = 500;
+  zaz.health = 1.0f;
+  const float ph = head_y(player());
+  const float own = head_y(zaz);
+  const int32_t w = level_w();
+  AiController& ai = g_ai_controllers[STORY_ZAZ_GUARDED];
+  ai.requested_action = AI_FLY_TO;
+  if (ph > -130.0f && own > -130.0f) {
+    ai.target_x = w - 300;
+    ai.target_y = -530;
+  }
+  if (ph < -830.0f && own > -3830.0f) {
+    ai.target_x = w / 2 + 1000;
+    ai.target_y = -4330;
+  }
+  if (ph < -3830.0f && own < -330.0f) {
+    ai.target_x = w / 2;
+    ai.target_y = 170;
+  }
+}
+
+void step_scene_14(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED});
+  if (card_gone()) scene_14_zaz(fighter(STORY_ZAZ_GUARDED));
+  sky_pot(997, 1, 9);
+  ent_spawn_mushrooms_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_14);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_15() {
+  enter_fight(STORY_SCENE_15, MAP_DUEL, {STORY_PLAYER, STORY_ZAZ});
+  spawn_cast_table(SCENE_15_CAST);
+  ent_spawn_butterflies(40);
+  follow({STORY_PLAYER, STORY_ZAZ});
+  apply_mix(16);
+  g_world_frozen = 0;
+}
+
+void taunt(Fighter& zaz, const HintGroup& g) {
+  if (hint_roll(995) && zaz.speech_timer == 0 && card_gone()) say_group(zaz, g);
+}
+
+void step_scene_15(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_ZAZ});
+  Fighter& zaz = fighter(STORY_ZAZ);
+  taunt(zaz, group(S15_TAUNTS));
+  if (zaz.butterflies < 3) zaz.butterflies = 3;
+  floor_health(zaz, 0.4f);
+  if (zaz.health < 0.5f && clip_ready()) win_scene(STORY_CINEMA_15);
+  ent_spawn_mushrooms_maybe();
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_16() {
+  open_scene(STORY_SCENE_16);
+  Fighter& zaz = fighter(STORY_ZAZ);
+  fighter_equip_weapon(&zaz, WEAPON_NONE);
+  zaz.stats[STAT_AIM_TIME].f = 0.1f;
+  zaz.stats[STAT_ACTION_THRESHOLD].i = 965;
+  zaz.stats[STAT_LEAP_THRESHOLD].i = 970;
+  zaz.damage_factor = 0.2f;
+  zaz.butterflies = 6;
+  zaz.health = 0.7f;
+  apply_mix(17);
+}
+
+void step_scene_16(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_ZAZ});
+  Fighter& zaz = fighter(STORY_ZAZ);
+  taunt(zaz, group(S16_TAUNTS));
+  // He keeps regaining his lightning.
+  if (zaz.butterflies < 6 && util_random() % 100 > 96) zaz.butterflies = 6;
+  if (is_down(zaz) && clip_ready()) win_scene(STORY_FINALE);
+  sky_pot(996, 1, 9);
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  if (is_down(player())) fail(row.restart);
 }
 
 // ---------------------------------------------------------------- cinemas
@@ -1871,6 +2102,12 @@ void run_state_step() {
     case STORY_SCENE_8: step_scene_8(*row); break;
     case STORY_SCENE_9: step_scene_9(*row); break;
     case STORY_SCENE_10: step_scene_10(*row); break;
+    case STORY_SCENE_11: step_scene_11(*row); break;
+    case STORY_SCENE_12: step_scene_12(*row); break;
+    case STORY_SCENE_13: step_scene_13(*row); break;
+    case STORY_SCENE_14: step_scene_14(*row); break;
+    case STORY_SCENE_15: step_scene_15(*row); break;
+    case STORY_SCENE_16: step_scene_16(*row); break;
     default:
       // The later scenes are not built yet: their prologue and failure test run.
       prologue_fade(*row);
@@ -1928,6 +2165,12 @@ int32_t story_title_lines(int32_t state, const char* lines[STORY_TITLE_LINES]) {
     case STORY_SCENE_8: labels = CARD_SCENE_8; n = 2; break;
     case STORY_SCENE_9: labels = CARD_SCENE_9; n = 3; break;
     case STORY_SCENE_10: labels = CARD_SCENE_10; n = 4; break;
+    case STORY_SCENE_11: labels = CARD_SCENE_11; n = 2; break;
+    case STORY_SCENE_12: labels = CARD_SCENE_12; n = 2; break;
+    case STORY_SCENE_13: labels = CARD_SCENE_13; n = 2; break;
+    case STORY_SCENE_14: labels = CARD_SCENE_14; n = 3; break;
+    case STORY_SCENE_15: labels = CARD_SCENE_15; n = 2; break;
+    case STORY_SCENE_16: labels = CARD_SCENE_16; n = 2; break;
     default: break;
   }
   lines[0] = row->heading;
@@ -2033,6 +2276,18 @@ void story_enter_state() {
     enter_scene_9();
   } else if (s == STORY_SCENE_10) {
     enter_scene_10();
+  } else if (s == STORY_SCENE_11) {
+    enter_scene_11();
+  } else if (s == STORY_SCENE_12) {
+    enter_scene_12();
+  } else if (s == STORY_SCENE_13) {
+    enter_scene_13();
+  } else if (s == STORY_SCENE_14) {
+    enter_scene_14();
+  } else if (s == STORY_SCENE_15) {
+    enter_scene_15();
+  } else if (s == STORY_SCENE_16) {
+    enter_scene_16();
   } else if (story_scene_row(s)) {
     open_scene(s);  // the later scenes' worlds are not built yet
   }

@@ -540,6 +540,143 @@ TEST_F(StoryScenes, ScenesSevenToTenFailBackToThemselves) {
   }
 }
 
+// ---------------------------------------------------------------- scenes 11 to 16
+
+TEST_F(StoryScenes, SceneElevenDropsTheDogAndTwelveBringsTheNinjasBack) {
+  enter(STORY_SCENE_11);
+  EXPECT_STREQ(g_fighters[8].display_name, "FILTHY_NINJA");
+  EXPECT_EQ(g_fighters[9].weapon, WEAPON_SHORT_SWORD);
+  for (int32_t i = 0; i < 20000 && of_type(ENT_POT).empty(); ++i) story_update();
+  std::vector<const Entity*> pots = of_type(ENT_POT);
+  ASSERT_EQ(pots.size(), 1u);
+  EXPECT_EQ(pots[0]->x.cur, static_cast<float>(g_level_width - 500));
+  EXPECT_EQ(pots[0]->y.cur, -2500.0f);
+  EXPECT_EQ(ent_int(pots[0]->p0), 7);
+  g_fighters[8].health = 0.0f;
+  g_fighters[9].health = -0.2f;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_11);
+  enter(STORY_SCENE_12);
+  EXPECT_EQ(g_fighters[8].health, 1.0f);
+  EXPECT_EQ(g_fighters[9].health, 1.0f);
+  remove_all(ENT_POT);
+  g_pot_count = 0;
+  for (int32_t i = 0; i < 20000 && of_type(ENT_POT).empty(); ++i) story_update();
+  pots = of_type(ENT_POT);
+  ASSERT_EQ(pots.size(), 1u);
+  EXPECT_EQ(ent_int(pots[0]->p0), 9);
+  EXPECT_LE(pots[0]->y.cur, -11001.0f);
+  EXPECT_GE(pots[0]->y.cur, -12000.0f);
+  g_fighters[0].health = 0.0f;
+  story_update();
+  EXPECT_EQ(g_game_state, STATE_FAILED);
+  EXPECT_EQ(g_story_state, STORY_SCENE_11) << "scene 12 continues scene 11's world";
+}
+
+TEST_F(StoryScenes, SceneThirteenStartsTrackingWithThirtyTwoRocks) {
+  enter(STORY_SCENE_13);
+  EXPECT_EQ(g_cam_tracking, 1);
+  EXPECT_EQ(of_type(ENT_ROCK).size(), 32u);
+  for (const Entity* r : of_type(ENT_ROCK)) {
+    EXPECT_GT(r->x.cur, static_cast<float>(g_level_width - 800));
+    EXPECT_LE(r->y.cur, 670.0f);
+  }
+  EXPECT_STREQ(g_fighters[8].display_name, "TROLL");
+  // The card goes on the first click with the overlay gone: no camera move to wait for.
+  g_story_state = STORY_SCENE_13;
+  g_story_enter_pending = 1;
+  story_update();
+  g_cinema_fade = 0;
+  g_player_inputs[0].left = 1;
+  story_update();
+  EXPECT_EQ(g_scene_title_ticks, 0);
+  g_fighters[8].health = 0.0f;
+  g_story_card_up = 0;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_13);
+}
+
+TEST_F(StoryScenes, SceneFourteenHoldsZazInTheAirBehindHisNinjas) {
+  enter(STORY_SCENE_14);
+  Fighter& zaz = g_fighters[10];
+  EXPECT_STREQ(zaz.display_name, "ZAZ BUL ZUZ");
+  EXPECT_EQ(g_cam_follow[4], 11) << "the empty slot stays in the list";
+  const int32_t w = g_level_width;
+  struct Case {
+    float player_y, own_y;
+    int32_t x, y;
+  } cases[] = {{500.0f, 500.0f, w - 300, -530}, {-1000.0f, -1000.0f, w / 2 + 1000, -4330},
+               {-4000.0f, -1000.0f, w / 2, 170}};
+  for (const Case& c : cases) {
+    zaz.health = 0.2f;
+    zaz.butterflies = 1;
+    zaz.mushroom = 0;
+    set_head_y(g_fighters[0], c.player_y);
+    set_head_y(zaz, c.own_y);
+    story_update();
+    EXPECT_EQ(zaz.health, 1.0f);
+    EXPECT_EQ(zaz.butterflies, 3);
+    EXPECT_EQ(zaz.mushroom, 500);
+    EXPECT_EQ(g_ai_controllers[10].target_x, c.x) << c.player_y;
+    EXPECT_EQ(g_ai_controllers[10].target_y, c.y) << c.player_y;
+  }
+  g_fighters[8].health = g_fighters[9].health = 0.0f;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_14);
+}
+
+TEST_F(StoryScenes, TheDuelZazFloorsAtPointFourThenFallsWithHisLightningBack) {
+  enter(STORY_SCENE_15);
+  Fighter& zaz = g_fighters[8];
+  EXPECT_EQ(zaz.weapon, WEAPON_SHORT_SWORD);
+  zaz.health = -1.0f;
+  zaz.speech_timer = 9;
+  g_clip_busy = true;
+  story_update();
+  EXPECT_EQ(zaz.health, 0.4f);
+  g_clip_busy = false;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_CINEMA_15);
+  enter(STORY_SCENE_16);
+  EXPECT_EQ(zaz.weapon, WEAPON_NONE);
+  EXPECT_EQ(zaz.health, 0.7f);
+  EXPECT_EQ(zaz.butterflies, 6);
+  zaz.butterflies = 0;
+  int32_t steps = 0;
+  for (; steps < 5000 && zaz.butterflies == 0; ++steps) story_update();
+  EXPECT_EQ(zaz.butterflies, 6) << "regained on a draw above 96";
+  zaz.health = 0.0f;
+  story_update();
+  EXPECT_EQ(g_story_state, STORY_FINALE);
+}
+
+TEST_F(StoryScenes, TheDuelTauntsOnlyWithTheCardGone) {
+  enter(STORY_SCENE_15);
+  Fighter& zaz = g_fighters[8];
+  g_scene_title_ticks = 100000;
+  for (int32_t i = 0; i < 3000; ++i) story_update();
+  EXPECT_STREQ(zaz.speech, "");
+  g_scene_title_ticks = 0;
+  for (int32_t i = 0; i < 5000 && zaz.speech[0] == 0; ++i) story_update();
+  EXPECT_STREQ(zaz.speech, "vori didu is mine!");
+}
+
+TEST_F(StoryScenes, ScenesElevenToSixteenFailToTheirRestarts) {
+  struct Case {
+    int32_t scene, restart;
+  } cases[] = {{STORY_SCENE_11, STORY_SCENE_11}, {STORY_SCENE_13, STORY_SCENE_13}, {STORY_SCENE_14, STORY_SCENE_14},
+               {STORY_SCENE_15, STORY_SCENE_15}, {STORY_SCENE_16, STORY_SCENE_15}};
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.scene == STORY_SCENE_16) enter(STORY_SCENE_15);
+    enter(c.scene);
+    g_fighters[0].health = 0.0f;
+    story_update();
+    EXPECT_EQ(g_game_state, STATE_FAILED) << c.scene;
+    EXPECT_EQ(g_story_state, c.restart) << c.scene;
+  }
+}
+
 // ---------------------------------------------------------------- the snapshot
 
 std::vector<uint8_t> write_block(bool compact) {
