@@ -2109,7 +2109,7 @@ void run_state_step() {
     case STORY_SCENE_15: step_scene_15(*row); break;
     case STORY_SCENE_16: step_scene_16(*row); break;
     default:
-      // The later scenes are not built yet: their prologue and failure test run.
+      // A scene row without a step of its own: only its prologue and failure test run.
       prologue_fade(*row);
       prologue_dismiss();
       update_cursors({STORY_PLAYER});
@@ -2289,7 +2289,7 @@ void story_enter_state() {
   } else if (s == STORY_SCENE_16) {
     enter_scene_16();
   } else if (story_scene_row(s)) {
-    open_scene(s);  // the later scenes' worlds are not built yet
+    open_scene(s);  // a row without an entry of its own
   }
   if (g_story_hooks.entered) g_story_hooks.entered(s);
   voice_start_loops();
