@@ -729,4 +729,64 @@ TEST_F(StoryScenes, TheThrowFlagAndTheCannonDropsTravelInBothFormsAndAreChecked)
   EXPECT_EQ(g_fighters[TROLL].hit_by_throw, 0);
 }
 
+// Every scene through the real fixed step: the view stream never reaches the world (two view
+// seeds, one hash sequence), and the same inputs give the same run twice.
+TEST_F(StoryScenes, EveryScenesRunIsTheSameWhateverTheViewSeed) {
+  const int32_t scenes[] = {STORY_SCENE_4,  STORY_SCENE_5,  STORY_SCENE_7,  STORY_SCENE_8,  STORY_SCENE_9,
+                            STORY_SCENE_10, STORY_SCENE_11, STORY_SCENE_13, STORY_SCENE_14, STORY_SCENE_15};
+  std::vector<uint8_t> scratch(SNAPSHOT_COMPACT_LENGTH);
+  for (int32_t scene : scenes) {
+    std::vector<uint32_t> runs[3];
+    const uint32_t seeds[3] = {1, 98765, 1};
+    for (int32_t r = 0; r < 3; ++r) {
+      scenario_reset_globals();
+      g_game_state = STATE_PLAYING;
+      g_sim_seed = 1234;
+      g_view_seed = seeds[r];
+      g_story_state = scene;
+      g_story_enter_pending = 1;
+      for (int32_t i = 0; i < 100; ++i) {
+        scenario_step(i % 13 - 6, i % 11 - 5, i % 9 < 4);
+        runs[r].push_back(world_state_hash(scratch.data()));
+      }
+    }
+    EXPECT_EQ(runs[0], runs[1]) << "scene state " << scene;
+    EXPECT_EQ(runs[0], runs[2]) << "scene state " << scene;
+  }
+}
+
+// Scene 10 with the nest body, both nests and the egg nest alive, restored into a world that
+// has moved on: the same hashes at every later step.
+TEST_F(StoryScenes, SceneTenRestoredGoesOnAsTheOneNeverInterrupted) {
+  scenario_reset_globals();
+  g_game_state = STATE_PLAYING;
+  g_sim_seed = 1234;
+  g_story_state = STORY_SCENE_10;
+  g_story_enter_pending = 1;
+  for (int32_t i = 0; i < 30; ++i) scenario_step(3, -2, i % 7 < 3);
+  ASSERT_EQ(g_wasp_nest_count, 2);
+  ASSERT_GT(g_nest_limb_count, 0);
+  ASSERT_EQ(g_entities[g_egg_nest_slot].type, ENT_EGG_NEST);
+  const std::vector<uint8_t> saved = write_block(false);
+  std::vector<uint32_t> hashes;
+  std::vector<uint8_t> scratch(SNAPSHOT_COMPACT_LENGTH);
+  for (int32_t i = 0; i < 40; ++i) {
+    scenario_step(-2, 1, i % 5 < 2);
+    hashes.push_back(world_state_hash(scratch.data()));
+  }
+  for (int32_t i = 0; i < 15; ++i) scenario_step(9, 9, true);  // the world moves away
+  g_egg_nest_slot = 0;
+  g_nest_limb_count = g_wasp_nest_count = g_dragon_count = g_star_count = g_weapon_pickup_count = 0;
+  g_head_cannon_drops = 0;
+  std::vector<uint8_t> copy = saved;
+  int32_t n = static_cast<int32_t>(copy.size());
+  copy.resize(SNAPSHOT_BYTES);
+  ASSERT_TRUE(world_serialize(copy.data(), &n, true, false));
+  EXPECT_EQ(g_head_cannon_drops, 1);
+  for (int32_t i = 0; i < 40; ++i) {
+    scenario_step(-2, 1, i % 5 < 2);
+    EXPECT_EQ(world_state_hash(scratch.data()), hashes[static_cast<size_t>(i)]) << "step " << i;
+  }
+}
+
 }  // namespace
