@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "modes/chuchu.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/stage.h"
@@ -19,6 +20,7 @@
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
+#include "sim/items.h"
 #include "sim/voice.h"
 #include "sim/weapon.h"
 #include "util/util.h"
@@ -107,6 +109,19 @@ constexpr const char* CARD_SCENE_1[] = {" ", "PAY CLOSE ATTENTION TO THE MASTER"
                                         "BEING FASTER!", " "};
 constexpr const char* CARD_SCENE_2[] = {" ", "TIME TO HAVE A BASH", "ON THE PUNCHBAG!", " ", " ", " "};
 constexpr const char* CARD_SCENE_3[] = {" ", "LET'S LEARN HOW TO", "DEFEND AGAINST ENEMYS!", " ", " "};
+constexpr const char* CARD_SCENE_4[] = {" ", "USE MUSHROOM POWER TO FLY", "TO THE STARS!", " ", " "};
+constexpr const char* CARD_SCENE_5[] = {" ", "TIME TO SWING THOSE", "STICKS!", " ", " "};
+constexpr const char* CARD_SCENE_6[] = {" ", "TEACH THAT SMELLY THING", "A LESSON!"};
+constexpr const char* CARD_SCENE_7[] = {" ", "BEAT THEM UP GOOD AND PROPER,", "REMEMBER TO LOOK FOR SECRETS!"};
+constexpr const char* CARD_SCENE_8[] = {" ", "FIND THAT SMOKEY FREAK!"};
+constexpr const char* CARD_SCENE_10[] = {" ", "BURN THOSE PESKY", "WASPS NESTS", "WHICHEVER WAY YOU CAN!"};
+constexpr const char* CARD_SCENE_11[] = {" ", "MANS BEST FRIEND..."};
+constexpr const char* CARD_SCENE_12[] = {" ", "DO THEM PROPER THIS TIME"};
+constexpr const char* CARD_SCENE_13[] = {" ", "AVENGE THE DEATH OF FAT ZEVI!"};
+constexpr const char* CARD_SCENE_14[] = {" ", "DESTROY NINJAS FIRST", "TO GET TO ZAZ BUL ZUZ"};
+constexpr const char* CARD_SCENE_15[] = {" ", "TEACH ZAZ BUL ZUZ A LESSON"};
+constexpr const char* CARD_SCENE_16[] = {" ", "WATCH OUT FOR LIGHTNING!"};
+constexpr const char* CARD_SCENE_9[] = {" ", "FEET TOGETHER, SIT DOWN AND POWER YOUR CHI", "TO RESTORE YOUR HEALTH"};
 
 // ---------------------------------------------------------------- small helpers
 
@@ -985,6 +1000,933 @@ void step_scene_3(const StorySceneRow& row) {
   if (player().health <= 0.0f) fail(STORY_START);
 }
 
+// ---------------------------------------------------------------- shared by scenes 4 on
+
+// A cast member of a scene's table. Fields at their "unset" value (-1, or a negative real)
+// keep the character's own.
+struct CastRow {
+  int32_t slot;  // also the controller
+  int32_t x;
+  float size;
+  const char* name;
+  int32_t character, team;
+  float aim_time;             // stats word 2
+  int32_t action_threshold;   // stats word 3
+  int32_t leap_threshold;     // stats word 4
+  float damage_factor;
+  int32_t weapon;             // WEAPON_NONE: unarmed
+  float health;
+  int32_t chain;              // body_attach_chain kind, -1 none
+  int32_t stride = -1;        // stats word 0
+  int32_t butterflies = 0;
+};
+constexpr float UNSET = -1.0f;
+constexpr int32_t NO_CHAIN = -1;
+constexpr int32_t CHAIN_SHORT = 0;
+constexpr int32_t CHAIN_LONG = 3;
+
+// A group of hint lines: said in order from g_tutorial_line; past the end, on from `restart`.
+// A null line is a silent one: its turn passes without a word.
+struct HintGroup {
+  const char* const* lines;
+  int32_t count;
+  int32_t restart;
+};
+
+template <int32_t N>
+constexpr HintGroup group(const char* const (&lines)[N], int32_t restart = 0) {
+  return {lines, N, restart};
+}
+
+void say_group(Fighter& who, const HintGroup& g) {
+  if (g.count <= 0) return;
+  if (g_tutorial_line < 0 || g_tutorial_line >= g.count) g_tutorial_line = g.restart;
+  if (const char* line = g.lines[g_tutorial_line]) say(who, line);
+  g_tutorial_line += 1;
+}
+
+// A new world for a scene: the pool emptied, pointers for the listed controllers (the player's
+// own hand on seat 0), the scenery map with the outdoor backdrop, then the cast in slot order.
+void build_world(int32_t map, std::initializer_list<int32_t> pointers) {
+  ent_remove_all();
+  fighter_reset_all();
+  for (int32_t c : pointers) spawn_pointer(c, c == STORY_PLAYER ? 0 : -1);
+  world_spawn_scenery_map(map);
+  ent_spawn_outdoor_backdrop();
+}
+
+void spawn_cast_row(const CastRow& r) {
+  const int32_t slot = spawn_cast(r.x, r.slot, r.size, r.name, r.character, r.team);
+  if (slot == FIGHTER_NO_SLOT) return;
+  Fighter& f = g_fighters[slot];
+  if (r.stride >= 0) f.stats[STAT_STRIDE].i = r.stride;
+  if (r.aim_time >= 0.0f) f.stats[STAT_AIM_TIME].f = r.aim_time;
+  if (r.action_threshold >= 0) f.stats[STAT_ACTION_THRESHOLD].i = r.action_threshold;
+  if (r.leap_threshold >= 0) f.stats[STAT_LEAP_THRESHOLD].i = r.leap_threshold;
+  if (r.damage_factor >= 0.0f) f.damage_factor = r.damage_factor;
+  if (r.weapon != WEAPON_NONE) fighter_equip_weapon(&f, r.weapon);
+  f.health = r.health;
+  f.butterflies = r.butterflies;
+}
+
+// A chain is a body of its own in the first free slot: the chains hang once the cast stands,
+// so that every member keeps the slot of its table row.
+template <size_t N>
+void spawn_cast_table(const CastRow (&rows)[N]) {
+  for (const CastRow& r : rows) spawn_cast_row(r);
+  for (const CastRow& r : rows) {
+    if (r.chain != NO_CHAIN && g_fighters[r.slot].body_type != BODY_NONE) body_attach_chain(r.slot, r.chain);
+  }
+  g_local_fighter = 0;
+}
+
+void follow(std::initializer_list<int32_t> slots) {
+  int32_t list[CAM_FOLLOW_SLOTS];
+  for (int32_t& s : list) s = -1;
+  int32_t n = 0;
+  for (int32_t s : slots) {
+    if (n < CAM_FOLLOW_SLOTS) list[n++] = s;
+  }
+  cam_set_follow_list(list);
+}
+
+// The scene's opening shot: the camera snapped to (zoom, x, y), then moved to (zoom_to, x_to,
+// y_to); the automatic camera takes over once it has arrived.
+struct Shot {
+  float zoom, x, y;
+  float zoom_to, zoom_seconds;
+  float x_to, y_to, view_seconds;
+  float manual_zoom;
+};
+void open_shot(const Shot& s) {
+  util_curve_snap(&g_camera.zoom, s.zoom);
+  util_curve_snap(&g_camera.x, s.x);
+  util_curve_snap(&g_camera.y, s.y);
+  util_curve_move_to(&g_camera.zoom, s.zoom_to, s.zoom_seconds);
+  util_curve_move_to(&g_camera.x, s.x_to, s.view_seconds);
+  util_curve_move_to(&g_camera.y, s.y_to, s.view_seconds);
+  g_manual_zoom_level = s.manual_zoom;
+  g_cam_tracking = 0;
+}
+
+// The shared head of a scene's step: the prologue, and the camera handed back once settled.
+// True on the step the title card is dismissed.
+bool scene_head(const StorySceneRow& row) {
+  prologue_fade(row);
+  const bool dismissed = prologue_dismiss();
+  if (cam_is_settled()) g_cam_tracking = 1;
+  return dismissed;
+}
+
+bool is_down(const Fighter& f) { return f.health <= 0.0f; }
+bool above(const Fighter& f, float y) { return head_y(f) < y; }
+
+// A floor that keeps a fighter on its feet until the goal: health below `floor` is set to it.
+void floor_health(Fighter& f, float floor) {
+  if (f.health < floor) f.health = floor;
+}
+// The weapon it holds never breaks.
+void hold_weapon(const Fighter& f) {
+  if (Entity* w = ent_at(f.weapon_ent); w && f.weapon_ent > 0) w->health = 1.0f;
+}
+bool holds_rock(const Fighter& f) {
+  const Entity* e = ent_at(f.held_ent);
+  return e && f.held_ent > 0 && e->type == ENT_ROCK;
+}
+
+void spawn_at(int32_t type, float x, float y, float depth, uint32_t p0 = 0, uint32_t p1 = 0) {
+  ent_spawn(type, x, y, depth, p0, p1, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+}
+
+// ---------------------------------------------------------------- scene 4
+
+constexpr int32_t SCENE_4_MAP = 1;
+constexpr int32_t SCENE_4_STARS = 8;
+constexpr int32_t SCENE_4_BUTTERFLIES = 16;
+constexpr CastRow SCENE_4_CAST[] = {
+    {STORY_PLAYER, 800, 1.0f, "VORI DIDU", 3, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, CHAIN_LONG},
+};
+
+constexpr const char* S4_M0[] = {"oh, how i want to fly to the stars!", "let's eat some special mushrooms!",
+                                 "move my hand to a mushroom, then to my mouth!", "put some mushrooms into my mouth!",
+                                 "come on! let's munch some mushrooms!"};
+constexpr const char* S4_M1[] = {"yummy mushrooms! more more!", "notice the mushroom bar at the top of the screen!"};
+constexpr const char* S4_M300[] = {"that's enough mushrooms!", "i'm feeling full now!", "try dragging me into the sky!",
+                                   "take me to the stars!"};
+constexpr const char* S4_M450[] = {"don't eat too many mushrroms!", "too many mushrroms make me sick!"};
+// By mushroom power: the group of the first row whose upper bound is above it.
+struct MushroomHints {
+  int32_t below;
+  HintGroup group;
+};
+constexpr MushroomHints SCENE_4_MUSHROOM_HINTS[] = {
+    {1, group(S4_M0, 2)}, {300, group(S4_M1)}, {450, group(S4_M300)}, {600, group(S4_M450)}};
+
+constexpr const char* S4_FEW[] = {"let's catch some butterflies!", "only a flashing butterfly can be caught",
+                                  "to catch a butterfly, move hand over it",
+                                  "notice the butterfly bar at the top of the screen",
+                                  "we need at least 3 buterflies!", "use mushroom power to find some buttflies!"};
+constexpr const char* S4_ENOUGH_AIR[] = {"we have enough butterflies!", "notice the butterfly bar flashing at the top!",
+                                         "let's land and summon a magic power!", "stand back on the ground!"};
+constexpr const char* S4_ENOUGH_GROUND[] = {"we have enough butterflies!",
+                                            "notice the butterfly bar flashing at the top!",
+                                            "remember the butterfy pose?",
+                                            "do the butterfly pose to summon magic power!"};
+constexpr const char* S4_FLAME[] = {"let's fry that wasps nest", "attack with hand to use flame magic!",
+                                    "aim with the mouse cursor!", nullptr, nullptr, nullptr};
+constexpr const char* S4_LIGHTNING[] = {"let's zap that wasps nest!", "attack with hand to use lightning magic!",
+                                        "aim with the mouse cursor!", nullptr, nullptr, nullptr};
+constexpr int32_t SCENE_4_BUTTERFLIES_NEEDED = 3;
+constexpr float SCENE_4_GROUND_Y = 70.0f;  // a head above this is off the ground
+
+void enter_scene_4() {
+  g_head_cannon_drops = 0;
+  g_hud_show_mushrooms = g_hud_show_butterflies = 0;
+  g_story_step = 0;
+  g_tutorial_line = 0;
+  open_scene(STORY_SCENE_4);
+  build_world(SCENE_4_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_4_CAST);
+  follow({STORY_PLAYER});
+  story_step_signs();
+  const int32_t w = level_w();
+  spawn_scroll(8, static_cast<float>(w / 2 - 400), 606.0f);
+  spawn_scroll(9, static_cast<float>(w / 2 + 400), 606.0f);
+  spawn_scroll(18, 400.0f, 606.0f);
+  spawn_scroll(17, static_cast<float>(w + 300), 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.15f, hx - 400.0f, hy, 1.0f, 3.0f, hx, hy, 4.0f, 1.0f});
+  g_cam_min_zoom = 2.0f;
+  apply_mix(5);
+  g_time_bonus = 4000;
+  for (int32_t i = 0; i < SCENE_4_STARS; ++i) {
+    const float x = static_cast<float>(w / 2 - 500 + util_random() % 1000);
+    spawn_at(ENT_SECRET_STAR, x, static_cast<float>(-500 - 1200 * i), 1.0f, ent_word_i(255), ent_word_i(1000));
+  }
+  spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_i(1000));
+  g_world_frozen = 0;
+}
+
+void scene_4_stars(Fighter& p, bool hint) {
+  if (p.mushroom > 0) g_hud_show_mushrooms = 1;
+  if (hint) {
+    for (const MushroomHints& h : SCENE_4_MUSHROOM_HINTS) {
+      if (p.mushroom < h.below) {
+        say_group(p, h.group);
+        break;
+      }
+    }
+  }
+  if (g_star_count == 0) {
+    story_award_time_bonus();
+    g_story_step = 1;
+    g_tutorial_line = 0;
+    ent_spawn_butterflies(SCENE_4_BUTTERFLIES);
+    say(p, "fantastic!");
+    g_hud_show_butterflies = 1;
+    g_time_bonus = 3000;
+  }
+}
+
+void scene_4_butterflies(Fighter& p, bool hint) {
+  if (hint) {
+    if (p.butterflies < SCENE_4_BUTTERFLIES_NEEDED) {
+      say_group(p, group(S4_FEW));
+    } else {
+      say_group(p, above(p, SCENE_4_GROUND_Y) ? group(S4_ENOUGH_AIR) : group(S4_ENOUGH_GROUND));
+    }
+  }
+  if (p.power == POWER_FLAME) {
+    story_award_time_bonus();
+    say(p, "aha! flame fists!");
+    g_story_step = 2;
+    g_tutorial_line = 0;
+  } else if (p.power == POWER_LIGHTNING) {
+    // Lightning is the harder summons: its bonus counts, without the fanfare.
+    fighter_add_score(&p, static_cast<float>(g_time_bonus), 2.0f);
+    say(p, "aha! lightning fists!");
+    g_story_step = 2;
+    g_tutorial_line = 0;
+    g_time_bonus = 0;
+  }
+}
+
+void scene_4_nest(Fighter& p, bool hint) {
+  if (hint) say_group(p, p.power == POWER_LIGHTNING ? group(S4_LIGHTNING) : group(S4_FLAME));
+  // The power spent ends the scene whether or not the nest still stands.
+  if (p.power == POWER_NONE && clip_ready()) {
+    fighter_add_score(&p, static_cast<float>(g_time_bonus), 2.0f);
+    g_time_bonus = 0;
+    go_to(STORY_CINEMA_4);
+  }
+}
+
+// The automatic camera's lowest zoom: close in while the head is high in the sky.
+void min_zoom_by_height(float high, float low) { g_cam_min_zoom = above(player(), -1000.0f) ? high : low; }
+
+void step_scene_4(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  ent_spawn_mushrooms_maybe();
+  min_zoom_by_height(4.0f, 2.0f);
+  Fighter& p = player();
+  const bool hint = hint_roll(990) && p.speech_timer == 0 && (g_story_step != 0 || card_gone());
+  switch (g_story_step) {
+    case 0: scene_4_stars(p, hint); break;
+    case 1: scene_4_butterflies(p, hint); break;
+    case 2: scene_4_nest(p, hint); break;
+    default: break;
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 5
+
+constexpr int32_t SCENE_5_MAP = 1;
+constexpr int32_t STORY_TROLL = 10;
+constexpr int32_t RISING_STAR_EVERY = 16;  // steps between the knocked-out troll's stars
+constexpr CastRow SCENE_5_CAST[] = {
+    {STORY_PLAYER, 2800, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_BALL_AND_CHAIN, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2600, 1.1f, "MASTER ZEM YOSU", 0, 1, UNSET, -1, 999, 0.1f, WEAPON_NONE, 1.0f, CHAIN_SHORT},
+    {STORY_ZEVI, 3000, 1.05f, "FAT ZEVI", 2, 1, UNSET, -1, 999, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    // Knocked out from the start: only a thrown rock wakes him (the scene's goal).
+    {STORY_TROLL, 400, 0.95f, "VODKA TROLL", STORY_CHARACTER_TROLL, 2, 0.2f, 990, 996, 0.3f, WEAPON_NONE, 0.0f,
+     NO_CHAIN},
+};
+constexpr const char* S5_TWO[] = {"swing your nunchukus around to smash those big rocks.",
+                                  "come on, grab the hand and swing those nunchukus!",
+                                  "swing those nunchukus and smash the big rocks!"};
+constexpr const char* S5_ONE[] = {"smash the other big rock", "come on, smash the big rock with your nunchukus",
+                                  "swing those nunchukus and smash the big rock!"};
+
+void enter_scene_5() {
+  g_story_counter = 0;
+  open_scene(STORY_SCENE_5);
+  build_world(SCENE_5_MAP, {STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  spawn_cast_table(SCENE_5_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_ZEVI});
+  spawn_scroll(19, static_cast<float>(level_w() / 2 + 500), 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.2f, hx, hy, 1.5f, 3.0f, hx, hy, 3.0f, 1.5f});
+  g_story_step = 0;
+  spawn_at(ENT_BOULDER, 2000.0f, -9000.0f, 0.9f);
+  spawn_at(ENT_BOULDER, 3500.0f, -13000.0f, 0.9f);
+  apply_mix(6);
+  g_time_bonus = 4000;
+  g_world_frozen = 0;
+}
+
+void scene_5_boulders(Fighter& m) {
+  if (!card_gone()) return;
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (g_boulder_count == 2) say_group(m, group(S5_TWO));
+    if (g_boulder_count == 1) say_group(m, group(S5_ONE));
+  }
+  if (g_boulder_count == 0) {
+    story_award_time_bonus();
+    say(m, "Very good!");
+    g_story_step = 1;
+    g_tutorial_line = 0;
+    cam_follow_living_fighters();  // in this scene it keeps the knocked-out troll
+  }
+}
+
+void scene_5_rock(Fighter& m) {
+  const bool may = m.speech_timer == 0 && card_gone();
+  if (may && hint_roll(996)) say(m, "try and hit the troll with a rock.");
+  if (g_rock_count == 0) {
+    spawn_at(ENT_ROCK, static_cast<float>(level_w() / 2), 0.0f, 0.95f);
+    recount();
+  }
+  if (may && hint_roll(996)) {
+    say(m, holds_rock(player()) ? "to let go of rock, let go of left mouse button."
+                                : "pick a rock up by holding the left mouse button.");
+  }
+}
+
+void step_scene_5(const StorySceneRow& row) {
+  Fighter& m = master();
+  if (scene_head(row)) {
+    say(m, "I think that smelly animal is out for the count...");
+    m.speech_timer = 2;
+    g_tutorial_line = 0;
+  }
+  if (g_story_step == 0) {
+    scene_5_boulders(m);
+  } else if (g_boulder_count == 0) {
+    scene_5_rock(m);
+  }
+  if (m.hit_by_throw) say(m, "ouch!");
+  if (zevi().hit_by_throw) say(zevi(), "that really hurts, be more careful!");
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  // The allies neither grab nor strike here: the boulders are the player's to break.
+  for (int32_t c : {STORY_MASTER, STORY_ZEVI}) {
+    g_player_inputs[c].left = 0;
+    g_player_inputs[c].right = 0;
+  }
+  ent_spawn_mushrooms_maybe();
+  const Fighter& troll = fighter(STORY_TROLL);
+  if (troll.hit_by_throw && g_boulder_count == 0 && clip_ready()) {
+    go_to(STORY_CINEMA_5);
+  } else {
+    g_story_counter += 1;
+    if (g_story_counter > RISING_STAR_EVERY) {
+      g_story_counter = 0;
+      spawn_at(ENT_RISING_STAR, static_cast<float>(troll.body_x), 654.0f, 1.0f);
+    }
+  }
+  if (is_down(player()) || (is_down(m) && is_down(zevi()))) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 6
+
+constexpr const char* S6_LOW_CHI[] = {"power up your chi!"};
+constexpr const char* S6_FIGHT[] = {"go on, kick his head in!", "try using mushroom power", "hit that smelly thing!"};
+constexpr const char* S6_PRAISE[5] = {"yes! hit him!", "good attack!", "great, get in there!", "good technique!",
+                                      "let him have it!"};
+constexpr float SCENE_6_TROLL_FLOOR = 0.1f;
+constexpr float SCENE_6_TROLL_GOAL = 0.15f;
+
+void enter_scene_6() {
+  open_scene(STORY_SCENE_6);
+  fighter_equip_weapon(&player(), WEAPON_NONE);
+  Fighter& troll = fighter(STORY_TROLL);
+  troll.health = 1.0f;
+  fighter_equip_weapon(&troll, WEAPON_BALL_AND_CHAIN);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(troll, &hx, &hy);
+  open_shot({-0.1f, hx + 100.0f, hy - 200.0f, 1.0f, 3.0f, hx + 100.0f, hy - 200.0f, 1.0f, 1.0f});
+}
+
+// The allies keep behind the player, on the side away from the troll.
+void scene_6_allies() {
+  const Fighter& p = player();
+  const bool troll_left = fighter(STORY_TROLL).body_x < p.body_x;
+  const struct {
+    int32_t slot, gap;
+  } allies[] = {{STORY_MASTER, 500}, {STORY_ZEVI, 700}};
+  for (const auto& a : allies) {
+    const int32_t x = fighter(a.slot).body_x;
+    if (troll_left && x < p.body_x + 400) walk_to(a.slot, p.body_x + a.gap);
+    if (!troll_left && x > p.body_x - 400) walk_to(a.slot, p.body_x - a.gap);
+  }
+}
+
+void step_scene_6(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_ZEVI, STORY_TROLL});
+  ent_spawn_mushrooms_maybe();
+  Fighter& m = master();
+  Fighter& troll = fighter(STORY_TROLL);
+  hold_weapon(troll);
+  scene_6_allies();
+  if (hint_roll(990) && m.speech_timer == 0) {
+    say_group(m, player_chi() < 0.3f ? group(S6_LOW_CHI) : group(S6_FIGHT));
+  }
+  if (troll.last_attacker == STORY_PLAYER && m.speech_timer < 20) praise(m, S6_PRAISE);
+  floor_health(troll, SCENE_6_TROLL_FLOOR);
+  if (troll.health < SCENE_6_TROLL_GOAL && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_6);
+  }
+  if (is_down(player()) || is_down(m)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 7
+
+constexpr int32_t SCENE_7_MAP = 2;
+constexpr int32_t STORY_NINJA_A = 9;
+constexpr int32_t STORY_NINJA_B = 10;
+constexpr CastRow SCENE_7_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2000, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, 960, 990, 0.1f, WEAPON_NONE, 1.0f, CHAIN_SHORT},
+    {STORY_NINJA_A, 1000, 1.1f, "FILTHY_NINJA", 5, 2, 0.2f, 975, 800, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_NINJA_B, 1200, 1.15f, "FILTHY_NINJA", 5, 2, 0.2f, 980, 995, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr const char* S7_POT[] = {"smash that pot!", "that pot might have a weapon in it!", "see the pot in the tree!"};
+constexpr const char* S7_ARMED[] = {"hit the ninjas with your weapon", "weapons break after a few hits!",
+                                    "go on - really smack those ninjas!"};
+constexpr float NINJA_FLOOR = 0.1f;
+constexpr float NINJA_GOAL = 0.15f;
+constexpr int32_t POT_NUNCHUKA = 2;
+
+void enter_scene_7() {
+  open_scene(STORY_SCENE_7);
+  build_world(SCENE_7_MAP, {STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  spawn_cast_table(SCENE_7_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  const float w2 = static_cast<float>(level_w() / 2);
+  spawn_scroll(20, w2 - 500.0f, 606.0f);
+  spawn_scroll(21, w2 + 500.0f, 606.0f);
+  spawn_scroll(32, w2, -3264.0f);
+  open_shot({0.0f, w2, 470.0f, 1.0f, 2.0f, w2 + 100.0f, 470.0f, 2.0f, 2.0f});
+  apply_mix(8);
+  g_world_frozen = 0;
+}
+
+void step_scene_7(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B});
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  Fighter& m = master();
+  const Fighter& p = player();
+  const int32_t w = level_w();
+  const bool unarmed = p.weapon == WEAPON_NONE;
+  if (g_pot_count == 0 && unarmed && util_random() % 1000 > 994) {
+    ent_spawn(ENT_POT, static_cast<float>(w - 200), -1000.0f, 1.0f, ent_word_i(POT_NUNCHUKA), 0, 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+    recount();
+  }
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (g_pot_count > 0 && unarmed) say_group(m, group(S7_POT));
+    if (!unarmed) say_group(m, group(S7_ARMED));
+  }
+  if (p.body_x < m.body_x - 500) walk_to(STORY_MASTER, p.body_x + 400);
+  if (p.body_x > m.body_x + 500) walk_to(STORY_MASTER, p.body_x - 400);
+  bool beaten = false;
+  for (int32_t s : {STORY_NINJA_A, STORY_NINJA_B}) {
+    Fighter& n = fighter(s);
+    if (n.health <= NINJA_FLOOR) n.health = NINJA_FLOOR;
+    beaten |= n.health <= NINJA_GOAL;
+  }
+  if (beaten && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_7);
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 8
+
+constexpr int32_t SCENE_8_MAP = 2;
+constexpr int32_t STORY_RO_TAN_VAD = 11;
+constexpr CastRow SCENE_8_CAST[] = {
+    {STORY_PLAYER, 2900, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2800, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, 985, 980, 0.2f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN,
+     200},
+    {STORY_NINJA_A, 500, 1.1f, "NINJA", 5, 2, 0.3f, 990, 500, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_NINJA_B, 700, 1.15f, "NINJA", 5, 2, 0.2f, 990, 990, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_RO_TAN_VAD, 600, 1.2f, "RO TAN VAD", 6, 2, 0.15f, 980, 999, 0.3f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr const char* S8_CHASE[] = {"go and get ro tun vad!", "i'll take care of these ninjas",
+                                    "get ro tun vad - these ninjas are invincible!"};
+constexpr const char* S8_BACK[] = {"quick! down here!", "these ninjas are getting harder!", "help me!"};
+
+// Ro Tan Vad's flight: the target of the last row whose heights and health hold. The last row
+// also ends his refills.
+struct FlightRule {
+  float x_from_middle;  // the target x: level width / 2 + this, or the fixed x below
+  float fixed_x;        // used when x_from_middle is 0
+  float y;
+  float player_above, player_below;  // the player's head between these heights (y up is negative)
+  float own_below;                   // his own head below this height
+  float health_below;
+  int32_t butterflies;               // given on reaching this rule, -1 none
+};
+constexpr float ANY_HEIGHT = 1.0e9f;
+constexpr FlightRule SCENE_8_FLIGHT[] = {
+    {0.0f, -300.0f, -530.0f, ANY_HEIGHT, -830.0f, -330.0f, 2.0f, -1},
+    {-600.0f, 0.0f, -3830.0f, -830.0f, -ANY_HEIGHT, -3130.0f, 2.0f, -1},
+    {0.0f, 200.0f, -4830.0f, -3330.0f, -ANY_HEIGHT, -4130.0f, 0.5f, 3},
+};
+
+void scene_8_flight(Fighter& ro) {
+  if (ro.butterflies <= 2) ro.mushroom = 500;
+  if (ro.mushroom <= 0) return;
+  const float ph = head_y(player());
+  const float own = head_y(ro);
+  const int32_t w = level_w();
+  for (const FlightRule& r : SCENE_8_FLIGHT) {
+    // "below y" means a larger y: the player's head lies under player_below and over player_above.
+    const bool player_ok = ph > r.player_below && ph < r.player_above;
+    if (!player_ok || !(own > r.own_below) || !(ro.health < r.health_below)) continue;
+    AiController& ai = g_ai_controllers[STORY_RO_TAN_VAD];
+    ai.requested_action = AI_FLY_TO;
+    // A negative fixed x counts from the level's right end.
+    ai.target_x = r.x_from_middle != 0.0f ? w / 2 + static_cast<int32_t>(r.x_from_middle)
+                  : r.fixed_x < 0.0f      ? w + static_cast<int32_t>(r.fixed_x)
+                                          : static_cast<int32_t>(r.fixed_x);
+    ai.target_y = static_cast<int32_t>(r.y);
+    if (r.butterflies >= 0) ro.butterflies = r.butterflies;
+  }
+}
+
+void enter_scene_8() {
+  open_scene(STORY_SCENE_8);
+  build_world(SCENE_8_MAP, {STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  spawn_cast_table(SCENE_8_CAST);
+  follow({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(fighter(STORY_RO_TAN_VAD), &hx, &hy);
+  open_shot({-0.4f, hx, 470.0f, 1.5f, 2.0f, hx, 470.0f, 2.0f, 1.5f});
+  apply_mix(9);
+  g_world_frozen = 0;
+}
+
+void step_scene_8(const StorySceneRow& row) {
+  scene_head(row);
+  Fighter& m = master();
+  Fighter& ro = fighter(STORY_RO_TAN_VAD);
+  const Fighter& p = player();
+  if (hint_roll(990) && m.speech_timer == 0) {
+    if (!is_down(ro) && !above(p, -330.0f)) say_group(m, group(S8_CHASE));
+    if (is_down(ro) && above(p, -330.0f)) say_group(m, group(S8_BACK));
+  }
+  if (card_gone()) scene_8_flight(ro);
+  update_cursors({STORY_PLAYER, STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B, STORY_RO_TAN_VAD});
+  // The Master and the ninjas hold their ground: the chase is the player's alone.
+  for (int32_t s : {STORY_MASTER, STORY_NINJA_A, STORY_NINJA_B}) {
+    fighter(s).health = 1.0f;
+    hold_weapon(fighter(s));
+  }
+  const int32_t w = level_w();
+  if (util_random() % 1000 > 995 && g_pot_count < 4) {
+    const float x = static_cast<float>(util_random() % w);
+    const float y = static_cast<float>(-7000 + util_random() % 3000);
+    spawn_pot(x, y, util_random() % 100 < 51 ? 9 : 8);
+    recount();
+  }
+  if (is_down(ro)) {
+    story_award_time_bonus();  // once: it empties the bonus
+    if (clip_ready() && !above(p, -30.0f)) go_to(STORY_CINEMA_8);
+  }
+  if (is_down(p)) fail(row.restart);
+}
+
+// ---------------------------------------------------------------- scene 9
+
+constexpr int32_t SCENE_9_MAP = 2;
+constexpr CastRow SCENE_9_CAST[] = {
+    {STORY_PLAYER, 2900, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_MASTER, 2800, 1.05f, "MASTER ZEM YOSU", 0, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 0.0f, NO_CHAIN},
+};
+
+void enter_scene_9() {
+  g_cam_min_zoom = 1.0f;
+  build_world(SCENE_9_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_9_CAST);
+  open_scene(STORY_SCENE_9);
+  player().health = 0.1f;  // after the card: the scene is the healing
+  follow({STORY_PLAYER});
+  const float w2 = static_cast<float>(level_w() / 2);
+  spawn_scroll(22, w2 - 500.0f, 606.0f);
+  spawn_scroll(23, w2 + 500.0f, 606.0f);
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 0.5f, 4.0f, hx, hy, 4.0f, 0.5f});
+  apply_mix(10);
+  g_world_frozen = 0;
+}
+
+void step_scene_9(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  if (player().health >= 1.0f && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_9);
+  }
+  if (is_down(player())) fail(row.restart);
+  min_zoom_by_height(4.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------- scene 10
+
+constexpr int32_t SCENE_10_MAP = 3;
+constexpr int32_t SCENE_10_BUTTERFLIES = 40;
+constexpr int32_t SECRET_STAR_FALLING_OBJECTS = 3;
+constexpr CastRow SCENE_10_CAST[] = {
+    {STORY_PLAYER, 2600, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+struct NestRow {
+  float x, y, depth;
+  int32_t p0, p1;
+};
+constexpr NestRow SCENE_10_NESTS[] = {{3984.0f, -586.0f, 1.2f, 0, 800}, {6944.0f, -420.0f, 0.95f, 1, 1000}};
+struct ScrollRow {
+  int32_t topic;
+  float x_from_middle;  // x = level width / 2 + this, unless fixed
+  bool fixed;
+  float x, y;
+};
+constexpr ScrollRow SCENE_10_SCROLLS[] = {{24, -600.0f, false, 0.0f, 606.0f}, {25, 0.0f, false, 0.0f, 606.0f},
+                                          {26, 600.0f, false, 0.0f, 606.0f},  {27, 0.0f, true, 300.0f, 606.0f},
+                                          {33, 0.0f, true, 7260.0f, -8790.0f}};
+constexpr float SCENE_10_EGG_X = 6960.0f;
+
+void enter_scene_10() {
+  g_head_cannon_drops = 1;
+  open_scene(STORY_SCENE_10);
+  g_cam_min_zoom = 2.5f;
+  build_world(SCENE_10_MAP, {STORY_PLAYER});
+  spawn_cast_table(SCENE_10_CAST);
+  ent_spawn_butterflies(SCENE_10_BUTTERFLIES);
+  for (const NestRow& n : SCENE_10_NESTS) spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.p0), ent_word_i(n.p1));
+  follow({STORY_PLAYER});
+  const float w2 = static_cast<float>(level_w() / 2);
+  for (const ScrollRow& r : SCENE_10_SCROLLS) spawn_scroll(r.topic, r.fixed ? r.x : w2 + r.x_from_middle, r.y);
+  const int32_t body = fighter_spawn(BODY_WASPS_NEST, 100, 370, -1, 1.0f);
+  if (body >= 0 && body < FIGHTER_SLOTS) {
+    g_fighters[body].team = 3;
+    g_fighters[body].health = 1.0f;
+  }
+  const int32_t egg = ent_spawn(ENT_EGG_NEST, SCENE_10_EGG_X, -8160.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), -1);
+  if (egg >= 0) g_egg_nest_slot = egg;
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 1.0f, 4.0f, hx, hy, 4.0f, 1.0f});
+  apply_mix(11);
+  g_world_frozen = 0;
+}
+
+void step_scene_10(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER});
+  ent_spawn_mushrooms_maybe();
+  // The entry's recount has counted the nest body's sprites: a count of 0 is the body destroyed.
+  if (g_nest_limb_count == 0 && g_story_dragons == 0) {
+    g_story_dragons = 1;
+    const bool locked = g_story_hooks.falling_objects_locked && g_story_hooks.falling_objects_locked();
+    if (locked) {
+      spawn_at(ENT_SECRET_STAR, SCENE_10_EGG_X, -8560.0f, 1.0f, ent_word_i(SECRET_STAR_FALLING_OBJECTS),
+               ent_word_i(2000));
+    }
+  }
+  if (g_wasp_nest_count == 0 && clip_ready()) {
+    story_award_time_bonus();
+    go_to(STORY_CINEMA_10);
+  }
+  if (is_down(player())) fail(row.restart);
+  const Fighter& p = player();
+  g_cam_min_zoom = above(p, -1000.0f) ? 5.0f : (p.cannon_ent < 1 ? 2.0f : 3.5f);
+}
+
+// ---------------------------------------------------------------- scenes 11 to 16
+
+constexpr int32_t MAP_FOREST = 4;
+constexpr int32_t MAP_DUEL = 7;
+constexpr int32_t STORY_ZAZ_GUARDED = 10;  // scene 14's Zaz Bul Zuz behind his ninjas
+constexpr int32_t STORY_ZAZ = 8;           // scenes 15 and 16
+constexpr int32_t POT_DOG = 7;
+constexpr int32_t POT_SHORT_SWORD = 9;
+constexpr int32_t SKY_POTS = 4;
+
+constexpr CastRow SCENE_11_CAST[] = {
+    {STORY_PLAYER, 2000, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 1800, 1.05f, "FILTHY_NINJA", 5, 2, 0.15f, 985, 700, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {9, 2200, 1.1f, "FILTHY_NINJA", 5, 2, 0.2f, 990, 990, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+};
+constexpr CastRow SCENE_13_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 2000, 1.05f, "TROLL", STORY_CHARACTER_TROLL, 2, 0.15f, 975, 950, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN},
+};
+constexpr CastRow SCENE_14_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, 0.2f, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {8, 1000, 1.05f, "NINJA", 5, 2, 0.15f, 975, 920, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {9, 1000, 1.1f, "NINJA", 5, 2, 0.15f, 975, 950, 0.3f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN},
+    {STORY_ZAZ_GUARDED, 1200, 0.8f, "ZAZ BUL ZUZ", 4, 2, 0.3f, 975, 995, 0.1f, WEAPON_NONE, 1.0f, NO_CHAIN, -1, 3},
+};
+constexpr CastRow SCENE_15_CAST[] = {
+    {STORY_PLAYER, 2100, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
+    {STORY_ZAZ, 1000, 1.1f, "ZAZ BUL ZUZ", 4, 2, 0.2f, 970, 970, 0.2f, WEAPON_SHORT_SWORD, 1.0f, NO_CHAIN, -1, 3},
+};
+constexpr const char* S15_TAUNTS[] = {"vori didu is mine!", "how dare you try and take me on!",
+                                      "i'll crush you like a worm!", "you are making me mad!",
+                                      "you're no match for me!"};
+constexpr const char* S16_TAUNTS[] = {"you'll never rescue vori didu!", "give up you weakling!",
+                                      "think you're good eh!", "you're no match for me!", "i'm going to smack you!"};
+
+// A new world for a fight in the forest or the duel's clearing; the camera stays put.
+void enter_fight(int32_t state, int32_t map, std::initializer_list<int32_t> slots) {
+  open_scene(state);
+  util_curve_snap(&g_camera.zoom, 1.0f);
+  g_cam_tracking = 1;
+  build_world(map, slots);
+}
+
+// A pot high in the sky, on a draw above the threshold while fewer than SKY_POTS exist; its
+// content is first_kind plus a draw below kinds.
+void sky_pot(int32_t threshold, int32_t first_kind, int32_t kinds) {
+  if (!(util_random() % 1000 > threshold && g_pot_count < SKY_POTS)) return;
+  const float x = static_cast<float>(util_random() % level_w());
+  const float y = static_cast<float>(-12000 + util_random() % 1000);
+  const int32_t kind = first_kind + (kinds > 1 ? util_random() % kinds : 0);
+  spawn_pot(x, y, kind);
+  recount();
+}
+
+bool both_down(int32_t a, int32_t b) { return is_down(fighter(a)) && is_down(fighter(b)); }
+
+void win_scene(int32_t next) {
+  story_award_time_bonus();
+  go_to(next);
+}
+
+void enter_scene_11() {
+  open_scene(STORY_SCENE_11);
+  build_world(MAP_FOREST, {STORY_PLAYER, 8, 9});
+  spawn_cast_table(SCENE_11_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8, 9});
+  float hx = 0.0f, hy = 0.0f;
+  head_sprite(player(), &hx, &hy);
+  open_shot({-0.7f, hx, hy, 0.5f, 2.0f, hx, hy, 2.0f, 0.5f});
+  apply_mix(12);
+  g_world_frozen = 0;
+}
+
+void step_scene_11(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9});
+  if (g_pot_count == 0 && util_random() % 1000 > 995) {
+    spawn_pot(static_cast<float>(level_w() - 500), -2500.0f, POT_DOG);
+    recount();
+  }
+  ent_spawn_mushrooms_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_11);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_12() {
+  open_scene(STORY_SCENE_12);
+  fighter(8).health = 1.0f;
+  fighter(9).health = 1.0f;
+  apply_mix(13);
+}
+
+void step_scene_12(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9});
+  sky_pot(995, POT_SHORT_SWORD, 1);
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_12);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_13() {
+  enter_fight(STORY_SCENE_13, MAP_FOREST, {STORY_PLAYER, 8});
+  spawn_cast_table(SCENE_13_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8});
+  apply_mix(14);
+  const int32_t w = level_w();
+  for (int32_t i = 0; i < 32; ++i) {
+    const float x = static_cast<float>(w - util_random() % 800);
+    const float y = static_cast<float>(670 - util_random() % 8000);
+    spawn_at(ENT_ROCK, x, y, 0.9f);
+  }
+  g_world_frozen = 0;
+}
+
+void step_scene_13(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8});
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  sky_pot(995, 1, 2);
+  if (is_down(fighter(8)) && clip_ready()) win_scene(STORY_CINEMA_13);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_14() {
+  enter_fight(STORY_SCENE_14, MAP_FOREST, {STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED});
+  spawn_cast_table(SCENE_14_CAST);
+  ent_spawn_butterflies(30);
+  follow({STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED, 11});
+  apply_mix(15);
+  g_world_frozen = 0;
+}
+
+// Zaz Bul Zuz above the fight, out of reach: the last rule whose heights hold gives his target.
+void scene_14_zaz(Fighter& zaz) {
+  if (zaz.butterflies < 3) zaz.butterflies = 3;
+  zaz.mushroom = 500;
+  zaz.health = 1.0f;
+  const float ph = head_y(player());
+  const float own = head_y(zaz);
+  const int32_t w = level_w();
+  AiController& ai = g_ai_controllers[STORY_ZAZ_GUARDED];
+  ai.requested_action = AI_FLY_TO;
+  if (ph > -130.0f && own > -130.0f) {
+    ai.target_x = w - 300;
+    ai.target_y = -530;
+  }
+  if (ph < -830.0f && own > -3830.0f) {
+    ai.target_x = w / 2 + 1000;
+    ai.target_y = -4330;
+  }
+  if (ph < -3830.0f && own < -330.0f) {
+    ai.target_x = w / 2;
+    ai.target_y = 170;
+  }
+}
+
+void step_scene_14(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, 8, 9, STORY_ZAZ_GUARDED});
+  if (card_gone()) scene_14_zaz(fighter(STORY_ZAZ_GUARDED));
+  sky_pot(997, 1, 9);
+  ent_spawn_mushrooms_maybe();
+  if (both_down(8, 9) && clip_ready()) win_scene(STORY_CINEMA_14);
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_15() {
+  enter_fight(STORY_SCENE_15, MAP_DUEL, {STORY_PLAYER, STORY_ZAZ});
+  spawn_cast_table(SCENE_15_CAST);
+  ent_spawn_butterflies(40);
+  follow({STORY_PLAYER, STORY_ZAZ});
+  apply_mix(16);
+  g_world_frozen = 0;
+}
+
+void taunt(Fighter& zaz, const HintGroup& g) {
+  if (hint_roll(995) && zaz.speech_timer == 0 && card_gone()) say_group(zaz, g);
+}
+
+void step_scene_15(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_ZAZ});
+  Fighter& zaz = fighter(STORY_ZAZ);
+  taunt(zaz, group(S15_TAUNTS));
+  if (zaz.butterflies < 3) zaz.butterflies = 3;
+  floor_health(zaz, 0.4f);
+  if (zaz.health < 0.5f && clip_ready()) win_scene(STORY_CINEMA_15);
+  ent_spawn_mushrooms_maybe();
+  if (is_down(player())) fail(row.restart);
+}
+
+void enter_scene_16() {
+  open_scene(STORY_SCENE_16);
+  Fighter& zaz = fighter(STORY_ZAZ);
+  fighter_equip_weapon(&zaz, WEAPON_NONE);
+  zaz.stats[STAT_AIM_TIME].f = 0.1f;
+  zaz.stats[STAT_ACTION_THRESHOLD].i = 965;
+  zaz.stats[STAT_LEAP_THRESHOLD].i = 970;
+  zaz.damage_factor = 0.2f;
+  zaz.butterflies = 6;
+  zaz.health = 0.7f;
+  apply_mix(17);
+}
+
+void step_scene_16(const StorySceneRow& row) {
+  scene_head(row);
+  update_cursors({STORY_PLAYER, STORY_ZAZ});
+  Fighter& zaz = fighter(STORY_ZAZ);
+  taunt(zaz, group(S16_TAUNTS));
+  // He keeps regaining his lightning.
+  if (zaz.butterflies < 6 && util_random() % 100 > 96) zaz.butterflies = 6;
+  if (is_down(zaz) && clip_ready()) win_scene(STORY_FINALE);
+  sky_pot(996, 1, 9);
+  ent_spawn_mushrooms_maybe();
+  ent_spawn_boulder_maybe();
+  if (is_down(player())) fail(row.restart);
+}
+
 // ---------------------------------------------------------------- cinemas
 
 void cinema_view(const StoryCinemaRow& c) {
@@ -1153,8 +2095,21 @@ void run_state_step() {
     case STORY_SCENE_1: step_scene_1(*row); break;
     case STORY_SCENE_2: step_scene_2(*row); break;
     case STORY_SCENE_3: step_scene_3(*row); break;
+    case STORY_SCENE_4: step_scene_4(*row); break;
+    case STORY_SCENE_5: step_scene_5(*row); break;
+    case STORY_SCENE_6: step_scene_6(*row); break;
+    case STORY_SCENE_7: step_scene_7(*row); break;
+    case STORY_SCENE_8: step_scene_8(*row); break;
+    case STORY_SCENE_9: step_scene_9(*row); break;
+    case STORY_SCENE_10: step_scene_10(*row); break;
+    case STORY_SCENE_11: step_scene_11(*row); break;
+    case STORY_SCENE_12: step_scene_12(*row); break;
+    case STORY_SCENE_13: step_scene_13(*row); break;
+    case STORY_SCENE_14: step_scene_14(*row); break;
+    case STORY_SCENE_15: step_scene_15(*row); break;
+    case STORY_SCENE_16: step_scene_16(*row); break;
     default:
-      // The later scenes are not built yet: their prologue and failure test run.
+      // A scene row without a step of its own: only its prologue and failure test run.
       prologue_fade(*row);
       prologue_dismiss();
       update_cursors({STORY_PLAYER});
@@ -1203,6 +2158,19 @@ int32_t story_title_lines(int32_t state, const char* lines[STORY_TITLE_LINES]) {
     case STORY_SCENE_1: labels = CARD_SCENE_1; n = 5; break;
     case STORY_SCENE_2: labels = CARD_SCENE_2; n = 6; break;
     case STORY_SCENE_3: labels = CARD_SCENE_3; n = 5; break;
+    case STORY_SCENE_4: labels = CARD_SCENE_4; n = 5; break;
+    case STORY_SCENE_5: labels = CARD_SCENE_5; n = 5; break;
+    case STORY_SCENE_6: labels = CARD_SCENE_6; n = 3; break;
+    case STORY_SCENE_7: labels = CARD_SCENE_7; n = 3; break;
+    case STORY_SCENE_8: labels = CARD_SCENE_8; n = 2; break;
+    case STORY_SCENE_9: labels = CARD_SCENE_9; n = 3; break;
+    case STORY_SCENE_10: labels = CARD_SCENE_10; n = 4; break;
+    case STORY_SCENE_11: labels = CARD_SCENE_11; n = 2; break;
+    case STORY_SCENE_12: labels = CARD_SCENE_12; n = 2; break;
+    case STORY_SCENE_13: labels = CARD_SCENE_13; n = 2; break;
+    case STORY_SCENE_14: labels = CARD_SCENE_14; n = 3; break;
+    case STORY_SCENE_15: labels = CARD_SCENE_15; n = 2; break;
+    case STORY_SCENE_16: labels = CARD_SCENE_16; n = 2; break;
     default: break;
   }
   lines[0] = row->heading;
@@ -1294,8 +2262,34 @@ void story_enter_state() {
     enter_scene_2();
   } else if (s == STORY_SCENE_3) {
     enter_scene_3();
+  } else if (s == STORY_SCENE_4) {
+    enter_scene_4();
+  } else if (s == STORY_SCENE_5) {
+    enter_scene_5();
+  } else if (s == STORY_SCENE_6) {
+    enter_scene_6();
+  } else if (s == STORY_SCENE_7) {
+    enter_scene_7();
+  } else if (s == STORY_SCENE_8) {
+    enter_scene_8();
+  } else if (s == STORY_SCENE_9) {
+    enter_scene_9();
+  } else if (s == STORY_SCENE_10) {
+    enter_scene_10();
+  } else if (s == STORY_SCENE_11) {
+    enter_scene_11();
+  } else if (s == STORY_SCENE_12) {
+    enter_scene_12();
+  } else if (s == STORY_SCENE_13) {
+    enter_scene_13();
+  } else if (s == STORY_SCENE_14) {
+    enter_scene_14();
+  } else if (s == STORY_SCENE_15) {
+    enter_scene_15();
+  } else if (s == STORY_SCENE_16) {
+    enter_scene_16();
   } else if (story_scene_row(s)) {
-    open_scene(s);  // the later scenes' worlds are not built yet
+    open_scene(s);  // a row without an entry of its own
   }
   if (g_story_hooks.entered) g_story_hooks.entered(s);
   voice_start_loops();

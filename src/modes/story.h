@@ -145,6 +145,7 @@ struct StoryHooks {
   void (*chat_keys)();                   // the local player's chat and taunt keys
   void (*build_failed)();                // the failed screen's dialog
   void (*credits_start)(bool ending);
+  bool (*falling_objects_locked)();      // the falling-objects game is not yet unlocked
 };
 extern StoryHooks g_story_hooks;
 

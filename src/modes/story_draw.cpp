@@ -140,4 +140,5 @@ void story_install_hooks() {
   g_story_hooks.chat_keys = speech_handle_chat_keys;
   g_story_hooks.build_failed = game_build_failed;
   g_story_hooks.credits_start = credits_start;
+  g_story_hooks.falling_objects_locked = [] { return g_secrets.unlocked[SECRET_CHUCHU] == 0; };
 }

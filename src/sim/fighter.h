@@ -129,7 +129,8 @@ struct Fighter {
   int32_t pot_bonus, combo_ticks, combo;
   int32_t last_attacker;    // SLOT_NONE none
   uint8_t blocked;
-  uint8_t pad_blocked[3];
+  uint8_t hit_by_throw;       // a thrown rock or shuriken struck the body since the last update
+  uint8_t pad_blocked[2];
 };
 static_assert(offsetof(Fighter, character) == 632, "character sits at offset 632");
 // 7676 bytes, every one a field or an explicit pad.

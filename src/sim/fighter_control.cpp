@@ -300,6 +300,7 @@ void fighter_update(Fighter* f) {
   if (f->hurt > 1.0f) f->hurt = 1.0f;
   f->last_attacker = SLOT_NONE;
   f->blocked = 0;
+  f->hit_by_throw = 0;
   if (f->linked && f->link_fighter >= 0 && f->link_fighter < FIGHTER_COUNT &&
       fighter_particle_valid(*f, f->link_own_particle) && f->link_particle >= 0 && f->link_particle < BODY_PARTICLES) {
     const BodyParticle& at = g_fighters[f->link_fighter].particles[f->link_particle];

@@ -283,6 +283,7 @@ void rock_on_limb(Pair& c) {
   c.q.health = c.q.health - 1.0f;
   if (!body_hit(c.o)) return;
   blame_owner(*f, c.q);
+  f->hit_by_throw = 1;  // whatever the health: a knocked-out troll still feels the rock
   f->bleed_ticks += 64;
   f->bleed_particle = a;
   f->health = f->health - f->damage_factor * 0.15f;
@@ -329,6 +330,7 @@ void shuriken_on_limb(Pair& c) {
   c.q.health = c.q.health - 8.0f;
   if (!body_hit(c.o)) return;
   blame_owner(*f, c.q);
+  f->hit_by_throw = 1;
   f->bleed_ticks += 128;
   f->bleed_particle = limb_a(c.o);
   f->health = f->health - f->damage_factor * 0.3f;

@@ -458,7 +458,7 @@ void image_entity(IO io, Entity& e) {
   io.put(384, e.aux_i);
 }
 
-// 7912 bytes: the record's fields in order, bytes 7676-7911 spare.
+// 7912 bytes: the record's fields in order, bytes 7677-7911 spare.
 template <class IO>
 void image_fighter(IO io, Fighter& f) {
   io.put(0, f.speech);
@@ -563,6 +563,7 @@ void image_fighter(IO io, Fighter& f) {
   io.put(7664, f.combo);
   io.put(7668, f.last_attacker);
   io.put(7672, f.blocked);
+  io.put(7676, f.hit_by_throw);
 }
 
 // 216 bytes: bytes 200-215 spare.
@@ -1098,6 +1099,7 @@ bool check_fighter(const Fighter& f, int32_t i) {
   if (!terminated(f.speech_prev, sizeof f.speech_prev)) return refuse("fighter", i, "speech_prev (unterminated)");
   if (!terminated(f.display_name, sizeof f.display_name)) return refuse("fighter", i, "display_name (unterminated)");
   if (f.speech_timer < 0) return refuse("fighter", i, "speech_timer (negative)");
+  if (f.hit_by_throw > 1) return refuse("fighter", i, "hit_by_throw (flag)");
   for (const BodyParticle& p : f.particles) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.prev_x) || !std::isfinite(p.prev_y)) {
       return refuse("fighter", i, "particle position");
@@ -1253,6 +1255,7 @@ bool check_common(const SnapshotState& s) {
     if (!terminated(s.seat_names[i], sizeof s.seat_names[i])) return refuse("g_seat_names", i, "name (unterminated)");
   }
   if (!util_in_range(s.egg_nest_slot, 0, MAX_ENTITIES - 1)) return refuse("g_egg_nest_slot", -1, "slot");
+  if (s.head_cannon_drops > 1) return refuse("g_head_cannon_drops", -1, "flag");
   // The mushroom grows to this scale; a non-number or nothing would never hold it.
   if (!(std::isfinite(s.mushroom_size) && s.mushroom_size > 0.0f)) return refuse("g_mushroom_size", -1, "size");
   if (s.mushroom_potency < 0) return refuse("g_mushroom_potency", -1, "potency");

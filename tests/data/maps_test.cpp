@@ -4,7 +4,10 @@
 
 #include "data_fixture.h"
 #include "support/sim_reset.h"
+#include "modes/story.h"
+#include "sim/fighter.h"
 #include "world/entity.h"
+#include "world/entity_types.h"
 #include "world/scenery.h"
 #include "world/spawners.h"
 
@@ -99,5 +102,42 @@ TEST_F(DataMaps, TheGameLoadsTheShippedFileAndRefusesAShortOne) {
   ent_remove_all();
   world_spawn_scenery_map(0);
   EXPECT_EQ(g_level_width, 3200);
+  sim_reset_all_state();
+}
+
+// The story's scenes place their cast, nests, boulders and scrolls at fixed x: each lies inside
+// the level its map sets (scene 4's nest and last scroll stand beyond the end on purpose).
+TEST_F(DataMaps, EveryScenesFixedPlacesLieInsideItsMap) {
+  const int32_t scenes[] = {STORY_SCENE_5,  STORY_SCENE_7,  STORY_SCENE_8,  STORY_SCENE_9,  STORY_SCENE_10,
+                            STORY_SCENE_11, STORY_SCENE_13, STORY_SCENE_14, STORY_SCENE_15};
+  for (int32_t scene : scenes) {
+    SCOPED_TRACE("scene state " + std::to_string(scene));
+    sim_reset_all_state();
+    ::testing::internal::CaptureStderr();
+    world_load_scenery_maps(file_read_all);
+    ::testing::internal::GetCapturedStderr();
+    g_story_state = scene;
+    g_story_enter_pending = 1;
+    story_update();
+    const float w = static_cast<float>(g_level_width);
+    if (scene == STORY_SCENE_5) {
+      EXPECT_EQ(g_level_width, 3800);
+    }
+    if (scene == STORY_SCENE_10) {
+      EXPECT_EQ(g_level_width, 7600);
+    }
+    for (const Fighter& f : g_fighters) {
+      if (f.body_type != BODY_HUMANOID && f.body_type != BODY_WASPS_NEST) continue;
+      EXPECT_GE(f.spawn_x, 0.0f) << f.display_name;
+      EXPECT_LT(f.spawn_x, w) << f.display_name;
+    }
+    for (const Entity& e : g_entities) {
+      const bool fixed = e.type == ENT_WASP_NEST || e.type == ENT_EGG_NEST || e.type == ENT_BOULDER ||
+                         (e.type == ENT_HELP_SCROLL && scene == STORY_SCENE_10);
+      if (!fixed) continue;
+      EXPECT_GE(e.x.cur, 0.0f) << "type " << e.type;
+      EXPECT_LT(e.x.cur, w) << "type " << e.type;
+    }
+  }
   sim_reset_all_state();
 }

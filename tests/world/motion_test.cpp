@@ -411,3 +411,38 @@ TEST_F(Jaw, NothingWhileBitingCoolingOrOnAWeapon) {
 }
 
 }  // namespace
+
+// A fast rock or shuriken on a body limb marks the fighter as hit by a throw whatever its
+// health (a knocked-out fighter feels it too); only a living one blames the thrower.
+TEST_F(Collide, AThrownRockOrShurikenMarksTheBodyItHitsAtAnyHealth) {
+  struct Case {
+    int32_t type;
+    float health;
+  } cases[] = {{ENT_ROCK, 1.0f}, {ENT_ROCK, 0.0f}, {ENT_SHURIKEN, 1.0f}, {ENT_SHURIKEN, -0.5f}};
+  for (const Case& c : cases) {
+    SetUp();
+    Fighter& f = g_fighters[3];
+    f.slot = 3;
+    f.body_type = BODY_HUMANOID;
+    f.particle_count = 26;
+    f.health = c.health;
+    f.damage_factor = 1.0f;
+    f.last_attacker = SLOT_NONE;
+    f.hit_by_throw = 0;
+    f.selected_limb = LIMB_NONE;
+    Entity& limb = make(ENT_LIMB, 15.0f, 0.0f, 10);
+    limb.p0 = ent_word_i(POINT_CHEST);
+    limb.p1 = ent_word_i(POINT_BELLY);
+    limb.p6 = ent_word_f(3.0f);
+    limb.team = 0;
+    Entity& q = make(c.type, 0.0f, 0.0f, 10, 90.0f, 0.0f);
+    q.owner = 2;
+    q.team = 1;
+    ent_rebuild_grid();
+    ent_collide(q);
+    EXPECT_EQ(f.hit_by_throw, 1) << c.type << " at " << c.health;
+    EXPECT_EQ(f.last_attacker, c.health > 0.0f ? 2 : SLOT_NONE) << c.type << " at " << c.health;
+    TearDown();
+  }
+  SetUp();
+}

@@ -216,7 +216,7 @@ TEST_F(SnapshotTest, EachFormCarriesTheRecordImagesAndZeroSpares) {
     }
     // The fighter image's spare tail is zero in the block.
     const uint8_t* last = buf.data() + fighters_at + static_cast<size_t>(FIGHTER_SLOTS - 1) * fighter_bytes;
-    for (int32_t b = 7676 - fighter_from; b < fighter_bytes; ++b) ASSERT_EQ(last[b], 0) << b;
+    for (int32_t b = 7677 - fighter_from; b < fighter_bytes; ++b) ASSERT_EQ(last[b], 0) << b;
   }
 }
 

@@ -1,4 +1,4 @@
-// Scene 1 of the training in a real window, through the program's own fixed step and frame:
+// A story scene (scene 1 unless named) in a real window, through the program's own fixed step and frame:
 // its title card as a player first meets it. It reports on standard output:
 //
 //   ready W X0 X8 X9     the card shows with the overlay gone and the camera arrived; the
@@ -31,14 +31,19 @@ constexpr int32_t DEADLINE_PASSES = 30000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: story_window DATA_FOLDER USER_FOLDER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: story_window DATA_FOLDER USER_FOLDER [SCENE_STATE]\n");
+    return 2;
+  }
+  int32_t state = STORY_SCENE_1;
+  if (argc == 4 && (std::sscanf(argv[3], "%d", &state) != 1 || !story_scene_row(state))) {
+    std::fprintf(stderr, "story_window: %s is no scene state\n", argv[3]);
     return 2;
   }
   if (!window_program_start("Velmora story", argv[1], argv[2], W, H)) return 1;
   // As the scene select starts a scene: the session, then the entry state.
   game_start_session();
-  g_story_state = STORY_SCENE_1;
+  g_story_state = state;
   g_game_state = STATE_PLAYING;
 
   bool ready = false;
