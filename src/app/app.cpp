@@ -423,6 +423,7 @@ void shutdown() {
   save_write_secrets();
   gfx_release_fonts();
   film_close_all();
+  cinema_join_loader();  // a clip still decoding writes into the mixer
   snd_shutdown();
   gfx_release_device();
   net_end_session();

@@ -13,6 +13,7 @@
 #include "modes/party.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
+#include "modes/speech_bubble.h"
 #include "modes/story_draw.h"
 #include "net/dojo.h"
 #include "net/net.h"
@@ -28,11 +29,6 @@
 #include "world/game_state.h"
 
 namespace {
-
-// The fighter an event names; null for a slot outside the table.
-Fighter* event_fighter(const SimEvent& e) {
-  return e.value >= 0 && e.value < FIGHTER_COUNT ? &g_fighters[e.value] : nullptr;
-}
 
 void carry_out(const SimEvent& e) {
   switch (e.type) {
@@ -60,12 +56,6 @@ void carry_out(const SimEvent& e) {
     case SIM_EVENT_DAMAGE_FLASH:
       hud_add_damage_flash(e.value, e.x);
       break;
-    case SIM_EVENT_SPEECH_BUBBLE:
-      if (Fighter* f = event_fighter(e)) speech_update_bubble(f);
-      break;
-    case SIM_EVENT_SPEECH_LABEL:
-      if (Fighter* f = event_fighter(e)) speech_place_label(f);
-      break;
     case SIM_EVENT_SECRET:
       secret_collect(e.value);
       break;
@@ -85,6 +75,9 @@ void carry_out(const SimEvent& e) {
       break;
   }
 }
+
+// The language file's wording, for the step's speech and chat.
+const char* wording(const char* text) { return text_lookup(text); }
 
 // The roster's name of a character; "" outside the roster.
 const char* roster_name(int32_t character) {
@@ -117,6 +110,8 @@ void app_install_sim_hooks() {
   g_sim_hooks.send_input = net_send_input;
   g_sim_hooks.menu_hovered = ui_active_menu_hovered;
   g_sim_hooks.menu_forget = ui_forget_active_menu;
+  g_sim_hooks.text_lookup = wording;
+  g_sim_hooks.speech_width = hud_speech_width;
   g_game_send_pause = net_send_pause;
   g_game_handle_menu_options = menu_handle_options;
   g_game_update_pause_menu = menu_update_pause_menu;

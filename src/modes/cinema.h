@@ -1,21 +1,94 @@
-// Cinema clips, subtitles and the cut-scene player.
+// Cinema clips and the clip loader, subtitles and the cut-scene player. The film has no sound of
+// its own: sixteen clip files, one per stretch, are loaded into sample 0 (SAMPLE_LOADING) off the
+// main thread and played on channel 32 in step with the film frame. The subtitles and the player
+// are not built yet.
 #pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 
-// Enters the cut-scene player (the caller sets the state). Not built yet.
+struct ContentError;
+struct ContentProgress;
+
+// ---------------------------------------------------------------- the clip table
+
+// One row: the film frames first <= f < end sound with `file`. A row without a file ends the table.
+struct CinemaClip {
+  const char* file;  // a content path, matched without regard to case
+  int32_t first;
+  int32_t end;
+};
+constexpr int32_t CINEMA_CLIP_ROWS = 17;
+constexpr int32_t CINEMA_CLIP_NONE = -1;  // no row
+constexpr int32_t CINEMA_CLIP_FRAMES_PER_FILM_FRAME = 1764;  // 44,100 Hz over 25 film frames a second
+extern const CinemaClip g_cinema_clips[CINEMA_CLIP_ROWS + 1];
+
+// The sample position of film frame `frame` in the clip of `row`: (frame - first) x 1764, held to
+// 0 before the row's first frame and to the largest position past its end; 0 for a row outside
+// the table.
+int32_t cinema_clip_position(int32_t row, int32_t frame);
+// The row that plays at `frame`: the current row while frame lies in it, else the first row that
+// holds it, else (a gap) the current row.
+int32_t cinema_choose_clip(int32_t current, int32_t frame);
+// The content system's resource-list name of a clip: the part after the last backslash (or
+// slash) with everything from its last '.' replaced by ".lst". False (out empty) when the name
+// is empty or the list name does not fit.
+bool cinema_clip_list_name(const char* file, char* out, size_t out_size);
+
+// ---------------------------------------------------------------- the loader
+
+constexpr int32_t CINEMA_CLIP_SAMPLE_NONE = -1;
+constexpr int32_t CINEMA_PENDING_SLEEP_MS = 150;
+constexpr int32_t CINEMA_DOWNLOAD_SLEEP_MS = 50;
+
+// The name handed to the loader thread (always a static table's), or null. Set by the main
+// thread once the last load has cleared it; cleared by the loader (release) after the sample
+// number is stored, so a reader that sees null (acquire) sees the clip.
+extern std::atomic<const char*> g_clip_pending;
+// The sound layer's sample number of the last loaded clip (0), or CINEMA_CLIP_SAMPLE_NONE.
+extern std::atomic<int32_t> g_clip_sample;
+// The download notice, while the content system fetches a clip (main thread only).
+extern uint8_t g_clip_downloading;
+extern int32_t g_clip_download_percent;
+
+// What the loader asks of the content system and the main loop; the content system's calls and
+// app_render_frame in play, doubles in tests.
+struct ClipLoaderServices {
+  bool (*is_available)(const char* path, ContentError* err);
+  int32_t (*wait_for_resources)(const char* list_name, ContentError* err);
+  bool (*process_call)(int32_t call, ContentProgress* progress, ContentError* err);
+  void (*render_frame)();
+};
+extern ClipLoaderServices g_clip_services;
+
+// Main thread: waits for an earlier load to finish (150-ms sleeps) and joins its thread, waits
+// for the file's download when it is not there yet (a frame every 50 ms with the notice), then
+// starts the loader thread on the name and returns. The name must outlive the load.
+void story_load_clip(const char* file);
+// The loader thread's body: frees the last clip, loads the pending name into sample 0, clears
+// the pending name. Runs on the caller in the synchronous mode.
+void story_load_clip_thread();
+// Synchronous loads run the body on the caller (headless story runs stay reproducible).
+void cinema_set_synchronous_loads(bool synchronous);
+// Joins the loader thread, if one ran; before the sound layer shuts down.
+void cinema_join_loader();
+// A clip is still being fetched.
+bool story_clip_pending();
+// The fetched clip from its start on channel 32; nothing while one is pending or none loaded.
+void story_play_clip();
+// The loader's state as a fresh program starts it (the thread joined first).
+void cinema_reset_state();
+
+// The notice drawn over the frame while a clip is being fetched.
+void cinema_draw_download_overlay();
+
+// ---------------------------------------------------------------- not built yet
+
+// Enters the cut-scene player (the caller sets the state).
 void cinema_enter_player();
 void cinema_update_player();
 void cinema_draw_player();
-// The overlay shown while a cinema clip is being fetched.
-void cinema_draw_download_overlay();
 // The active subtitle lines.
 void cinema_draw_subtitles();
 // Reads the cinema subtitles (loading thread).
 void cinema_load_subtitles();
-
-// The story's cinema clips. Not built yet: nothing is loaded, nothing is ever pending.
-// Fetches a clip file (the loader's thread, or the caller's in the synchronous mode).
-void story_load_clip(const char* file);
-// A clip is still being fetched.
-bool story_clip_pending();
-// The fetched clip on the cinema channel.
-void story_play_clip();

@@ -418,6 +418,11 @@ void draw_fighter_bars(int32_t k, int32_t column, float t, int32_t a) {
 
 }  // namespace
 
+int32_t hud_speech_width(const char* text) {
+  if (!text) return 0;
+  return text_width(text_lookup(text));
+}
+
 int32_t hud_bubble_x(int32_t x, int32_t w) {
   // Wide arithmetic: the label value may have saturated.
   int64_t bx = x;

@@ -42,6 +42,10 @@ void hud_draw_film_grain(int32_t leftover_panels);
 // them (in a network game only this machine's own, unless paused or in the dojo).
 void hud_draw_cursors();
 
+// The width of a speech text as its bubble shows it: its wording in the small font (0 before
+// the fonts are loaded). The step's bubble rules measure through it.
+int32_t hud_speech_width(const char* text);
+
 // ---- placement rules
 // The centre x of a bubble w wide whose label is at x: kept 10 pixels inside the right edge
 // (flush with it), then at least 10 inside the left.

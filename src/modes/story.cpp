@@ -13,6 +13,7 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/stage.h"
+#include "modes/story_chat.h"
 #include "sim/ai.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
@@ -132,9 +133,7 @@ void load_clip(int32_t clip) {
 void show_panel(int32_t panel) {
   if (g_story_hooks.show_panel) g_story_hooks.show_panel(panel);
 }
-void master_chat() {
-  if (g_story_hooks.master_chat) g_story_hooks.master_chat();
-}
+void master_chat() { story_master_chat(); }
 void apply_mix(int32_t preset) { sim_event_push(SIM_EVENT_SOUND_MIX, 0, preset, 0.0f, 0.0f); }
 
 void go_to(int32_t state) {
@@ -1348,4 +1347,5 @@ void story_reset_state() {
   g_scene_title_ticks = 0;
   g_subtitle_frame_offset = 0;
   g_story_hooks = StoryHooks{};
+  story_chat_reset_state();
 }

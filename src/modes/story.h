@@ -130,7 +130,7 @@ struct StoryObjective {
 StoryObjective story_objective();
 
 // The program's services the story calls inside the step; null means there is none (a headless
-// run without the program): no card, no clip (never pending), no chat, no secrets.
+// run without the program): no card, no clip (never pending), no chat keys, no secrets.
 enum StoryPanel : int32_t { STORY_PANEL_INTRO = 0, STORY_PANEL_TITLE = 1, STORY_PANEL_SECRET = 2 };
 struct StoryHooks {
   // The state's entry ran: the program sets up its card (intro or title) and the high-score
@@ -140,7 +140,7 @@ struct StoryHooks {
   void (*load_clip)(const char* file);   // fetch a cinema clip
   bool (*clip_pending)();                // a clip is still being fetched
   void (*play_clip)();                   // the fetched clip on channel 32
-  void (*master_chat)();                 // the Master's answers to the chat line
+  void (*unlock_all)();                  // the Master's hidden phrase: every secret unlocked
   void (*place_secrets)();               // the secret pickups of the entered state
   void (*chat_keys)();                   // the local player's chat and taunt keys
   void (*build_failed)();                // the failed screen's dialog

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/save.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
 #include "modes/game.h"
@@ -96,6 +97,7 @@ void story_draw_hud() {
   if (i < n && texts[i].y == 500) draw_line(texts[i++]);
   if (g_paused) return;
   if (g_scene_title_ticks > 0) g_scene_title_menu.draw();
+  if (g_secret_dialog_ticks > 0) g_secret_menu.draw();
   hud_draw_status_bars(150);
   for (; i < n; ++i) draw_line(texts[i]);
   hud_draw_status_bars(150);
@@ -124,7 +126,7 @@ void story_entered(int32_t state) {
 void story_show_panel(int32_t panel) {
   if (panel == STORY_PANEL_INTRO) g_story_intro_menu.update();
   if (panel == STORY_PANEL_TITLE) g_scene_title_menu.update();
-  // The secret dialog belongs to the secrets' module, which shows it itself.
+  if (panel == STORY_PANEL_SECRET) g_secret_menu.update();
 }
 
 void story_install_hooks() {
@@ -133,7 +135,7 @@ void story_install_hooks() {
   g_story_hooks.load_clip = story_load_clip;
   g_story_hooks.clip_pending = story_clip_pending;
   g_story_hooks.play_clip = story_play_clip;
-  g_story_hooks.master_chat = story_master_chat;
+  g_story_hooks.unlock_all = save_unlock_all;
   g_story_hooks.place_secrets = secret_place_pickups;
   g_story_hooks.chat_keys = speech_handle_chat_keys;
   g_story_hooks.build_failed = game_build_failed;

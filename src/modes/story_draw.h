@@ -26,5 +26,6 @@ void story_draw_hud();
 // The program's side of the story's hooks: the card of an entered state, a panel shown.
 void story_entered(int32_t state);
 void story_show_panel(int32_t panel);
-// Installs them (and the seams of the clip loader, chat, secrets and credits) into g_story_hooks.
+// Installs them (and the clip loader, the chat keys, the unlocks, the secrets and the credits)
+// into g_story_hooks.
 void story_install_hooks();

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "modes/game.h"
+#include "modes/speech_bubble.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/join.h"
@@ -143,10 +144,9 @@ void on_chat(const std::vector<uint8_t>& m) {
     g_desync_ticks[slot] = 2;
     return;
   }
-  Fighter& f = g_fighters[slot];
-  // The text is shown as it stands, never used as a format, and cut to the bubble's size.
-  std::snprintf(f.speech, sizeof f.speech, "%.*s", static_cast<int>(NET_CHAT_MAX), text);
-  f.speech_prev[0] = '\0';
+  // The text is shown as it stands, never used as a format; the setter cuts it to the bubble's
+  // 255 characters and speaks only for seats 0-7.
+  speech_set_line(slot, text, m.size() - NET_HEADER_BYTES);
 }
 
 }  // namespace

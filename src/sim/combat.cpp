@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "modes/speech_bubble.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -210,7 +211,7 @@ void fighter_update_death(Fighter* f) {
   f->particles[POINT_RIGHT_ANKLE].pinned = 0;
   f->stun_ticks = 0;
   if (g_net_game) {
-    sim_event_speech_bubble(f->slot);
-    sim_event_speech_label(f->slot);
+    speech_update_bubble(f);
+    speech_place_label(f);
   }
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "modes/game.h"
+#include "modes/speech_bubble.h"
 #include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
@@ -205,8 +206,8 @@ void update_living_humanoid(Fighter* f, const FighterControl& c) {
   if (ent_slot_valid(f->head_ent)) f->sound_y = util_lerp(&g_entities[f->head_ent].screen_y);
 
   f->planted_feet = 0;
-  sim_event_speech_bubble(f->slot);
-  sim_event_speech_label(f->slot);
+  speech_update_bubble(f);
+  speech_place_label(f);
   if (f->health > 1.0f) f->health = 1.0f;
   fighter_emit_power_effects(f);
 

@@ -30,6 +30,16 @@ void sim_hook_menu_forget() {
   if (g_sim_hooks.menu_forget) g_sim_hooks.menu_forget();
 }
 
+const char* sim_hook_text_lookup(const char* text) {
+  if (!text || !g_sim_hooks.text_lookup) return text;
+  const char* wording = g_sim_hooks.text_lookup(text);
+  return wording ? wording : text;
+}
+
+int32_t sim_hook_speech_width(const char* text) {
+  return text && g_sim_hooks.speech_width ? g_sim_hooks.speech_width(text) : 0;
+}
+
 void hooks_reset_state() {
   g_sim_hooks = SimHooks{};
 }

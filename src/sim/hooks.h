@@ -1,7 +1,8 @@
 // What the simulation asks of the floors above it while it steps: the physical mice, the sending
-// of this machine's cursor, whether a menu item is under the cursor and, at a world reset, that no
-// menu is active any more. The program installs the
-// record at start-up; a null entry means there is no such service (no raw mice, no network, no menu).
+// of this machine's cursor, whether a menu item is under the cursor, at a world reset that no
+// menu is active any more, and the wording and width of a text. The program installs the
+// record at start-up; a null entry means there is no such service (no raw mice, no network, no
+// menu, no language file, no font).
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,10 @@ struct SimHooks {
   void (*send_input)(float x, float y, uint8_t left, uint8_t right);
   bool (*menu_hovered)();  // the active menu has an item under the cursor
   void (*menu_forget)();   // no menu is active any more (a fresh world)
+  // The language file's wording of a text (the text itself when it has none); never null.
+  const char* (*text_lookup)(const char* text);
+  // The width in pixels of a speech text as its bubble shows it: its wording in the small font.
+  int32_t (*speech_width)(const char* text);
 };
 
 extern SimHooks g_sim_hooks;
@@ -23,6 +28,8 @@ int32_t sim_hook_mouse_take_dy(int32_t mouse);
 void sim_hook_send_input(float x, float y, uint8_t left, uint8_t right);
 bool sim_hook_menu_hovered();
 void sim_hook_menu_forget();
+const char* sim_hook_text_lookup(const char* text);  // the text itself without the service
+int32_t sim_hook_speech_width(const char* text);     // 0 without the service
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void hooks_reset_state();

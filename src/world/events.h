@@ -1,5 +1,5 @@
-// The simulation's outbox: what a step wants seen or heard (a sound, a damage flash, a speech
-// bubble, a secret, the game-over dialog), kept as fixed-size records in the order raised. The
+// The simulation's outbox: what a step wants seen or heard (a sound, a damage flash, a secret,
+// the game-over dialog), kept as fixed-size records in the order raised. The
 // presentation drains the list after each fixed step; a headless run clears it. Nothing the
 // simulation reads back travels here, so an overflowing list only ever loses presentation.
 #pragma once
@@ -16,8 +16,8 @@ enum SimEventType : uint16_t {
   SIM_EVENT_FIGHTER_LOOPS_UPDATE = 6,
   SIM_EVENT_FIGHTER_LOOPS_STOP = 7,
   SIM_EVENT_DAMAGE_FLASH = 8,       // value = fighter slot, x = amount
-  SIM_EVENT_SPEECH_BUBBLE = 9,      // value = fighter slot
-  SIM_EVENT_SPEECH_LABEL = 10,      // value = fighter slot
+  // 9 and 10 are free: the bubble timer and label are rule state the step keeps itself
+  // (modes/speech_bubble), asking the program only for a line's width.
   SIM_EVENT_SECRET = 11,            // value = secret kind
   SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
   SIM_EVENT_SOUND_PAN = 13,         // channel, value = pan
@@ -73,12 +73,6 @@ inline void sim_event_sound_volume(int32_t channel, int32_t volume) {
 }
 inline void sim_event_sound_pan(int32_t channel, int32_t pan) {
   sim_event_push(SIM_EVENT_SOUND_PAN, channel, pan, 0.0f, 0.0f);
-}
-inline void sim_event_speech_bubble(int32_t fighter) {
-  sim_event_push(SIM_EVENT_SPEECH_BUBBLE, 0, fighter, 0.0f, 0.0f);
-}
-inline void sim_event_speech_label(int32_t fighter) {
-  sim_event_push(SIM_EVENT_SPEECH_LABEL, 0, fighter, 0.0f, 0.0f);
 }
 inline void sim_event_message(int32_t message, int32_t steps) {
   sim_event_push(SIM_EVENT_MESSAGE, steps, message, 0.0f, 0.0f);

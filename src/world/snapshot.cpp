@@ -1067,6 +1067,7 @@ bool check_fighter(const Fighter& f, int32_t i) {
   if (!terminated(f.speech, sizeof f.speech)) return refuse("fighter", i, "speech (unterminated)");
   if (!terminated(f.speech_prev, sizeof f.speech_prev)) return refuse("fighter", i, "speech_prev (unterminated)");
   if (!terminated(f.display_name, sizeof f.display_name)) return refuse("fighter", i, "display_name (unterminated)");
+  if (f.speech_timer < 0) return refuse("fighter", i, "speech_timer (negative)");
   for (const BodyParticle& p : f.particles) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.prev_x) || !std::isfinite(p.prev_y)) {
       return refuse("fighter", i, "particle position");

@@ -52,3 +52,13 @@ add_test(NAME modes_story_card_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The Master's bubble and a typed chat line in a real window with the data set; the screenshot is
+# kept in ${CMAKE_BINARY_DIR}/artifacts/story_chat_window.tga for a person to look at.
+add_executable(story_chat_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/story_chat_window.cpp)
+target_link_libraries(story_chat_window PRIVATE velmora_core)
+add_test(NAME modes_story_chat_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_chat_window_test.sh $<TARGET_FILE:story_chat_window>
+          ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(modes_story_chat_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/story_chat_window.tga")

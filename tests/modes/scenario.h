@@ -11,6 +11,7 @@
 #include "app/loading.h"
 #include "app/save.h"
 #include "app/sim_link.h"
+#include "modes/cinema.h"
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/story.h"
@@ -29,11 +30,14 @@
 
 // Every simulation global at its start value, through each module's own reset, and the
 // platform's input at rest. The program's hooks go back in after: the simulation starts without
-// them, but every scenario runs through the program's step, which has them installed.
+// them, but every scenario runs through the program's step, which has them installed. Cinema
+// clips load on the caller, so a scene's step never races a loader thread.
 inline void scenario_reset_globals() {
   sim_reset_all_state();
   app_install_sim_hooks();
   input_reset();
+  cinema_reset_state();
+  cinema_set_synchronous_loads(true);
   g_story_state = STORY_NO_STATE;  // a world of its own: no story scene runs in it
 }
 

@@ -23,9 +23,10 @@ namespace {
 constexpr int32_t STEPS = 3000;
 constexpr int32_t A = 8;
 constexpr int32_t B = 9;
-// Seed 1234's fight: B falls at this step, and the run ends in this state.
+// Seed 1234's fight: B falls at this step, and the run ends in this state (the speech labels
+// following the heads in the step included).
 constexpr int32_t B_DIES_AT = 2555;
-constexpr uint32_t GOLDEN_FINAL_HASH = 0x193d588au;
+constexpr uint32_t GOLDEN_FINAL_HASH = 0xc886ea3eu;
 
 void build_duel(uint32_t seed) {
   ai_clear_world(seed);

@@ -655,7 +655,7 @@ void step_with_chi_hit(CombatTest& t, float* sound_at = nullptr) {
   ent_update(e);
 }
 
-TEST_F(CombatTest, AChiHitRaisesItsSpeechFlashAndSoundInOrder) {
+TEST_F(CombatTest, AChiHitRaisesItsFlashAndSoundInOrder) {
   g_local_fighter = v->slot;  // the victim is played here: its flash shows
   const float zoom = util_lerp(&g_cam_zoom);
   float at[2] = {};
@@ -665,8 +665,6 @@ TEST_F(CombatTest, AChiHitRaisesItsSpeechFlashAndSoundInOrder) {
   ASSERT_LT(volume, 255);  // the zoom and the distance off screen both count
   const std::vector<Raised> got = raised();
   const Raised want[] = {
-      {SIM_EVENT_SPEECH_BUBBLE, 0, v->slot, 0.0f},
-      {SIM_EVENT_SPEECH_LABEL, 0, v->slot, 0.0f},
       {SIM_EVENT_DAMAGE_FLASH, 0, v->slot, 0.3f},
       {SIM_EVENT_SOUND_PLAY, CH_UI, SAMPLE_BODY_IMPACT, 0.0f},
       {SIM_EVENT_SOUND_VOLUME, CH_UI, volume, 0.0f},
@@ -710,22 +708,21 @@ TEST_F(CombatTest, AFullEventListDropsOnlyThePresentation) {
   };
   const uint32_t with_room = run(0);
   EXPECT_EQ(g_sim_events.overflow, 0);
-  EXPECT_EQ(g_sim_events.count, 6);
+  EXPECT_EQ(g_sim_events.count, 4);
 
-  const uint32_t full = run(SIM_EVENT_CAPACITY - 2);
+  const uint32_t full = run(SIM_EVENT_CAPACITY - 1);
   EXPECT_EQ(full, with_room);
   EXPECT_EQ(g_sim_events.count, SIM_EVENT_CAPACITY);
-  EXPECT_EQ(g_sim_events.overflow, 4);  // the flash and the sound's three records
-  // The first records stay as raised: the filler, then the victim's speech.
-  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 3].type, SIM_EVENT_SOUND_PLAY);
-  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 3].value, (SIM_EVENT_CAPACITY - 3) % 100);
-  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 2].type, SIM_EVENT_SPEECH_BUBBLE);
-  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 1].type, SIM_EVENT_SPEECH_LABEL);
+  EXPECT_EQ(g_sim_events.overflow, 3);  // the sound's three records
+  // The first records stay as raised: the filler, then the victim's flash.
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 2].type, SIM_EVENT_SOUND_PLAY);
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 2].value, (SIM_EVENT_CAPACITY - 2) % 100);
+  EXPECT_EQ(g_sim_events.events[SIM_EVENT_CAPACITY - 1].type, SIM_EVENT_DAMAGE_FLASH);
   // The drain plays what was kept and leaves the overflow count for whoever watches it.
   app_drain_sim_events();
   EXPECT_EQ(g_sim_events.count, 0);
-  EXPECT_EQ(g_sim_events.overflow, 4);
-  EXPECT_EQ(snd_channel_sample(CH_EFFECT_2), (SIM_EVENT_CAPACITY - 3) % 100);
+  EXPECT_EQ(g_sim_events.overflow, 3);
+  EXPECT_EQ(snd_channel_sample(CH_EFFECT_2), (SIM_EVENT_CAPACITY - 2) % 100);
   EXPECT_NE(snd_channel_sample(CH_UI), SAMPLE_BODY_IMPACT);
 }
 

@@ -1,9 +1,10 @@
 // Everything a test of the whole program touches, back at a fresh program's start: the
 // simulation floor module by module, then the loop, the input layer, the message log, the HUD,
-// the screen sprites' transform, the score screens, the two editors and the list widget,
-// each through its owner's reset.
+// the screen sprites' transform, the score screens, the two editors, the list widget and the
+// clip loader, each through its owner's reset.
 #pragma once
 #include "app/app.h"
+#include "modes/cinema.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "modes/movie_file.h"
@@ -29,4 +30,5 @@ inline void program_reset_all_state() {
   list_reset_state();
   editor_reset_state();
   movie_file_reset_state();
+  cinema_reset_state();
 }

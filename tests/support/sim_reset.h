@@ -10,6 +10,7 @@
 #include "modes/soccer.h"
 #include "modes/stage.h"
 #include "modes/story.h"
+#include "modes/story_chat.h"
 #include "sim/ai.h"
 #include "sim/character.h"
 #include "sim/cursor.h"
@@ -75,6 +76,7 @@ inline void sim_reset_all_state() {
   soccer_reset_state();
   athletics_reset_state();
   story_reset_state();
+  story_chat_reset_state();
   ninja_reset_state();
   movie_reset_state();
 }

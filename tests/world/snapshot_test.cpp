@@ -470,6 +470,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"NaN particle", "particle position", [&](auto& b) { write_f32(fig(b, 0, 780 + 12), std::nanf("")); }},
       {"unterminated speech", "speech", [&](auto& b) { std::memset(fig(b, 2, 0), 'A', 256); }},
       {"unterminated display_name", "display_name", [&](auto& b) { std::memset(fig(b, 8, 704), 'B', 16); }},
+      {"negative speech_timer", "speech_timer", [&](auto& b) { write_i32(fig(b, 3, 512), -1); }},
       {"AI enemy 16", "AI 4: bad enemy", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 152), 16); }},
       {"AI item_ent 2000", "item_ent", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 128), 2000); }},
       {"AI action 23", "action", [&](auto& b) { write_i32(com(b, COMMON_AI_AT + 4 * 216 + 4), 23); }},

@@ -35,6 +35,9 @@ void maps_add_jobs();
 void sounds_add_jobs();
 void films_add_jobs(const std::string& font_path);
 
+// The cinema subtitles ("script.txt"), which the cinema clips murmur under.
+const char* texts_script();
+
 // Small helpers for binary files.
 void put_u16(Bytes& b, uint32_t v);
 void put_u32(Bytes& b, uint32_t v);

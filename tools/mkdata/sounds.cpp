@@ -3,10 +3,12 @@
 // so that any mix of layers plays in time; they are rendered together and scaled together, so
 // that all ten at full volume stay below full scale.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "mkdata.h"
+#include "modes/cinema.h"
 #include "synth.h"
 #include "util/util_math.h"
 
@@ -265,6 +267,10 @@ Signal crowd_loop() {
   return s;
 }
 
+// The voice loops' pitches of the eight story characters (the Master, Ha Ji Mi, Fat Zevi, Vori
+// Didu, Zaz Bul Zuz, Mon Kee, Ro Tan Vad, the troll): the cinema clips' murmurs speak in them too.
+constexpr double kVoicePitch[8] = {105, 165, 92, 240, 78, 140, 152, 68};
+
 Signal voice_loop(double pitch, uint32_t seed) {
   const double L = 2.5;
   // The pitch, its vibrato and the syllables all repeat a whole number of times in the loop.
@@ -489,14 +495,14 @@ const SoundFile kFiles[] = {
     {"sounds\\Atmos_Crowd.ogg", true, crowd_loop},
     {"sounds\\Atmos_Crowd_Cheer.ogg", false, ONE(crowd_shout(61, true))},
     {"sounds\\Atmos_Crowd_Boo.ogg", false, ONE(crowd_shout(71, false))},
-    {"Sounds\\Voice_Master_Loop.ogg", true, ONE(voice_loop(105, 1))},
-    {"Sounds\\Voice_HaJiMi_Loop.ogg", true, ONE(voice_loop(165, 2))},
-    {"Sounds\\Voice_FatZevi_Loop.ogg", true, ONE(voice_loop(92, 3))},
-    {"Sounds\\Voice_VoriDidu_Loop.ogg", true, ONE(voice_loop(240, 4))},
-    {"Sounds\\Voice_Zaz_Loop.ogg", true, ONE(voice_loop(78, 5))},
-    {"Sounds\\Voice_Ninja1_Loop.ogg", true, ONE(voice_loop(140, 6))},
-    {"Sounds\\Voice_Ninja2_Loop.ogg", true, ONE(voice_loop(152, 7))},
-    {"Sounds\\Voice_Troll_Loop.ogg", true, ONE(voice_loop(68, 8))},
+    {"Sounds\\Voice_Master_Loop.ogg", true, ONE(voice_loop(kVoicePitch[0], 1))},
+    {"Sounds\\Voice_HaJiMi_Loop.ogg", true, ONE(voice_loop(kVoicePitch[1], 2))},
+    {"Sounds\\Voice_FatZevi_Loop.ogg", true, ONE(voice_loop(kVoicePitch[2], 3))},
+    {"Sounds\\Voice_VoriDidu_Loop.ogg", true, ONE(voice_loop(kVoicePitch[3], 4))},
+    {"Sounds\\Voice_Zaz_Loop.ogg", true, ONE(voice_loop(kVoicePitch[4], 5))},
+    {"Sounds\\Voice_Ninja1_Loop.ogg", true, ONE(voice_loop(kVoicePitch[5], 6))},
+    {"Sounds\\Voice_Ninja2_Loop.ogg", true, ONE(voice_loop(kVoicePitch[6], 7))},
+    {"Sounds\\Voice_Troll_Loop.ogg", true, ONE(voice_loop(kVoicePitch[7], 8))},
     {"Sounds\\Voice_Tulvin_Loop.ogg", true, ONE(voice_loop(128, 9))},
     {"Sounds\\foot_step_grass.wav", false, ONE(thud(101, 90, 0.12))},
     {"Sounds\\wind.wav", true, ONE(wind_loop(102, 3.0, 700, 1.5))},
@@ -680,6 +686,107 @@ const SoundFile kFiles[] = {
     {"Sounds\\recordnoise.ogg", true, record_crackle},
 };
 
+// ---------------------------------------------------------------- the cinema clips
+
+// One subtitle of the script: its start and length in film frames and its speaker's character.
+struct ScriptLine {
+  int32_t start;
+  int32_t frames;
+  int32_t character;  // 0-7, -1 for a speaker without a voice
+};
+
+// The characters behind the script's speaker codes, in the order of their portraits.
+int32_t character_of(const std::string& code) {
+  static const char* const kCodes[8] = {"ZEM", "HAJ", "FAT", "MNG", "ZAZ", "NJA", "ROT", "TRL"};
+  for (int32_t c = 0; c < 8; ++c) {
+    if (code == kCodes[c]) return c;
+  }
+  return -1;
+}
+
+// "start/duration/CODE/text" lines; the duration counts two film frames a unit.
+std::vector<ScriptLine> script_lines() {
+  std::vector<ScriptLine> out;
+  const std::string script = texts_script();
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    const std::string line = script.substr(at, end - at);
+    at = end + 1;
+    const size_t a = line.find('/');
+    const size_t b = a == std::string::npos ? a : line.find('/', a + 1);
+    const size_t c = b == std::string::npos ? b : line.find('/', b + 1);
+    if (c == std::string::npos) continue;
+    out.push_back({std::atoi(line.c_str()), 2 * std::atoi(line.c_str() + a + 1), character_of(line.substr(b + 1, c - b - 1))});
+  }
+  return out;
+}
+
+// A voice without words in the character's pitch: the buzzy source through two moving formants,
+// in syllables, with soft ends.
+Signal murmur(double pitch, int32_t frames, uint32_t seed) {
+  const double seconds = static_cast<double>(frames) / SYN_RATE;
+  Signal src = syn_pulse_voice(pitch, seconds, 5.0, 0.03);
+  Signal f1 = src, f2 = src;
+  struct Formant {
+    double base, swing, rate, phase;
+  };
+  auto centre = [](double t, void* c) {
+    const Formant* f = static_cast<Formant*>(c);
+    return f->base * (1.0 + f->swing * syn_sin01(f->rate * t + f->phase));
+  };
+  Formant a{550.0 + seed % 5 * 40, 0.35, 2.3, 0.0};
+  Formant b{1450.0 + seed % 7 * 50, 0.25, 3.1, 0.4};
+  syn_bandpass_moving(f1, centre, &a, 5.0, false);
+  syn_bandpass_moving(f2, centre, &b, 7.0, false);
+  Signal s(src.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / SYN_RATE;
+    const double syllable = 0.6 + 0.4 * syn_sin01(4.0 * t + 0.1 * (seed % 10));
+    s[i] = static_cast<float>((f1[i] + 0.6 * f2[i]) * syllable);
+  }
+  syn_normalise(s, 1.0f);
+  syn_fade_ends(s, 0.04, 0.08);
+  return s;
+}
+
+constexpr float CLIP_PAD_LEVEL = 0.04f;
+constexpr float CLIP_VOICE_LEVEL = 0.45f;
+
+// Clip k of the film: as long as the first row that names it, a quiet pad of the loops' chords,
+// and under every script line that starts in a row of the clip a murmur at the line's time and
+// length in its speaker's pitch.
+Signal cinema_clip(const char* file) {
+  int32_t frames = -1;
+  for (int32_t r = 0; r < CINEMA_CLIP_ROWS && frames < 0; ++r) {
+    if (std::string(g_cinema_clips[r].file) == file) {
+      frames = (g_cinema_clips[r].end - g_cinema_clips[r].first) * CINEMA_CLIP_FRAMES_PER_FILM_FRAME;
+    }
+  }
+  Signal s(static_cast<size_t>(frames), 0.0f);
+  for (int32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / SYN_RATE;
+    const int32_t* c = chord(kPiece, static_cast<int32_t>(t / 8.0));
+    double v = 0;
+    for (int32_t k = 0; k < 3; ++k) v += syn_sin01(syn_note_hz(c[k]) * t);
+    s[i] = static_cast<float>(CLIP_PAD_LEVEL / 3.0 * v * (0.75 + 0.25 * syn_sin01(t / 8.0)));
+  }
+  uint32_t seed = 0;
+  for (const ScriptLine& line : script_lines()) {
+    ++seed;
+    if (line.character < 0 || line.frames <= 0) continue;
+    for (int32_t r = 0; r < CINEMA_CLIP_ROWS; ++r) {
+      const CinemaClip& row = g_cinema_clips[r];
+      if (std::string(row.file) != file || line.start < row.first || line.start >= row.end) continue;
+      const int64_t at = static_cast<int64_t>(line.start - row.first) * CINEMA_CLIP_FRAMES_PER_FILM_FRAME;
+      const int32_t length = line.frames * CINEMA_CLIP_FRAMES_PER_FILM_FRAME;
+      syn_mix(s, murmur(kVoicePitch[line.character], length, seed), at, CLIP_VOICE_LEVEL, false);
+    }
+  }
+  return s;
+}
+
 uint32_t serial_of(const char* path) {
   uint32_t h = 2166136261u;
   for (const char* p = path; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * 16777619u;
@@ -699,6 +806,12 @@ void write_sound(const char* path, const Signal& s, bool looping) {
 }  // namespace
 
 void sounds_add_jobs() {
+  // The sixteen cinema clips, the longest jobs of the sounds.
+  for (int32_t k = CINEMA_CLIP_ROWS - 1; k >= 0; --k) {
+    const char* file = g_cinema_clips[k].file;
+    if (k > 0 && std::string(file) == g_cinema_clips[k - 1].file) continue;  // one clip, two rows
+    jobs_add([file] { tree_write(file, syn_encode_ogg(cinema_clip(file), serial_of(file), 0.1f)); });
+  }
   // The ten music loops are rendered first, then scaled together and written.
   auto loops = std::make_shared<std::vector<Signal>>(10, Signal(kPiece.frames, 0.0f));
   for (int32_t k = 0; k < 10; ++k) {

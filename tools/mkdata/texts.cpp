@@ -193,6 +193,8 @@ const char kScript[] = R"(640/60/ZEM/The valley is quiet this morning.
 
 }  // namespace
 
+const char* texts_script() { return kScript; }
+
 void texts_add_jobs() {
   jobs_add([] {
     tree_write_text("gametext_english.txt", kLanguage);

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Scene 1 of the training in a real window under a private X server, with the data set: the
+# Master says a line and the player types one with real key presses. Once the program reports the
+# world still, Alt+S writes a screenshot and the picture is read back: the bubble's text stands at
+# the Master's label (x placed by hud_bubble_x, y 128 above his head's screen y) and the typed
+# line at y 525. KEEP_SHOT=path keeps the screenshot for a person to look at.
+set -u
+exe=$1
+data=$2
+work=$(mktemp -d)
+game_pid=
+trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/../start_xvfb.sh"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+mkdir -p "$work/user"
+
+log="$work/game.log"
+fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
+wait_line() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    grep -Eq "$1" "$log" && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+"$exe" "$data" "$work/user" >"$log" 2>&1 &
+game_pid=$!
+wait_window '^Velmora chat$' 60 || fail "the window never appeared"
+win=$(timeout 10 xdotool search --name '^Velmora chat$' | head -n 1)
+wait_line '^ready$' 120 || fail "the card never went"
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
+timeout 20 xdotool type --delay 60 'hello master'
+wait_line '^shot ' 120 || fail "the bubble never settled with the typed line"
+read -r _ bx by bw bh hy lw lh <<<"$(grep '^shot ' "$log" | head -n 1)"
+[ $((hy - 128)) -eq "$by" ] || [ $((hy - 129)) -eq "$by" ] || fail "the label is at $by, the head at $hy"
+
+shots="$work/user/screenshots"
+for _ in 1 2 3; do
+  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
+  timeout 10 xdotool key alt+s
+  for _ in $(seq 50); do ls "$shots"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
+done
+shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
+[ -n "$shot" ] || fail "no screenshot"
+if [ -n "${KEEP_SHOT:-}" ]; then mkdir -p "$(dirname "$KEEP_SHOT")" && cp "$shot" "$KEEP_SHOT"; fi
+
+python3 - "$shot" "$bx" "$by" "$bw" "$bh" "$lw" "$lh" <<'PY' || fail "the texts are not where they belong"
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+idl, w, h, bpp, desc = d[0], *struct.unpack('<HH', d[12:16]), d[16], d[17]
+bp, px = bpp // 8, d[18 + idl:]
+bx, by, bw, bh, lw, lh = map(int, sys.argv[2:])
+def lum(vx, vy):
+    x, y = vx * w // 800, vy * h // 600
+    yy = y if desc & 0x20 else h - 1 - y
+    o = (yy * w + x) * bp
+    return px[o] + px[o + 1] + px[o + 2]
+def edges(x0, x1, y0, y1):
+    # Sharp steps between neighbours along rows: glyph strokes, where smooth sprites have none.
+    n = 0
+    for vy in range(max(y0, 0), min(y1, 600)):
+        for vx in range(max(x0, 0), min(x1, 799)):
+            if abs(lum(vx, vy) - lum(vx + 1, vy)) > 90:
+                n += 1
+    return n
+inside = edges(bx, bx + bw, by, by + bh)
+left = edges(bx - 30, bx - 4, by, by + bh)
+right = edges(bx + bw + 4, bx + bw + 30, by, by + bh)
+above = edges(bx, bx + bw, by - 30, by - 8)
+line = edges(400 - lw // 2, 400 + lw // 2, 525, 525 + lh)
+line_above = edges(400 - lw // 2, 400 + lw // 2, 495, 520)
+print("bubble text edges", inside, "left", left, "right", right, "above", above, "| chat line", line, "above it", line_above)
+ok = inside >= 40 and inside > 4 * max(left, right, above, 1) and line >= 20 and line > 4 * max(line_above, 1)
+sys.exit(0 if ok else 1)
+PY
+kill $game_pid 2>/dev/null
+wait $game_pid 2>/dev/null
+game_pid=
+exit 0
