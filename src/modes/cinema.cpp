@@ -200,5 +200,3 @@ void cinema_draw_download_overlay() {
 void cinema_enter_player() {}
 void cinema_update_player() {}
 void cinema_draw_player() {}
-void cinema_draw_subtitles() {}
-void cinema_load_subtitles() {}

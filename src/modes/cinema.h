@@ -88,7 +88,8 @@ void cinema_draw_download_overlay();
 void cinema_enter_player();
 void cinema_update_player();
 void cinema_draw_player();
-// The active subtitle lines.
+// The lines active at the film frame, while the film shows (subtitles.cpp).
 void cinema_draw_subtitles();
-// Reads the cinema subtitles (loading thread).
-void cinema_load_subtitles();
+// Reloads every subtitle slot from "script.txt" (the loading thread, the player's entry and each
+// change of the file); the start of the last line marked '*', or 0.
+int32_t cinema_load_subtitles();
