@@ -4,3 +4,6 @@
 void credits_start(bool) {}
 void credits_update() {}
 void credits_draw() {}
+void credits_build_parade(bool) {}
+void credits_step_sprites(bool) {}
+void credits_draw_sprites() {}

@@ -31,4 +31,5 @@ inline void program_reset_all_state() {
   editor_reset_state();
   movie_file_reset_state();
   cinema_reset_state();
+  cinema_reset_player();
 }
