@@ -5,6 +5,7 @@
 #pragma once
 #include "app/app.h"
 #include "modes/cinema.h"
+#include "modes/credits.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "modes/movie_file.h"
@@ -32,4 +33,5 @@ inline void program_reset_all_state() {
   movie_file_reset_state();
   cinema_reset_state();
   cinema_reset_player();
+  credits_reset_state();
 }
