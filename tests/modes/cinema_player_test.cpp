@@ -186,3 +186,35 @@ TEST_F(CinemaPlayer, SavingTheScriptBeepsReloadsAndResumesBeforeTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinemaPlayer, HoldingTheButtonOverTheBarSeeksAndHoldsTheFilmStill) {
+  enter();
+  g_player_playing = 1;
+  g_player_frame = g_film_frame = 3000;
+  // The system mouse carries the pointer up onto the bar and holds the button there.
+  g_system_mouse_only = 1;
+  g_mouse_captured = 1;
+  g_window_active = 1;
+  for (int32_t i = 0; i < 40; ++i) {
+    g_mouse_dx = -20;
+    g_mouse_dy = -40;
+    cinema_update_player();
+  }
+  ASSERT_LE(g_entities[0].proj_y, 25.0f);
+  g_mouse_left = 1;
+  cinema_update_player();
+  const int32_t expected = cinema_seek_frame(g_entities[0].proj_x, cinema_timeline_frames());
+  EXPECT_EQ(g_player_frame, expected);
+  EXPECT_EQ(g_film_frame, expected);
+  EXPECT_NE(expected, 3000);
+  EXPECT_EQ(g_film_speed, 0);
+  EXPECT_EQ(g_player_playing, 1);  // the play flag is the user's; the seek leaves it
+  g_mouse_left = 0;
+  cinema_update_player();
+  cinema_update_player();
+  EXPECT_EQ(g_film_speed, 1);
+}
+
+}  // namespace
