@@ -13,6 +13,8 @@
 #include "platform/film.h"
 #include "sim/devices.h"
 #include "world/film_timeline.h"
+#include "world/snapshot.h"
+#include "app/app.h"
 #include "world/game_state.h"
 #include "world/sound.h"
 
@@ -215,6 +217,59 @@ TEST_F(CinemaPlayer, HoldingTheButtonOverTheBarSeeksAndHoldsTheFilmStill) {
   cinema_update_player();
   cinema_update_player();
   EXPECT_EQ(g_film_speed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole film through the program's own step, with the film clock's 40-ms ticks every second
+// 20-ms step: fast forward from frame 0 to the end, a jump into row 2 and on into row 3 on the
+// way, and the state hash of every step.
+class CinemaPlayerRun : public CinemaPlayer {
+ protected:
+  static std::vector<uint32_t> play_the_film(std::vector<int32_t>* rows);
+};
+
+std::vector<uint32_t> CinemaPlayerRun::play_the_film(std::vector<int32_t>* rows) {
+  std::vector<uint32_t> hashes;
+  std::vector<uint8_t> scratch(1 << 24);
+  program_reset_all_state();  // each run from a fresh program's state
+  reset_hud_world();
+  cinema_set_synchronous_loads(true);
+  g_sim_seed = 99;
+  g_view_seed = 99;
+  g_player_frame = g_film_frame = 0;
+  g_player_playing = 0;
+  cinema_enter_player();
+  g_game_state = STATE_CUTSCENE_PLAYER;
+  g_key_down[VK_SPACE] = 1;
+  for (int32_t step = 0; step < 20000 && !g_player_film_ended; ++step) {
+    if (step == 100) g_player_frame = g_film_frame = 1300;  // row 2: 1278-1400
+    app_step();
+    if (step % 2 == 1) film_timeline_tick();
+    if (rows->empty() || rows->back() != g_player_clip) rows->push_back(g_player_clip);
+    hashes.push_back(world_state_hash(scratch.data()));
+  }
+  g_key_down[VK_SPACE] = 0;
+  return hashes;
+}
+
+TEST_F(CinemaPlayerRun, TheWholeFilmPlaysThroughTheStepAlikeTwice) {
+  std::vector<int32_t> rows_a, rows_b;
+  const std::vector<uint32_t> a = play_the_film(&rows_a);
+  EXPECT_EQ(g_player_film_ended, 1);
+  EXPECT_GE(g_film_frame, CINEMA_FILM_END);
+  EXPECT_EQ(g_game_state, STATE_CUTSCENE_PLAYER);
+  // Row 0 at the start, row 2 after the jump, row 3 past its end, and on through the table.
+  ASSERT_GE(rows_a.size(), 4u);
+  EXPECT_EQ(rows_a[0], 0);
+  EXPECT_EQ(rows_a[1], 2);
+  EXPECT_EQ(rows_a[2], 3);
+  EXPECT_EQ(rows_a.back(), 16);
+  const std::vector<uint32_t> b = play_the_film(&rows_b);
+  EXPECT_EQ(rows_a, rows_b);
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace
