@@ -326,3 +326,30 @@ TEST_F(CreditsScreen, EscapeLeavesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The credits from the main menu through the program's own step: the parade runs out, the text
+// scrolls and the overlay darkens again once it has risen above 550, and Escape leaves.
+TEST_F(CreditsScreen, TheCreditsRunPastTheTextsStartAndEscapeLeaves) {
+  credits_start(false);
+  g_game_state = STATE_CREDITS;
+  int32_t steps = 0;
+  while (g_credits_text_y >= 549.0f && steps < 8000) {
+    app_step();
+    ++steps;
+  }
+  // 20.04 + 0.8333 parade seconds of parade, then 0.4 pixels a step up to 549.
+  EXPECT_NEAR(steps, 5218 + 128, 3);
+  EXPECT_EQ(g_slideshow_state, 2);
+  EXPECT_EQ(g_game_state, STATE_CREDITS);
+  const int32_t fade = g_credits_fade;
+  for (int32_t i = 0; i < 10; ++i) app_step();
+  EXPECT_EQ(g_credits_fade, fade + 10);
+  g_key_down[VK_ESCAPE] = 1;
+  app_step();
+  EXPECT_EQ(g_game_state, STATE_MAIN_MENU);
+  g_key_down[VK_ESCAPE] = 0;
+}
+
+}  // namespace
