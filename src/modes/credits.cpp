@@ -226,7 +226,7 @@ void credits_start(bool ending) {
   // The step decides between the two screens by the butterflies alive, so the count and the
   // followed entity are set here on both paths rather than left from an earlier session.
   g_butterfly_count = 0;
-  g_followed_entity = -1;
+  g_followed_entity = 0;  // the world's default; the ending puts it on its first butterfly
   if (ending) {
     g_ending_countdown = 255;
     const float x = util_lerp(&g_cam_x);
@@ -235,7 +235,7 @@ void credits_start(bool ending) {
       const float depth = 0.1f + 0.01f * static_cast<float>(util_random() % 250);
       const int32_t slot = ent_spawn(ENT_BUTTERFLY, x, y, depth, 0, 0, 0, 0, 0, 0, 0, 0, -1);
       if (slot < 0) continue;
-      if (g_followed_entity < 0) g_followed_entity = slot;
+      if (g_butterfly_count == 0) g_followed_entity = slot;
       g_butterfly_count += 1;
     }
     snd_apply_mix(MIX_GAME_COMPLETE);

@@ -178,7 +178,11 @@ class CreditsScreen : public HudTest {
 };
 
 TEST_F(CreditsScreen, OverlayFlashAndFirstSprite) {
+  g_butterfly_count = 3;  // left by an earlier ending
+  g_followed_entity = 77;
   credits_start(false);
+  EXPECT_EQ(g_butterfly_count, 0);
+  EXPECT_EQ(g_followed_entity, 0);
   g_game_state = STATE_CREDITS;
   int32_t first_off = -1, reached = -1, flash = -1;
   for (int32_t step = 1; step <= 500; ++step) {
