@@ -1,5 +1,5 @@
-// Cinema clips and the clip loader. The subtitles and the cut-scene player are not built yet:
-// seams that change nothing.
+// Cinema clips and the clip loader. The subtitles and the cut-scene player have files of their
+// own (subtitles.cpp, cinema_player.cpp).
 //
 // One joinable thread per load, joined before the next load starts and before the sound layer
 // shuts down: a detached decode could otherwise run on while the mixer it writes into closes.
@@ -194,11 +194,3 @@ void cinema_draw_download_overlay() {
   gfx_draw_lit_sprite(SLOT_FLAT, under);
   gfx_draw_lit_sprite(SLOT_FLAT, gfx_sprite(400.0f, 320.0f, p * 800.0f, 10.0f));
 }
-
-// ---------------------------------------------------------------- not built yet
-
-void cinema_enter_player() {}
-void cinema_update_player() {}
-void cinema_draw_player() {}
-void cinema_draw_subtitles() {}
-void cinema_load_subtitles() {}

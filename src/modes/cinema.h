@@ -1,7 +1,7 @@
 // Cinema clips and the clip loader, subtitles and the cut-scene player. The film has no sound of
 // its own: sixteen clip files, one per stretch, are loaded into sample 0 (SAMPLE_LOADING) off the
-// main thread and played on channel 32 in step with the film frame. The subtitles and the player
-// are not built yet.
+// main thread and played on channel 32 in step with the film frame. The subtitles are in
+// subtitles.h, the player in cinema_player.cpp.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -82,13 +82,31 @@ void cinema_reset_state();
 // The notice drawn over the frame while a clip is being fetched.
 void cinema_draw_download_overlay();
 
-// ---------------------------------------------------------------- not built yet
+// ---------------------------------------------------------------- the cut-scene player (cinema_player.cpp)
 
+constexpr int32_t CINEMA_FILM_END = 26295;  // the film frame at which the story film has ended
+
+extern int32_t g_player_frame;       // the position on the timeline, kept between visits
+extern uint8_t g_player_playing;     // the film runs; kept between visits
+extern int32_t g_player_clip;        // the clip row loaded for the player, or CINEMA_CLIP_NONE
+extern uint8_t g_player_film_ended;  // the position has reached CINEMA_FILM_END
+extern uint64_t g_script_time;       // "script.txt"'s time when it was last read
+
+// The timeline's length in film frames: the full film's, else the low-rate film's x 2 plus its
+// offset, else CINEMA_FILM_END; never 0.
+int32_t cinema_timeline_frames();
+// The frame under a pointer x on the timeline (775 pixels to the whole film); 0 left of it.
+int32_t cinema_seek_frame(float pointer_x, int32_t frames);
 // Enters the cut-scene player (the caller sets the state).
 void cinema_enter_player();
+// One fixed step of the player: the parade, the pointer, seeking, the clip, play and pause,
+// the script's reload, leaving.
 void cinema_update_player();
 void cinema_draw_player();
-// The active subtitle lines.
+// The player's state as a fresh program starts it.
+void cinema_reset_player();
+// The lines active at the film frame, while the film shows (subtitles.cpp).
 void cinema_draw_subtitles();
-// Reads the cinema subtitles (loading thread).
-void cinema_load_subtitles();
+// Reloads every subtitle slot from "script.txt" (the loading thread, the player's entry and each
+// change of the file); the start of the last line marked '*', or 0.
+int32_t cinema_load_subtitles();

@@ -4,6 +4,10 @@
 #include <set>
 
 #include "data_fixture.h"
+#include "modes/credits.h"
+#include "render/device.h"
+#include "render/font.h"
+#include "render/video_options.h"
 #include "ui/text.h"
 
 namespace {
@@ -122,4 +126,38 @@ TEST_F(DataTexts, FontAndItsLicenceAreThere) {
   EXPECT_TRUE(std::string(font.begin(), font.end()) == original) << "not a copy of the packaged font";
   const std::vector<uint8_t> licence = read("graphics\\vlmr_font_licence.txt");
   EXPECT_FALSE(licence.empty());
+}
+
+// The credits' content lines: every key the layout names is worded, and each worded line fits
+// its column in the narrow font (390 pixels beside the middle, the whole screen when centred).
+TEST_F(DataTexts, EveryCreditsLineIsWordedAndFitsItsColumn) {
+  ASSERT_EQ(text_load("gametext_english.txt"), 1);
+  g_display_settings.width = 800;
+  g_display_settings.height = 600;
+  g_gfx_recording = 1;
+  gfx_create_fonts();
+  ASSERT_NE(g_font_narrow, nullptr);
+  int32_t keys = 0;
+  for (int32_t i = 0; i < CREDIT_TEXT_LINES; ++i) {
+    const char* line = g_credits_text[i];
+    ASSERT_NE(line, nullptr) << i;
+    const bool left = *line == '<';
+    if (left) ++line;
+    const bool right = *line == '>';
+    if (right) ++line;
+    if (*line == '!' || !*line) continue;
+    if (std::strncmp(line, "credits", 7) == 0) {
+      ++keys;
+      EXPECT_EQ(std::atoi(line + 7), keys) << "line " << i << ": keys in text order";
+      EXPECT_STRNE(text_lookup(line), line) << line << " has no entry";
+    }
+    int32_t w = 0, h = 0;
+    gfx_measure_text(g_font_narrow, text_lookup(line), &w, &h);
+    EXPECT_LE(w, left || right ? 390 : 800) << "line " << i << ": " << text_lookup(line);
+  }
+  EXPECT_EQ(keys, 78);
+  gfx_release_fonts();
+  g_gfx_recording = 0;
+  g_display_settings = display_default_settings();
+  text_clear();
 }

@@ -73,3 +73,13 @@ foreach(which sprint soccer chuchu)
             ${CMAKE_BINARY_DIR}/data ${which})
   set_tests_properties(modes_${which}_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endforeach()
+
+# The credits' parade in a real window, its screenshot read back and kept in
+# ${CMAKE_BINARY_DIR}/artifacts/credits_window.tga for a person to look at.
+add_executable(credits_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/credits_window.cpp)
+target_link_libraries(credits_window PRIVATE velmora_core)
+add_test(NAME modes_credits_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/credits_window_test.sh $<TARGET_FILE:credits_window>
+          ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(modes_credits_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/credits_window.tga")

@@ -5,6 +5,7 @@
 #pragma once
 #include "app/app.h"
 #include "modes/cinema.h"
+#include "modes/credits.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "modes/movie_file.h"
@@ -31,4 +32,6 @@ inline void program_reset_all_state() {
   editor_reset_state();
   movie_file_reset_state();
   cinema_reset_state();
+  cinema_reset_player();
+  credits_reset_state();
 }
