@@ -19,13 +19,6 @@ namespace {
 
 using CreditParade = HudTest;
 
-int32_t index_of_kind_start(float t) {
-  for (int32_t i = 0; i < g_parade_count; ++i) {
-    if (std::fabs(g_parade_sprites[i].start_time - t) < 1e-4f) return i;
-  }
-  return -1;
-}
-
 TEST_F(CreditParade, LayoutGroupsHoldAndEnd) {
   credits_build_parade(true);
   EXPECT_EQ(g_parade_count, 53);
@@ -91,7 +84,9 @@ TEST_F(CreditParade, TheHoldStopsTheClockBeforeGroupEightAndTheTextStandsStill) 
   EXPECT_LT(g_parade_clock, 8.1f + 0.005f);
   for (int32_t i = 0; i < g_parade_count; ++i) {
     const CreditSprite& s = g_parade_sprites[i];
-    if (s.start_time > 8.5f) EXPECT_EQ(s.phase, CREDIT_PHASE_WAITING) << i;
+    if (s.start_time > 8.5f) {
+      EXPECT_EQ(s.phase, CREDIT_PHASE_WAITING) << i;
+    }
   }
   EXPECT_FLOAT_EQ(g_credits_text_y, 600.0f);
   snd_shutdown();

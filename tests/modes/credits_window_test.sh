@@ -17,16 +17,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$work/user"
 
 log="$work/game.log"
-fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
-wait_line() {
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
-    grep -Eq "$1" "$log" && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/../program_lines.sh"
 
 "$exe" "$data" "$work/user" >"$log" 2>&1 &
 game_pid=$!
