@@ -1,4 +1,4 @@
-// The dojo screens. Not built yet: the seams they fill.
+// The dojo screen and its pages. Not built yet: the seams they fill.
 #include "net/dojo.h"
 
 #include "modes/game.h"
@@ -28,15 +28,5 @@ void dojo_reset_players() {
 void dojo_build_kick_list() {}
 void dojo_open_unban_page() {}
 
-void dojo_enter_front_end() { g_game_state = STATE_DOJO_BROWSER; }
-// Not built yet: the front end's address entry and its info box, which the dojo list fills.
-void dojo_set_address_entry(const char*) {}
-void dojo_start_info_box() {}
-void dojo_finish_address_entry() {}
-void dojo_update_front_end() {}
-void dojo_draw_front_end() {}
 void dojo_update() {}
 void dojo_draw() {}
-void dojo_enter_multiplayer_menu() {}
-void dojo_update_multiplayer_menu() {}
-void dojo_draw_multiplayer_menu() {}
