@@ -47,3 +47,20 @@ void dojo_draw();
 void dojo_enter_multiplayer_menu();
 void dojo_update_multiplayer_menu();
 void dojo_draw_multiplayer_menu();
+
+// ---- the dojo's rules of the lobby
+constexpr int32_t DOJO_MAX_SEATS = 8;  // every seat table of the party games has eight rows
+// The team a fighter stands on: 0 left of x 100, else its slice of the screen, 800 / teams wide
+// (2 teams in soccer, 8 otherwise), at most teams - 1.
+int32_t dojo_team_at(float sound_x, bool soccer);
+// The lobby's game speed one step on: up by 0.01 toward the options' speed, never above it; a
+// lowered setting takes effect at once.
+float dojo_next_game_speed(float current, float target);
+// The help ticker one step on: 3 px left, and back to 3000 once it has passed -3000.
+int32_t dojo_next_help_ticker(int32_t x);
+constexpr int32_t DOJO_HELP_TICKER_START = 1000;
+// The team bar's segment colour of team 0-7 (0xAARRGGBB, opaque); other teams read white.
+uint32_t dojo_team_colour(int32_t team);
+// A local dojo's next seat for a mouse that shows a button press: g_local_players, or -1 when
+// all eight seats are taken, so a ninth mouse stays a spectator.
+int32_t dojo_next_local_seat(int32_t local_players);
