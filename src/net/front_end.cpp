@@ -414,9 +414,18 @@ void dojo_update_front_end() {
     if (--g_connect_countdown == 0) {
       char host[32];
       std::snprintf(host, sizeof host, "%.31s", g_session_info.host);
-      dojo_join(host, sock_dojo_port(), g_pending_has_password ? g_pending_password : nullptr);
+      const bool joined = dojo_join(host, sock_dojo_port(), g_pending_has_password ? g_pending_password : nullptr);
       std::memset(g_pending_password, 0, sizeof g_pending_password);
       g_pending_has_password = 0;
+      if (joined) {
+        g_front_end_step = 5;
+        g_dojo_page = 0;
+        dojo_build_pages();
+        g_game_state = STATE_DOJO;
+      } else {
+        g_front_end_step = 4;  // back to the list, the failure posted by the join
+        open_address_entry();
+      }
     }
     return;
   }

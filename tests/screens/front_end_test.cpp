@@ -236,11 +236,13 @@ TEST_F(FrontEndTest, AListedDojoWithoutAPasswordConnectsTenFramesAfterTheMessage
   for (int32_t i = 0; i < 9; ++i) dojo_update_front_end();
   EXPECT_EQ(g_connect_countdown, 1);
   EXPECT_EQ(g_net_game, 0);  // nothing tried yet
-  log_has("");
   dojo_update_front_end();
   EXPECT_EQ(g_connect_countdown, 0);
   // Nothing listens there: the join was tried and failed as a join fails.
   EXPECT_TRUE(log_has("Failed to join that dojo"));
+  EXPECT_EQ(g_front_end_step, 4);  // back at the list with a fresh address entry
+  EXPECT_STREQ(g_fe_address_entry.text, ". . . . . . . . ");
+  EXPECT_EQ(g_game_state, STATE_DOJO_BROWSER);
 }
 
 TEST_F(FrontEndTest, APasswordFlagOrAnUnknownAddressOpensThePrompt) {
