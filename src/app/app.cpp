@@ -18,6 +18,7 @@
 
 #include "app/loading.h"
 #include "app/save.h"
+#include "net/dojo.h"
 #include "app/sim_link.h"
 #include "app/states.h"
 #include "audio/sound.h"
@@ -419,6 +420,7 @@ void shutdown() {
   // A movie's game speed is the recording's, never this player's to save.
   movie_leave();
   save_write_high_scores();
+  dojo_restore_player_settings();  // never the network defaults
   save_write_options();
   save_write_secrets();
   gfx_release_fonts();

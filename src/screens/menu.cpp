@@ -198,6 +198,7 @@ void menu_loop_backdrop_film() {
 }
 
 void menu_enter_main() {
+  dojo_restore_player_settings();  // network play ran on the default options
   g_local_seat = 0;
   g_screen_shape = g_screen_shape_saved;  // network play ran at 1.0
   g_net_mouse_sensitivity = g_options.mouse_sensitivity;

@@ -226,6 +226,7 @@ void ui_setup_text_entry(TextEntryPanel* entry, int32_t cx, int32_t cy, int32_t 
   entry->finished = 0;
   entry->max_length = ENTRY_TEXT_MAX;
   entry->replace_default = 1;
+  entry->masked = 0;
   entry->cursor_shown = 1;
 }
 
@@ -500,6 +501,16 @@ void ui_update_text_entry(TextEntryPanel* entry) {
   if (ui_mouse_held() && entry->over_knob && entry->clickable) entry->finished = 1;
 }
 
+void ui_entry_shown_text(const TextEntryPanel& entry, char out[ENTRY_TEXT_MAX + 1]) {
+  const size_t n = strnlen(entry.text, ENTRY_TEXT_MAX);
+  if (entry.masked && !entry.replace_default) {
+    std::memset(out, '*', n);
+  } else {
+    std::memcpy(out, entry.text, n);
+  }
+  out[n] = 0;
+}
+
 void ui_draw_text_entry(TextEntryPanel* entry) {
   int32_t d = 0, q = 0;
   panel_draw_centre(entry, &d, &q);
@@ -510,11 +521,12 @@ void ui_draw_text_entry(TextEntryPanel* entry) {
   const int32_t tw = text_width(g_font_small, title);
   draw_outlined(g_font_small, d - tw / 2, top - 24, 4, 2, OUTLINE_LABEL, pulse_colour(0), title);
 
-  const int32_t xw = text_width(g_font_small, entry->text);
-  gfx_draw_text(g_font_small, static_cast<float>(d - xw / 2 + 2), static_cast<float>(top + 6), black(128),
-                  entry->text);
+  char shown[ENTRY_TEXT_MAX + 1];
+  ui_entry_shown_text(*entry, shown);
+  const int32_t xw = text_width(g_font_small, shown);
+  gfx_draw_text(g_font_small, static_cast<float>(d - xw / 2 + 2), static_cast<float>(top + 6), black(128), shown);
   gfx_draw_text(g_font_small, static_cast<float>(d - xw / 2), static_cast<float>(top + 4),
-                  gfx_pack_colour(255, 255, 255, 255), entry->text);
+                  gfx_pack_colour(255, 255, 255, 255), shown);
   if (entry->cursor_shown) {
     draw_slot_sprite(g_sprite_sets[SPRITE_SET_STAR][0], static_cast<float>(d + xw / 2 + 8), static_cast<float>(q + 15),
                      25.0f, 25.0f, 255, util_random() % 255, false);

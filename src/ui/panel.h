@@ -119,6 +119,7 @@ class TextEntryPanel : public Panel {
   uint8_t finished{};         // Enter or a click on the knob
   uint8_t replace_default{};  // the first key typed replaces the default text
   uint8_t cursor_shown{};
+  uint8_t masked{};  // a secret: drawn as one '*' per typed character (the default shows as it is)
 };
 
 struct MenuItemSpec {
@@ -171,6 +172,9 @@ void ui_update_panel(Panel* panel);
 void ui_draw_menu(MenuPanel* menu);
 void ui_update_menu(MenuPanel* menu);
 void ui_draw_text_entry(TextEntryPanel* entry);
+// The line an entry shows: its text, or for a masked entry whose default is gone one '*' per
+// character, so a typed secret never reaches the screen.
+void ui_entry_shown_text(const TextEntryPanel& entry, char out[ENTRY_TEXT_MAX + 1]);
 void ui_update_text_entry(TextEntryPanel* entry);
 
 // ---- once per step and once per frame

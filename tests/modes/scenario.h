@@ -15,6 +15,7 @@
 #include "modes/game.h"
 #include "modes/party.h"
 #include "modes/story.h"
+#include "net/dojo.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"
@@ -37,6 +38,7 @@ inline void scenario_reset_globals() {
   app_install_sim_hooks();
   input_reset();
   cinema_reset_state();
+  dojo_front_end_reset_state();
   cinema_set_synchronous_loads(true);
   g_story_state = STORY_NO_STATE;  // a world of its own: no story scene runs in it
 }

@@ -1,6 +1,9 @@
 // What panels draw, through the recording back end with the real fonts: the tile frame and its
-// knob, the item texts with their shadows, outlines and colours, the slider bar, the flash stars
-// and the text entry.
+// knob, the item texts with their shadows, outlines and colours, the slider bar, the flash stars,
+// the text entry, and a masked entry that never shows its secret.
+#include <cstdio>
+#include <cstring>
+
 #include "ui/panel_fixture.h"
 
 namespace {
@@ -284,6 +287,28 @@ TEST_F(PanelDrawTest, TextEntryDrawsTitleTextAndCursor) {
   clear();
   e.draw();
   EXPECT_EQ(g_gfx_record_count, 0);
+}
+
+TEST_F(PanelDrawTest, AMaskedEntryNeverDrawsTheTypedSecret) {
+  TextEntryPanel e;
+  ui_setup_text_entry(&e, 400, 300, 5, 0, "SET PASSWORD", ". . .");
+  e.masked = 1;
+  util_curve_snap(&e.slide, 0.0f);
+  e.draw_frame = 0;
+  e.draw();
+  ASSERT_EQ(g_gfx_text_record_count, 8);
+  EXPECT_STREQ(g_gfx_text_record[7].text, ". . .");  // the default is no secret
+
+  std::snprintf(e.text, sizeof e.text, "%s", "tiger7");
+  e.replace_default = 0;  // as typing leaves it
+  clear();
+  e.draw();
+  ASSERT_EQ(g_gfx_text_record_count, 8);
+  for (int32_t i = 0; i < g_gfx_text_record_count; ++i) EXPECT_EQ(std::strstr(g_gfx_text_record[i].text, "tiger"), nullptr);
+  EXPECT_STREQ(g_gfx_text_record[6].text, "******");
+  EXPECT_STREQ(g_gfx_text_record[7].text, "******");
+  const int32_t xw = width_of(g_font_small, "******");
+  EXPECT_FLOAT_EQ(g_gfx_text_record[7].x, static_cast<float>(400 - xw / 2));
 }
 
 }  // namespace
