@@ -433,4 +433,42 @@ TEST_F(MasterTest, ATakenLanPortIsLoggedAndTheThreadStillRunsAndStops) {
   EXPECT_FALSE(master_browser_running());
 }
 
+TEST_F(MasterTest, AProgramWhoseLanBindFailedStillQueriesAndFillsItsList) {
+  TempRoots roots;
+  UdpSocket taken;
+  ASSERT_TRUE(sock_udp_open(&taken));
+  ASSERT_TRUE(sock_udp_bind(&taken, 0, 0));
+  const uint16_t taken_port = sock_local_port(&taken);
+  TempRoots::put(roots.user, "velmora.cfg", "lan_port=" + std::to_string(taken_port) + "\n");
+  MasterDouble dojo;  // a dojo's LAN socket on 127.0.0.1: it answers the query by hand
+  g_game_state = STATE_DOJO_BROWSER;
+  g_front_end_step = 4;
+  master_publish_state();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(master_start_browser_thread());
+  master_add_server(loopback_ip(), dojo.port(), 2000, true);
+  // The query leaves from the query socket, not the LAN port this program could not bind.
+  NetAddress from;
+  EXPECT_EQ(dojo.next(&from), std::vector<uint8_t>{'A'});
+  EXPECT_NE(from.port, taken_port);
+  ServerInfo info = {};
+  std::snprintf(info.name, sizeof info.name, "Bob's dojo");
+  info.max_players = 4;
+  SessionPlayer players[NET_SLOTS];
+  for (SessionPlayer& p : players) net_init_player(&p);
+  players[0].seat = 0;
+  std::snprintf(players[0].name, sizeof players[0].name, "Bob");
+  const std::vector<uint8_t> answer = master_build_answer(info, players);
+  ASSERT_TRUE(sock_udp_send_to(&dojo.s, answer.data(), answer.size(), from));
+  auto listed = [] {
+    std::lock_guard<std::recursive_mutex> lock(g_server_list_lock);
+    const ServerEntry* e = entry(loopback_ip());
+    return e && std::strcmp(e->info.name, "Bob's dojo") == 0 && e->info.players == 1 && e->info.max_players == 4;
+  };
+  EXPECT_TRUE(wait_on_fd(dojo.s.fd, POLLIN, listed));
+  master_stop_browser_thread();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot bind the LAN port " + std::to_string(taken_port)), std::string::npos);
+}
+
 }  // namespace
