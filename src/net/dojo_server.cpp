@@ -151,9 +151,9 @@ bool take_lock_after_backlog(DojoServer* s, const char** why) {
   }
 }
 
-// The whole simulation, compressed, as MSG_SNAPSHOT; empty when it cannot be built. Called
-// under g_game_lock.
-std::vector<uint8_t> build_snapshot() {
+}  // namespace
+
+std::vector<uint8_t> dojo_build_snapshot() {
   std::unique_ptr<uint8_t[]> raw(new uint8_t[SNAPSHOT_BYTES]);
   int32_t length = 0;
   if (!world_serialize(raw.get(), &length, false, false) || length <= 0) return {};
@@ -167,6 +167,8 @@ std::vector<uint8_t> build_snapshot() {
   return m;
 }
 
+namespace {
+
 void on_player_info(DojoServer* s, int32_t i, Connection* c, const std::vector<uint8_t>& m) {
   SessionPlayer p;
   if (!net_parse_player_info(m.data(), m.size(), &p)) return drop_malformed(s, c, m);
@@ -179,7 +181,7 @@ void on_player_info(DojoServer* s, int32_t i, Connection* c, const std::vector<u
     net_predict(0);  // the host's confirmed state, not its prediction
     g_in_sim_step = 0;
     if (g_hosting.load()) master_request_challenge();
-    snapshot = build_snapshot();
+    snapshot = dojo_build_snapshot();
     if (!snapshot.empty()) {
       send_to(s, i, snapshot);
       slot.state = SLOT_IN_GAME;

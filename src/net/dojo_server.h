@@ -114,6 +114,9 @@ int32_t net_skin_chunk_size(float game_speed, int32_t downloading);
 // slot's last good value, one beyond +-1,000,000 is clamped, buttons become 0 or 1, spare 0.
 TurnInput net_sanitise_input(const TurnInput& in, const TurnInput& last_good);
 void net_init_client_slot(ClientSlot* slot);
+// The whole simulation, compressed, as the MSG_SNAPSHOT a joiner receives; empty when it cannot
+// be built. Called under g_game_lock.
+std::vector<uint8_t> dojo_build_snapshot();
 // Whether the slot table agrees with the connection list (each connection in one slot, free
 // slots clean, queues within their cap); the fuzzer and tests check it.
 bool net_server_slots_consistent(const DojoServer* s);

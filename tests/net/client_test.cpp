@@ -12,9 +12,11 @@
 #include "app/app.h"
 #include "modes/game.h"
 #include "net/dojo.h"
+#include "net/dojo_server.h"
 #include "net/join.h"
 #include "net/net.h"
 #include "net/protocol.h"
+#include "platform/film.h"
 #include "platform/socket.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -151,6 +153,74 @@ TEST_F(ClientTest, PredictionRunsEachTurnOnceAndRestoresTheConfirmedBytes) {
   EXPECT_EQ(std::memcmp(after.data(), confirmed.data(), static_cast<size_t>(length)), 0);
   net_predict(40);
   EXPECT_EQ(g_predicted_turns, NET_PREDICT_MAX_TURNS);
+}
+
+// The main loop predicts on every pass while the host is late: each frame shows the confirmed
+// state plus the turns the time since the last one holds, each turn run once however many
+// frames show it, and never more than four.
+TEST_F(ClientLoopbackTest, EveryMainLoopPassPredictsAndAtMostFourTurns) {
+  static int32_t now;
+  static int32_t steps;
+  app_set_clock([] { return now; });
+  g_app_step_probe = [](const char* stage) { steps += std::strcmp(stage, "end") == 0 ? 1 : 0; };
+  g_window_active = 1;
+  g_local_seat = 255;
+  g_prev_sim_clock_ms = 960;  // the last turn took 40 ms
+  g_sim_clock_ms = 1000;
+  steps = 0;
+  // No turn comes. (A guest's clock creeps a millisecond a pass: the positions stay clear.)
+  struct Frame {
+    int32_t now, turns;
+  } frames[] = {{1020, 1}, {1060, 2}, {1100, 3}, {1150, 4}, {1400, 4}, {1800, 4}};
+  for (const Frame& f : frames) {
+    now = f.now;
+    EXPECT_TRUE(app_main_loop_pass());
+    EXPECT_TRUE(net_has_snapshot()) << f.now;
+    EXPECT_EQ(g_predicted_turns, f.turns) << f.now;
+    EXPECT_EQ(steps, f.turns * 2) << f.now;  // two steps a turn, none of them run twice
+  }
+  EXPECT_EQ(g_render_fraction, 1.0f);  // past the cap the last turn is drawn as it stands
+  EXPECT_EQ(g_turn_number, 0);
+  app_set_clock(nullptr);
+  film_close_all();  // the pass's film clock may have begun fetching the full film
+}
+
+// Every machine runs a turn as the same number of steps: a joiner whose own settings differ
+// plays with the host's, which the snapshot carries, and ends each turn in the host's state.
+TEST_F(ClientTest, AJoinerTakesTheHostsStepsPerTurnFromTheSnapshot) {
+  struct Row {
+    int32_t host, own;
+  } rows[] = {{3, 2}, {1, 7}, {7, 1}};
+  static int32_t steps;
+  g_app_step_probe = [](const char* stage) { steps += std::strcmp(stage, "end") == 0 ? 1 : 0; };
+  occupy(0);
+  fighter_spawn(BODY_HUMANOID, 1000, 300, 0, 1.0f);
+  auto compact = [] {
+    std::vector<uint8_t> b(SNAPSHOT_BYTES);
+    int32_t length = 0;
+    EXPECT_TRUE(world_serialize(b.data(), &length, false, true));
+    b.resize(static_cast<size_t>(length));
+    return b;
+  };
+  for (const Row& r : rows) {
+    g_options.mouse_update_speed = r.host;
+    const std::vector<uint8_t> snapshot = dojo_build_snapshot();
+    ASSERT_FALSE(snapshot.empty());
+    const std::vector<uint8_t> t = turn(g_turn_number + 1, 0, {input(900, 300, 1, 0)});
+    steps = 0;
+    ASSERT_TRUE(dispatch(t));
+    EXPECT_EQ(steps, r.host) << r.host;
+    const std::vector<uint8_t> host = compact();
+
+    g_options.mouse_update_speed = r.own;
+    dispatch(snapshot);
+    ASSERT_EQ(g_session_lost, 0) << r.host;
+    EXPECT_EQ(g_options.mouse_update_speed, r.host);
+    steps = 0;
+    ASSERT_TRUE(dispatch(t));
+    EXPECT_EQ(steps, r.host) << r.host;
+    EXPECT_TRUE(compact() == host) << r.host;
+  }
 }
 
 TEST_F(ClientLoopbackTest, AMessageAfterPredictedTurnsAppliesToTheConfirmedState) {
