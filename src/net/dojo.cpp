@@ -1,5 +1,6 @@
 // The dojo screen and its pages. Not built yet: the seams they fill.
 #include "net/dojo.h"
+#include "net/dojo_pages.h"
 
 #include "modes/game.h"
 #include "modes/party.h"
@@ -63,3 +64,8 @@ int32_t dojo_next_local_seat(int32_t local_players) {
 // Not built yet: the pages; the lobby's speed already follows the options.
 void dojo_update() { g_game_speed = dojo_next_game_speed(g_game_speed, g_options.game_speed); }
 void dojo_draw() {}
+
+// Not built yet: the page switch, the settings pages' return and the continue click.
+void dojo_set_page(int32_t page) { g_dojo_page = page; }
+void dojo_open_settings_page(int32_t page, int32_t) { g_dojo_page = page; }
+bool dojo_continue_click() { return party_is_continue_click(); }
