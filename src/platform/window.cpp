@@ -282,6 +282,10 @@ bool window_pump_events() {
         break;
       }
       case SDL_TEXTINPUT:
+        // A key typed with the left Alt held is a hot key (Alt+S takes a screenshot), not text:
+        // otherwise every screenshot taken while a name is typed would add an 's' to the name.
+        // The right Alt is left alone, since on many layouts it types characters of its own.
+        if (SDL_GetModState() & KMOD_LALT) break;
         input_on_text_utf8(ev.text.text);
         break;
       case SDL_MOUSEMOTION:

@@ -1,7 +1,10 @@
 // The keyboard, typed-character and system-mouse core, fed as the window back end feeds it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_scancode.h>
+
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/save.h"
@@ -207,4 +210,37 @@ TEST(KeyTable, ScancodesToVirtualKeys) {
       {SDL_SCANCODE_SEMICOLON, 0xBA}, {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(window_scancode_to_vk(c.scancode), c.vk) << c.scancode;
+}
+
+// The window back end's event pump, over SDL's own queue with the dummy video driver: what a
+// text event types depends on the modifier keys held when it arrives.
+TEST(WindowText, LeftAltMakesAHotKeyNotText) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  input_reset();
+  struct Case {
+    SDL_Keymod mods;
+    const char* text;
+    int32_t typed;  // 0: nothing typed
+  } const cases[] = {
+      {KMOD_NONE, "s", 's'},
+      {KMOD_LSHIFT, "S", 'S'},
+      {KMOD_LALT, "s", 0},   // Alt+S: the screenshot key
+      {KMOD_RALT, "@", '@'},  // AltGr on layouts that type with it
+  };
+  for (const Case& c : cases) {
+    SDL_SetModState(c.mods);
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", c.text);
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    window_pump_events();
+    if (c.typed) {
+      ASSERT_TRUE(input_has_char()) << c.text;
+      EXPECT_EQ(input_read_char(), c.typed) << c.text;
+    }
+    EXPECT_FALSE(input_has_char()) << c.text;
+  }
+  SDL_SetModState(KMOD_NONE);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
