@@ -382,16 +382,8 @@ void join_on_player_left(const std::vector<uint8_t>& m) {
   g_games_won[s] = 0;
   puff_around_pointer(s);
   if (static_cast<int32_t>(s) != g_local_seat) {
-    const SessionPlayer& p = g_session_players[s];
-    char note[32];
-    std::memcpy(note, g_seat_names[s], sizeof note);
-    note[31] = '\0';
-    char account[32];
-    std::memcpy(account, p.account_name, sizeof account);
-    account[31] = '\0';
-    const BanEntry e = dojo_make_ban_entry(note, p.user_id, p.address, account);
     char text[128];
-    dojo_format_ban(e, text);
+    dojo_format_ban(dojo_seat_ban_entry(s), text);
     char line[160];
     std::snprintf(line, sizeof line, "%s left the game.", text);
     post(line);

@@ -47,6 +47,19 @@ BanEntry dojo_make_ban_entry(const char* note, const uint8_t user_id[16], uint32
   return e;
 }
 
+BanEntry dojo_seat_ban_entry(int32_t seat) {
+  if (seat < 0 || seat >= 8) return BanEntry{};
+  // Bounded copies: the names came from other machines.
+  const SessionPlayer& p = g_session_players[seat];
+  char note[32];
+  std::memcpy(note, g_seat_names[seat], sizeof note);
+  note[31] = '\0';
+  char account[32];
+  std::memcpy(account, p.account_name, sizeof account);
+  account[31] = '\0';
+  return dojo_make_ban_entry(note, p.user_id, p.address, account);
+}
+
 void dojo_format_ban(const BanEntry& e, char out[128]) {
   // Built in a buffer of its own and copied once: a text printed into itself is undefined.
   char text[128] = {};

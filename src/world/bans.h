@@ -31,6 +31,9 @@ extern int32_t g_kick_list_seats[KICK_LIST_ROWS];
 // An entry with expiry 0, the texts cut to 63 characters (null stays empty); a null identifier
 // is all zero.
 BanEntry dojo_make_ban_entry(const char* note, const uint8_t user_id[16], uint32_t address, const char* name);
+// The entry of seat 0-7's player: its display name (g_seat_names) as the note, its record's
+// identifier, address and account name; an empty entry for any other seat.
+BanEntry dojo_seat_ban_entry(int32_t seat);
 // The entry's text, at most 127 characters: the name or else the address as "%02d.%02d.%02d.%02d",
 // then " ('note')" when there is a note, then for a timed ban " - unban in N" (tenths of the
 // turns left).
