@@ -27,8 +27,6 @@ void dojo_reset_players() {
   session_reset_players();
   join_reset_session_info();
 }
-void dojo_build_kick_list() {}
-void dojo_open_unban_page() {}
 
 int32_t dojo_team_at(float sound_x, bool soccer) {
   const int32_t teams = soccer ? 2 : 8;

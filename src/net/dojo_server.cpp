@@ -25,6 +25,7 @@
 #include "net/server.h"
 #include "render/skin.h"
 #include "util/util.h"
+#include "world/bans.h"
 #include "world/snapshot.h"
 
 DojoServerSettings g_dojo_server_settings;
@@ -33,6 +34,8 @@ const char* (*g_net_join_refusal)(const SessionPlayer*, uint32_t) = nullptr;
 namespace {
 
 std::atomic<uint64_t> g_host_endpoint{0};  // ip << 16 | port; 0 none
+// Slots the host's main thread asked to close (bit s for slot s), taken by the next pass.
+std::atomic<uint32_t> g_drop_requests{0};
 
 uint64_t endpoint_key(uint32_t ip, uint32_t port) { return static_cast<uint64_t>(ip) << 16 | (port & 0xFFFF); }
 
@@ -167,6 +170,30 @@ std::vector<uint8_t> dojo_build_snapshot() {
   return m;
 }
 
+const char* net_ban_refusal(const SessionPlayer& joiner, uint32_t address) {
+  // The joiner's texts as everybody will hold them: a peer's, so bounded first.
+  SessionPlayer p = joiner;
+  net_bound_name(p.name);
+  net_bound_name(p.account_name);
+  const int32_t at = dojo_find_ban(dojo_make_ban_entry(p.name, p.user_id, address, p.account_name));
+  if (at < 0) return nullptr;
+  return g_ban_list[at].expiry < 0 ? "You are banned from this dojo." : "You were kicked from this dojo. Try again later.";
+}
+
+void net_server_request_drop(int32_t slot) {
+  if (slot < 1 || slot >= NET_SLOTS) return;  // slot 0 is the host's own client
+  g_drop_requests.fetch_or(1u << slot);
+  net_server_wake();
+}
+
+void net_server_take_drop_requests(DojoServer* s) {
+  const uint32_t asked = g_drop_requests.exchange(0);
+  for (int32_t i = 1; i < NET_SLOTS; ++i) {
+    Connection* c = s->slots[i].connection;
+    if ((asked >> i & 1u) && c) drop(s, c, "the host kicked or banned its player");
+  }
+}
+
 namespace {
 
 void on_player_info(DojoServer* s, int32_t i, Connection* c, const std::vector<uint8_t>& m) {
@@ -176,7 +203,9 @@ void on_player_info(DojoServer* s, int32_t i, Connection* c, const std::vector<u
   const char* why = nullptr;
   if (!take_lock_after_backlog(s, &why)) return drop(s, c, why);
   std::vector<uint8_t> snapshot;
-  const char* refusal = g_net_join_refusal ? g_net_join_refusal(&p, c->peer.ip) : nullptr;
+  // The host's own client is never refused: on loopback it shares every guest's address.
+  const char* refusal = i == 0 ? nullptr : net_ban_refusal(p, c->peer.ip);
+  if (!refusal && g_net_join_refusal) refusal = g_net_join_refusal(&p, c->peer.ip);
   if (!refusal) {
     net_predict(0);  // the host's confirmed state, not its prediction
     g_in_sim_step = 0;
@@ -310,6 +339,7 @@ uint64_t net_host_endpoint() { return g_host_endpoint.load(); }
 DojoServer::DojoServer(const DojoServerSettings& s) : settings(s) {
   settings.max_players = std::clamp(settings.max_players, 1, NET_SLOTS);
   for (ClientSlot& slot : slots) net_init_client_slot(&slot);
+  g_drop_requests.store(0);  // a request left from an earlier dojo names nobody here
 }
 void DojoServer::on_connect(Connection* c) { net_on_connect(this, c); }
 void DojoServer::on_disconnect(Connection* c) { net_on_disconnect(this, c); }
@@ -317,7 +347,10 @@ void DojoServer::on_message(Connection* c, const std::vector<uint8_t>& m) { net_
 bool DojoServer::frame_allowed(Connection* c, uint32_t length, int32_t type) {
   return net_frame_allowed(this, c, length, type);
 }
-void DojoServer::on_pass() { net_server_check_timers(this); }
+void DojoServer::on_pass() {
+  net_server_take_drop_requests(this);
+  net_server_check_timers(this);
+}
 
 SocketServer* net_make_dojo_server() { return new DojoServer(g_dojo_server_settings); }
 

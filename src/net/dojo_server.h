@@ -67,9 +67,16 @@ extern DojoServerSettings g_dojo_server_settings;
 void net_publish_host_endpoint(uint32_t ip, uint16_t port);
 uint64_t net_host_endpoint();
 
-// A hook asked at MSG_PLAYER_INFO, under g_game_lock: a reason text refuses the join, null
-// admits it. Null (the hook itself) refuses nobody.
+// A hook asked at MSG_PLAYER_INFO, under g_game_lock, after the ban check: a reason text
+// refuses the join, null admits it. Null (the hook itself) refuses nobody more.
 extern const char* (*g_net_join_refusal)(const SessionPlayer* joiner, uint32_t address);
+// The ban check of a join (under g_game_lock): the refusal text when g_ban_list holds an active
+// ban matching the joiner's record and the address its connection comes from, else null.
+const char* net_ban_refusal(const SessionPlayer& joiner, uint32_t address);
+// Main thread: the server thread is woken and closes slot 1-7's connection (its player was
+// kicked or banned), whether or not that machine obeys; every machine sees it leave. Slot 0 is
+// never closed this way.
+void net_server_request_drop(int32_t slot);
 
 class DojoServer : public SocketServer {
  public:
@@ -98,6 +105,8 @@ void net_on_message(DojoServer* s, Connection* c, const std::vector<uint8_t>& me
 bool net_frame_allowed(DojoServer* s, Connection* c, uint32_t length, int32_t type);
 // Closes what the clock says is over: connections not in game after the join time-out.
 void net_server_check_timers(DojoServer* s);
+// Server thread: closes the connections whose drop was asked for since the last pass.
+void net_server_take_drop_requests(DojoServer* s);
 
 int32_t net_server_slot_index(const DojoServer* s, const Connection* c);
 ClientSlot* net_server_find_slot(DojoServer* s, const Connection* c);

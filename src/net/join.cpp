@@ -76,13 +76,6 @@ void puff_around_pointer(int32_t seat) {
   sim_event_sound(kAppearChannel, kAppearSample);
 }
 
-// Appends as much of `add` as fits, always terminated.
-void append_text(char* out, size_t size, const char* add) {
-  size_t n = std::strlen(out);
-  while (*add && n + 1 < size) out[n++] = *add++;
-  out[n] = '\0';
-}
-
 void update_player_count() { g_session_info.players = static_cast<int8_t>(dojo_count_players()); }
 
 // The team a new fighter joins, from the humanoids of each team (the new one included).
@@ -103,45 +96,6 @@ void join_reset_session_info() {
   g_session_info = ServerInfo{};
   g_session_info.ping = -1;
   g_session_info.version = static_cast<int32_t>(NET_VERSION);
-}
-
-BanEntry dojo_make_ban_entry(const char* note, const uint8_t user_id[16], uint32_t address, const char* name) {
-  BanEntry e = {};
-  if (note) std::snprintf(e.note, sizeof e.note, "%.63s", note);
-  if (name) std::snprintf(e.name, sizeof e.name, "%.63s", name);
-  if (user_id) std::memcpy(e.user_id, user_id, sizeof e.user_id);
-  e.address = address;
-  return e;
-}
-
-void dojo_format_ban(const BanEntry& e, char out[128]) {
-  // Built in a buffer of its own and copied once: a text printed into itself is undefined.
-  char text[128] = {};
-  char name[64];
-  std::memcpy(name, e.name, sizeof name);
-  name[63] = '\0';
-  if (name[0]) {
-    append_text(text, sizeof text, name);
-  } else {
-    const uint8_t* ip = reinterpret_cast<const uint8_t*>(&e.address);  // network order: first octet first
-    char dotted[32];
-    std::snprintf(dotted, sizeof dotted, "%02d.%02d.%02d.%02d", ip[0], ip[1], ip[2], ip[3]);
-    append_text(text, sizeof text, dotted);
-  }
-  char note[64];
-  std::memcpy(note, e.note, sizeof note);
-  note[63] = '\0';
-  if (note[0]) {
-    append_text(text, sizeof text, " ('");
-    append_text(text, sizeof text, note);
-    append_text(text, sizeof text, "')");
-  }
-  if (e.expiry > 0) {
-    char tail[32];
-    std::snprintf(tail, sizeof tail, " - unban in %d", (e.expiry - g_turn_number) / 10);
-    append_text(text, sizeof text, tail);
-  }
-  std::memcpy(out, text, sizeof text);
 }
 
 int32_t dojo_pick_team(const int32_t members[8], int32_t party_game) {
@@ -428,16 +382,8 @@ void join_on_player_left(const std::vector<uint8_t>& m) {
   g_games_won[s] = 0;
   puff_around_pointer(s);
   if (static_cast<int32_t>(s) != g_local_seat) {
-    const SessionPlayer& p = g_session_players[s];
-    char note[32];
-    std::memcpy(note, g_seat_names[s], sizeof note);
-    note[31] = '\0';
-    char account[32];
-    std::memcpy(account, p.account_name, sizeof account);
-    account[31] = '\0';
-    const BanEntry e = dojo_make_ban_entry(note, p.user_id, p.address, account);
     char text[128];
-    dojo_format_ban(e, text);
+    dojo_format_ban(dojo_seat_ban_entry(s), text);
     char line[160];
     std::snprintf(line, sizeof line, "%s left the game.", text);
     post(line);

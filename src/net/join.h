@@ -1,10 +1,12 @@
 // Joining and leaving a dojo: the host opening its dojo and joining its own server, a guest's
 // join, what every machine does with the join, slot, leave and skin messages, the dojo's own
-// description (g_session_info) and the ban-entry text that names a leaver.
+// description (g_session_info).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "world/bans.h"  // BanEntry and its text, which names a leaver
 
 // The description of a dojo. 360 bytes.
 struct ServerInfo {
@@ -23,24 +25,6 @@ static_assert(sizeof(ServerInfo) == 360, "ServerInfo is a 360-byte record");
 extern ServerInfo g_session_info;
 // All zero, ping -1, version 2000.
 void join_reset_session_info();
-
-// One ban. 156 bytes.
-struct BanEntry {
-  int32_t expiry;      // g_turn_number the ban ends at; -1 permanent; 0 (or reached) a free entry
-  uint8_t spare[4];
-  uint8_t user_id[16];
-  char name[64];       // account name, at most 63 characters
-  char note[64];       // display name in the dojo, at most 63 characters
-  uint32_t address;    // IPv4, network byte order
-};
-static_assert(sizeof(BanEntry) == 156, "BanEntry is a 156-byte record");
-
-// An entry with expiry 0, the texts cut to 63 characters (null stays empty).
-BanEntry dojo_make_ban_entry(const char* note, const uint8_t user_id[16], uint32_t address, const char* name);
-// The entry's text, at most 127 characters: the name or else the address as "%02d.%02d.%02d.%02d",
-// then " ('note')" when there is a note, then for a timed ban " - unban in N" (tenths of the
-// turns left).
-void dojo_format_ban(const BanEntry& e, char out[128]);
 
 // Opens a dojo on the dojo_port setting (host): the server, then this machine's own client.
 // False, with "Failed to create a server" posted and nothing left running, when either fails.

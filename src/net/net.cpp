@@ -24,6 +24,7 @@
 #include "sim/fighter.h"
 #include "ui/msglog.h"
 #include "util/util.h"
+#include "world/bans.h"
 #include "world/camera.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
@@ -419,7 +420,8 @@ void net_predict(int32_t turns) {
 // ---------------------------------------------------------------- leaving
 
 void net_end_session() {
-  if (g_hosting.load()) master_send_leaving();
+  const bool hosted = g_hosting.load() != 0;
+  if (hosted) master_send_leaving();
   g_hosting = 0;
   net_stop_server();
   g_net_game = 0;
@@ -428,6 +430,11 @@ void net_end_session() {
   g_session_return_state = STATE_MAIN_MENU;
   net_disconnect();
   dojo_reset_players();
+  if (hosted) {
+    // The host's list is its own and outlives the game; the next game counts turns from 0.
+    dojo_end_hosted_bans(g_turn_number);
+    world_keep_game_bans();
+  }
   world_put_back_local_settings();
 }
 

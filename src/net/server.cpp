@@ -54,6 +54,9 @@ void net_server_thread(NetServerRun* run) {
   while (ok && !run->stop.load(std::memory_order_acquire)) {
     sock_server_pump(s, NET_SERVER_SLICE_SECONDS);
     net_server_drop_slow(s);
+    // A wake-up that was no stop (a kicked slot to close) is spent here, or every later pump
+    // would return at once; a stop is asked before its wake-up, so the check below sees it.
+    sock_server_clear_wake(s);
   }
   sock_destroy_server(s);
 }
@@ -87,6 +90,10 @@ bool net_start_server_on(uint32_t port) {
 }
 
 uint16_t net_server_port() { return g_run ? g_run->bound_port : 0; }
+
+void net_server_wake() {
+  if (g_run && g_run->server) sock_server_wake(g_run->server.get());
+}
 
 void net_stop_server() {
   g_hosting.store(0);

@@ -28,6 +28,9 @@ bool net_start_server_on(uint32_t port);
 uint16_t net_server_port();
 // Wakes the server thread and joins it; the listener and every connection are closed.
 void net_stop_server();
+// Any thread: the running server's pump returns at once and starts its next pass; nothing
+// when none runs.
+void net_server_wake();
 // The thread's body: listens, reports the result, then pumps until told to stop.
 struct NetServerRun;
 void net_server_thread(NetServerRun* run);

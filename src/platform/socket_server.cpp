@@ -138,6 +138,15 @@ void sock_server_wake(SocketServer* s) {
   } while (r < 0 && errno == EINTR);
 }
 
+void sock_server_clear_wake(SocketServer* s) {
+  if (!s || s->wake_fd < 0) return;
+  uint64_t count = 0;
+  ssize_t r;
+  do {
+    r = read(s->wake_fd, &count, sizeof count);  // non-blocking: nothing to read is fine
+  } while (r < 0 && errno == EINTR);
+}
+
 void sock_server_pump(SocketServer* s, double budget_seconds) {
   if (!s) return;
   double left = budget_seconds;

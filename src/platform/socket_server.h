@@ -60,6 +60,8 @@ void sock_server_remove(SocketServer* s, Connection* c);
 void sock_destroy_server(SocketServer* s);
 // Any thread: the pump under way, and every later one, returns at once.
 void sock_server_wake(SocketServer* s);
+// The server's own thread: a wake-up already given is spent, so later pumps wait again.
+void sock_server_clear_wake(SocketServer* s);
 // Whether a connection's queues are past the limit: unsent bytes above NET_QUEUE_LIMIT plus the
 // largest big frame queued, or received bytes above it beside an allowed frame in progress.
 bool sock_queue_over_limit(const Connection* c);

@@ -36,6 +36,7 @@
 #include "sim/fighter_control.h"
 #include "util/util.h"
 #include "world/ambience.h"
+#include "world/bans.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
@@ -69,6 +70,8 @@ using Ints16 = int32_t[16];
 using Ints8 = int32_t[8];
 using KillTally = int32_t[PARTY_TALLY_SLOTS][PARTY_TALLY_SLOTS];
 using GridTable = int32_t[ENTITY_GRID_CELLS];
+using BanTable = BanEntry[BAN_LIST_SIZE];
+using KickSeats = int32_t[KICK_LIST_ROWS];
 
 // Every global the block carries: type, member name, the global.
 #define SNAPSHOT_GLOBALS(X)                                  \
@@ -167,6 +170,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, party_game, g_party_game)                       \
   X(int32_t, round_intro_timer, g_round_intro_timer)         \
   X(SessionTable, session_players, g_session_players)        \
+  X(BanTable, ban_list, g_ban_list)                          \
   X(float, cam_min_zoom, g_cam_min_zoom)                     \
   X(int32_t, athletics_event, g_athletics_event)             \
   X(int32_t, athletics_phase, g_athletics_phase)             \
@@ -208,6 +212,7 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, soccer_phase, g_soccer_phase)                   \
   X(int32_t, session_return_state, g_session_return_state)   \
   X(SeatNames, seat_names, g_seat_names)                     \
+  X(KickSeats, kick_list_seats, g_kick_list_seats)           \
   X(uint8_t, last_leaver, g_last_leaver)                     \
   X(int32_t, turn_number, g_turn_number)                     \
   X(int32_t, session_word, g_session_word)                   \
@@ -273,6 +278,10 @@ std::mutex g_staging_lock;  // restores may come from the main and the dojo serv
 
 Options g_kept_options = {};
 uint8_t g_settings_kept = 0;
+// This machine's own ban list, set aside with its Options: during a game the host's list is
+// the lockstep state.
+BanTable g_kept_bans = {};
+uint8_t g_bans_kept = 0;
 
 // ---------------------------------------------------------------- record images
 
@@ -633,6 +642,16 @@ void image_session(IO io, SessionPlayer& p) {
   io.put(148, p.own_texture);
 }
 
+// 160 bytes.
+template <class IO>
+void image_ban(IO io, BanEntry& e) {
+  io.put(0, e.expiry);
+  io.put(8, e.user_id);
+  io.put(24, e.name);
+  io.put(88, e.note);
+  io.put(152, e.address);
+}
+
 // ---------------------------------------------------------------- the block
 
 constexpr int32_t MAX_IMAGE_BYTES = SNAP_FIGHTER_BYTES;
@@ -833,7 +852,8 @@ void walk_common(Cursor& c, S& s) {
   }
   c.zeros(20);  // spare
   c.put(s.seat_names);  // 48
-  c.zeros(256);
+  c.put(s.kick_list_seats);  // in the spare bytes: who each row of the kick list names
+  c.zeros(256 - 4 * KICK_LIST_ROWS);
   c.put(s.party_game);
   c.put(s.rounds_to_win);  // 50
   c.put(s.ai_count);
@@ -886,7 +906,7 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.athletics_ranking);      // 26
   c.zeros(1);                      // 27
   c.put(s.athletics_hiscore_rank); // 28
-  c.zeros(10240);  // 58 g_ban_list
+  for (BanEntry& e : s.ban_list) c.record(e, 160, 0, IMAGE_CODEC(image_ban));  // 58
   c.put(s.entity_grid);  // 59
   c.zeros(8);      // 60 spare
   c.put(s.turn_step);
@@ -1271,6 +1291,15 @@ bool check_common(const SnapshotState& s) {
     if (!util_in_range(s.seat_characters[i], 0, 15)) return refuse("g_seat_characters", i, "character");
   }
   if (!check_party(s) || !check_athletics(s)) return false;
+  for (int32_t i = 0; i < BAN_LIST_SIZE; ++i) {
+    const BanEntry& e = s.ban_list[i];
+    if (!terminated(e.name, sizeof e.name) || !terminated(e.note, sizeof e.note)) {
+      return refuse("g_ban_list", i, "name or note (unterminated)");
+    }
+  }
+  for (int32_t i = 0; i < KICK_LIST_ROWS; ++i) {
+    if (!util_in_range(s.kick_list_seats[i], -1, 7)) return refuse("g_kick_list_seats", i, "seat");
+  }
   for (int32_t i = 0; i < 8; ++i) {
     const SessionPlayer& p = s.session_players[i];
     if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {
@@ -1456,6 +1485,8 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
   if (g_net_game && !g_settings_kept) {
     g_kept_options = g_options;
     g_settings_kept = 1;
+    std::memcpy(g_kept_bans, g_ban_list, sizeof g_kept_bans);
+    g_bans_kept = 1;
   }
   g_staging.options.camera_mode = g_options.camera_mode;
   g_staging.options.music_on = g_options.music_on;
@@ -1480,10 +1511,14 @@ uint32_t world_state_hash(uint8_t* scratch) {
 }
 
 void world_put_back_local_settings() {
+  if (g_bans_kept) std::memcpy(g_ban_list, g_kept_bans, sizeof g_ban_list);
+  g_bans_kept = 0;
   if (!g_settings_kept) return;
   g_options = g_kept_options;
   g_settings_kept = 0;
 }
+
+void world_keep_game_bans() { g_bans_kept = 0; }
 
 bool world_local_settings_kept() { return g_settings_kept != 0; }
 
@@ -1551,4 +1586,6 @@ void snapshot_reset_state() {
   g_staging = SnapshotState{};
   g_kept_options = Options{};
   g_settings_kept = 0;
+  std::memset(g_kept_bans, 0, sizeof g_kept_bans);
+  g_bans_kept = 0;
 }

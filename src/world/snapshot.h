@@ -39,17 +39,20 @@ constexpr int32_t SNAPSHOT_COMPACT_LENGTH = 883485 + SNAP_STORY_BYTES;
 //
 // A restore never takes the host's personal options (camera mode, music, film grain, mouse
 // sensitivity) or g_session_lost; game speed and mouse update speed are lockstep state and are
-// taken. In a network game the first restore sets this machine's own Options aside for
-// world_put_back_local_settings.
+// taken. In a network game the first restore sets this machine's own Options and ban list
+// aside for world_put_back_local_settings.
 bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compact);
 
 // The state checksum: util_hash of the compact form with initial value 0. `scratch` holds
 // SNAPSHOT_BYTES.
 uint32_t world_state_hash(uint8_t* scratch);
 
-// The end of a network game: this machine's own Options (set aside by the first restore of
-// the game) come back. Nothing happens when nothing was set aside.
+// The end of a network game: this machine's own Options and ban list (set aside by the first
+// restore of the game) come back. Nothing happens when nothing was set aside.
 void world_put_back_local_settings();
+// The game's ban list stays this machine's at the put-back: a host's own list is the game's,
+// with the kicks and bans it made during it.
+void world_keep_game_bans();
 bool world_local_settings_kept();
 
 // The record images by themselves (the images are the wire layout of the records).

@@ -401,6 +401,33 @@ TEST_F(ClientTest, EndingTheSessionFreesThePredictionAndPutsBackOwnSettings) {
   EXPECT_EQ(g_net_slot, NET_NO_SLOT);
 }
 
+// The ban lists when a game ends: a guest gets its own back as it was; a host keeps the
+// game's, its timed bans shifted so that the next game, counting from turn 0, ends them alike.
+TEST_F(ClientTest, EndingTheSessionLeavesEachMachineItsOwnBanList) {
+  for (const bool host : {false, true}) {
+    SCOPED_TRACE(host ? "host" : "guest");
+    bans_reset_state();
+    g_turn_number = 100;
+    dojo_add_ban(dojo_make_ban_entry(nullptr, nullptr, 1, "own"), 300);  // to 3100
+    std::vector<uint8_t> block(SNAPSHOT_BYTES);
+    int32_t length = 0;
+    ASSERT_TRUE(world_serialize(block.data(), &length, false, false));
+    g_net_game = 1;
+    ASSERT_TRUE(world_serialize(block.data(), &length, true, false));  // the first restore of the game
+    g_turn_number = 2000;
+    dojo_add_ban(dojo_make_ban_entry(nullptr, nullptr, 2, "kicked"), 300);  // to 5000, during the game
+    g_hosting = host ? 1 : 0;
+    net_end_session();
+    if (host) {
+      EXPECT_EQ(g_ban_list[0].expiry, 1100);
+      EXPECT_EQ(g_ban_list[1].expiry, 3000);
+    } else {
+      EXPECT_EQ(g_ban_list[0].expiry, 3100);
+      EXPECT_EQ(g_ban_list[1].expiry, 0);
+    }
+  }
+}
+
 TEST(JoinTeams, SoccerBalancesTwoTeamsOtherGamesTakeTheFirstEmpty) {
   struct Row {
     int32_t members[8];

@@ -23,6 +23,8 @@
 #include "support/dojo_peer.h"
 #include "support/sim_reset.h"
 #include "support/temp_roots.h"
+#include "world/bans.h"
+#include "world/session.h"
 #include "world/snapshot.h"
 
 namespace {
@@ -280,6 +282,91 @@ TEST_F(DojoServerTest, TheBanHookCanRefuseAJoinerAtItsRecord) {
   g->send(net_build_player_info(NET_NO_SLOT, dojo_join_record("banned")));
   EXPECT_EQ(next(g), net_build_refused("Banned"));  // and no snapshot
   EXPECT_TRUE(peers_.wait_closed(g));
+}
+
+// The ban list at the joiner's record: a refusal text names a ban for good or a kick, a lapsed
+// kick lets the player in, and the host's own client is never refused.
+TEST_F(DojoServerTest, TheBanListRefusesAMatchingJoinerWithItsText) {
+  uint32_t loopback = 0;
+  const uint8_t octets[4] = {127, 0, 0, 1};
+  std::memcpy(&loopback, octets, 4);
+  uint8_t id[16] = {};
+  id[15] = 9;
+  struct Case {
+    const char* what;
+    BanEntry ban;
+    int32_t seconds;     // 0: for good
+    int32_t turn_after;  // g_turn_number when the joiner comes
+    const char* joiner_name;
+    bool joiner_id;
+    const char* refusal;  // null: admitted
+  };
+  const Case cases[] = {
+      {"banned identifier under another name", dojo_make_ban_entry("x", id, 1, "acct"), 0, 1000, "other", true,
+       "You are banned from this dojo."},
+      {"kicked name, 300 s not yet over", dojo_make_ban_entry(nullptr, nullptr, 1, "kicked"), 300, 3999, "KICKED",
+       false, "You were kicked from this dojo. Try again later."},
+      {"kicked name, the kick over", dojo_make_ban_entry(nullptr, nullptr, 1, "kicked"), 300, 4000, "kicked", false,
+       nullptr},
+      {"banned address, the joiner without name or identifier", dojo_make_ban_entry(nullptr, nullptr, loopback, nullptr),
+       0, 1000, "", false, "You are banned from this dojo."},
+      {"another player", dojo_make_ban_entry(nullptr, id, 1, "acct"), 0, 1000, "someone", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bans_reset_state();
+    g_turn_number = 1000;
+    dojo_add_ban(c.ban, c.seconds);
+    g_turn_number = c.turn_after;
+    start();
+    host_in_game();  // on loopback, as every guest here: an address ban must not refuse it
+    DojoPeer* g = connect();
+    g->send(net_build_join(NET_NO_SLOT, NET_VERSION, {}, "", 0));
+    ASSERT_EQ(dojo_type(next(g)), MSG_ACCEPTED);
+    SessionPlayer record = dojo_join_record("fighter");
+    std::snprintf(record.account_name, sizeof record.account_name, "%s", c.joiner_name);
+    if (c.joiner_id) std::memcpy(record.user_id, id, sizeof id);
+    g->send(net_build_player_info(NET_NO_SLOT, record));
+    if (c.refusal) {
+      EXPECT_EQ(next(g), net_build_refused(c.refusal));
+      EXPECT_TRUE(peers_.wait_closed(g));
+    } else {
+      EXPECT_EQ(dojo_type(next(g)), MSG_SNAPSHOT);
+    }
+    net_stop_server();
+    peers_.all.clear();
+    g_host_backlog = 0;
+  }
+}
+
+// A kicked guest's machine may ignore the kick: the host's server closes its slot anyway.
+TEST_F(DojoServerTest, ADropAskedForClosesTheSlotAndEveryoneSeesItLeave) {
+  start();
+  DojoPeer* host = host_in_game();
+  DojoPeer* one = guest_in_game();
+  DojoPeer* two = guest_in_game();
+  round(host, {one, two});
+  testing::internal::CaptureStderr();
+  net_server_request_drop(0);  // the host's own slot is never closed this way
+  net_server_request_drop(NET_SLOTS);
+  net_server_request_drop(2);
+  EXPECT_TRUE(peers_.wait_closed(two));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("the host kicked or banned its player"), std::string::npos) << log;
+  for (DojoPeer* p : {host, one}) {
+    EXPECT_TRUE(peers_.wait([&] {
+      for (const std::vector<uint8_t>& m : p->inbox) {
+        if (m == net_build_player_left(2)) return true;
+      }
+      return false;
+    }));
+  }
+  // The server serves on after the wake-up: turns keep coming to those left.
+  host->inbox.clear();
+  one->inbox.clear();
+  const std::vector<NetTurn> turns = round(host, {one});
+  EXPECT_EQ(turns[0].turn, turns[1].turn);
+  EXPECT_FALSE(host->closed);
 }
 
 // ---- slot states

@@ -43,6 +43,8 @@ class ListTest : public ::testing::Test {
 
 TEST_F(ListTest, ClicksOnTheDownArrowScrollToTheLastPage) {
   fill(20);
+  click(400.0f, 422.0f);
+  EXPECT_EQ(g_list_top, 1) << "one click, one row";
   for (int32_t i = 0; i < 10; ++i) click(400.0f, 422.0f);
   EXPECT_EQ(g_list_top, 5);  // rows 5-19 show
   for (int32_t i = 0; i < 10; ++i) click(400.0f, 70.0f);
@@ -93,6 +95,13 @@ TEST_F(ListTest, TheRowUnderThePointerIsSelectedBeyondRow99) {
   EXPECT_EQ(g_list_selected, LIST_NONE);
 }
 
+TEST_F(ListTest, TheFifteenthRowOfAListOf120FromRow90IsRow103) {
+  fill(120);
+  g_list_top = 90;
+  step(400.0f, 99.0f + 20.0f * 14.0f, false);  // where the 15th row is drawn
+  EXPECT_EQ(g_list_selected, 103);
+}
+
 TEST_F(ListTest, AReleaseOnARowCopiesAtMost32Bytes) {
   fill(3);
   std::memset(g_list_rows[1], 'x', LIST_ROW_BYTES - 1);
@@ -107,6 +116,9 @@ TEST_F(ListTest, AReleaseOffTheRowsKeepsTheTypedText) {
   std::strcpy(g_shared_entry.text, "typed");
   click(400.0f, 185.0f);  // row 4: past the rows in use
   click(400.0f, 422.0f);  // the down arrow: no row
+  EXPECT_STREQ(g_shared_entry.text, "typed");
+  fill(0);  // an empty list: no row is in use
+  click(400.0f, 105.0f);
   EXPECT_STREQ(g_shared_entry.text, "typed");
 }
 

@@ -10,6 +10,7 @@
 #include "modes/hud.h"
 #include "modes/movie_file.h"
 #include "net/dojo.h"
+#include "net/dojo_bans.h"
 #include "platform/input.h"
 #include "render/sprite.h"
 #include "screens/chared.h"
@@ -31,6 +32,7 @@ inline void program_reset_all_state() {
   chared_reset_state();
   list_reset_state();
   dojo_front_end_reset_state();
+  dojo_bans_reset_state();
   editor_reset_state();
   movie_file_reset_state();
   cinema_reset_state();

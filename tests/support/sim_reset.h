@@ -21,6 +21,7 @@
 #include "sim/voice.h"
 #include "util/util.h"
 #include "world/ambience.h"
+#include "world/bans.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
@@ -61,6 +62,7 @@ inline void sim_reset_all_state() {
   help_topic_reset_state();
   hud_flags_reset_state();
   list_rows_reset_state();
+  bans_reset_state();
   motion_reset_state();
   pulses_reset_state();
   scenery_reset_state();

@@ -19,6 +19,7 @@
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "world/ambience.h"
+#include "world/bans.h"
 #include "world/camera.h"
 #include "world/entity_fixture.h"
 #include "world/film_timeline.h"
@@ -47,6 +48,7 @@ constexpr int32_t COMMON_CAM_MIN_ZOOM_AT = 7633 + 245;
 constexpr int32_t COMMON_ATHLETICS_AT = 7633;  // item 57
 constexpr int32_t COMMON_TURN_STEP_AT = 35111;
 constexpr int32_t COMMON_GRID_AT = COMMON_TURN_STEP_AT - 8 - 16900;  // the 65 x 65 chain heads
+constexpr int32_t COMMON_BANS_AT = COMMON_GRID_AT - 64 * 160;         // item 58
 constexpr int32_t COMMON_SOCCER_PHASE_AT = 5538;                     // item 44, word 8
 constexpr int32_t COMMON_MUSHROOM_AT = COMMON_SOCCER_PHASE_AT + 32;   // item 46: potency, size
 constexpr int32_t COMMON_ROUND_WINNER_AT = COMMON_SESSION_AT - 43;   // item 50, word 6
@@ -241,6 +243,14 @@ inline void set_items(int32_t k) {
   g_turn_number = 100 * k;
   g_last_leaver = static_cast<uint8_t>(k);
   std::snprintf(g_seat_names[2], sizeof g_seat_names[2], "seat name %d", k);
+  BanEntry& ban = g_ban_list[k];
+  ban = {};
+  ban.expiry = k == 1 ? -1 : 4000 + k;
+  ban.user_id[15] = static_cast<uint8_t>(k);
+  std::snprintf(ban.name, sizeof ban.name, "banned %d", k);
+  std::snprintf(ban.note, sizeof ban.note, "note %d", k);
+  ban.address = 0x0a000000u + static_cast<uint32_t>(k);
+  g_kick_list_seats[0] = k;
   g_egg_nest_slot = 30 * k;
   g_wasp_nest_count = k;
   g_nest_limb_count = 8 * k;

@@ -308,6 +308,15 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
   EXPECT_EQ(read_i32(common + COMMON_NET_STATE_AT + 1), g_turn_number);
   EXPECT_STREQ(reinterpret_cast<const char*>(common + COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512 + 2 * 32),
                g_seat_names[2]);
+  const int32_t seat_names_at = COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512;
+  EXPECT_EQ(read_i32(common + seat_names_at + 256), g_kick_list_seats[0]) << "item 48's spare bytes";
+  // Item 58: entry 1 of the ban list in its 160 bytes.
+  const uint8_t* ban = common + COMMON_BANS_AT + 160;
+  EXPECT_EQ(read_i32(ban), -1);
+  EXPECT_EQ(ban[8 + 15], 1) << "the user identifier";
+  EXPECT_STREQ(reinterpret_cast<const char*>(ban + 24), "banned 1");
+  EXPECT_STREQ(reinterpret_cast<const char*>(ban + 88), "note 1");
+  EXPECT_EQ(static_cast<uint32_t>(read_i32(ban + 152)), 0x0a000001u);
   EXPECT_EQ(read_i32(b.data() + b.size() - TAIL_ACTIVE_MENU_FROM_END), -1) << "no active menu";
   const uint8_t* counts = b.data() + b.size() - TAIL_COUNTS_FROM_END;
   const int32_t expect[] = {g_egg_nest_slot, g_wasp_nest_count, g_nest_limb_count, g_dragon_count,
@@ -492,6 +501,9 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"free head 2000", "g_entity_free_head", [&](auto& b) { write_i32(com(b, COMMON_FREE_HEAD_AT), 2000); }},
       {"first grid entity 2001", "g_first_grid_entity", [&](auto& b) { write_i32(com(b, COMMON_FIRST_GRID_AT), 2001); }},
       {"grid head 2000", "g_entity_grid", [&](auto& b) { write_i32(com(b, COMMON_GRID_AT + 4 * 100), 2000); }},
+      {"a ban's name unterminated", "g_ban_list 3", [&](auto& b) { std::memset(com(b, COMMON_BANS_AT + 3 * 160 + 24), 'x', 64); }},
+      {"a ban's note unterminated", "g_ban_list 0", [&](auto& b) { std::memset(com(b, COMMON_BANS_AT + 88), 'x', 64); }},
+      {"kick list seat 8", "g_kick_list_seats", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 256 + 4), 8); }},
       {"NaN entity x", "x/y", [&](auto& b) { write_f32(ent(b, 0, 64), std::nanf("")); }},
       {"live slot names another", "slot", [&](auto& b) { write_i32(ent(b, 0, 372), 5); }},
       {"limb particle 32", "particles", [&](auto& b) { write_i32(ent(b, live, 340), 32); }},
@@ -685,6 +697,35 @@ TEST_F(SnapshotTest, AJoinerKeepsItsOwnOptionsAndGetsThemBack) {
   world_put_back_local_settings();
   EXPECT_EQ(std::memcmp(&g_options, &joiner, sizeof joiner), 0);
   EXPECT_FALSE(world_local_settings_kept());
+}
+
+// The ban list is the host's during a game; each machine's own comes back at its end, and a host's
+// own is the game's.
+TEST_F(SnapshotTest, AJoinerKeepsItsOwnBanListAndAHostTheGames) {
+  build_scene();
+  set_items(1);  // the host's list: entry 1
+  const std::vector<uint8_t> host = write_block(false);
+  bans_reset_state();
+  g_ban_list[5].expiry = -1;  // the joiner's own
+  std::snprintf(g_ban_list[5].name, sizeof g_ban_list[5].name, "mine");
+  BanEntry own[BAN_LIST_SIZE];
+  std::memcpy(own, g_ban_list, sizeof own);
+  g_net_game = 1;
+  ASSERT_TRUE(restore_block(host, false));
+  EXPECT_STREQ(g_ban_list[1].name, "banned 1");
+  EXPECT_EQ(g_ban_list[5].expiry, 0);
+  g_ban_list[2].expiry = -1;  // a ban made during the game
+  ASSERT_TRUE(restore_block(host, false));  // a later restore keeps the copy set aside first
+  world_put_back_local_settings();
+  EXPECT_EQ(std::memcmp(g_ban_list, own, sizeof own), 0);
+
+  // A host: its first restore (a prediction's) sets its list aside too, but the game's stays.
+  ASSERT_TRUE(restore_block(host, false));
+  g_ban_list[2].expiry = -1;
+  world_keep_game_bans();
+  world_put_back_local_settings();
+  EXPECT_EQ(g_ban_list[2].expiry, -1);
+  EXPECT_STREQ(g_ban_list[1].name, "banned 1");
 }
 
 TEST_F(SnapshotTest, ARefusedBlockSetsNothingAside) {
