@@ -55,8 +55,8 @@ set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL T
 # Scene 4 once its card has gone, in the same program; the screenshot is kept in
 # ${CMAKE_BINARY_DIR}/artifacts/story_scene4_window.tga for a person to look at.
 add_test(NAME modes_story_scene4_window
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_scene4_window_test.sh $<TARGET_FILE:story_window>
-          ${CMAKE_BINARY_DIR}/data)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
+          ${CMAKE_BINARY_DIR}/data scene4)
 set_tests_properties(modes_story_scene4_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/story_scene4_window.tga")
 
