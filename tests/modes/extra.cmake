@@ -52,6 +52,13 @@ add_test(NAME modes_story_card_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(modes_story_card_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+# Scene 4 once its card has gone, in the same program; the screenshot is kept in
+# ${CMAKE_BINARY_DIR}/artifacts/story_scene4_window.tga for a person to look at.
+add_test(NAME modes_story_scene4_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
+          ${CMAKE_BINARY_DIR}/data scene4)
+set_tests_properties(modes_story_scene4_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/story_scene4_window.tga")
 
 # The Master's bubble and a typed chat line in a real window with the data set; the screenshot is
 # kept in ${CMAKE_BINARY_DIR}/artifacts/story_chat_window.tga for a person to look at.

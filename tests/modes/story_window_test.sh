@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Scene 1's title card in a real window under a private X server, with the data set: once the
-# program reports the card ready, Alt+S writes a screenshot, and the picture is read back. The
-# heading's white text lies in the top rows of the card around (400, 250), "left click to continue" in the
-# rows at y 560, and the player, the Master and Fat Zevi stand at w/2 - 200, w/2, w/2 + 200.
+# A story scene in a real window under a private X server, with the data set; once the program
+# reports the moment to look at, Alt+S writes a screenshot and the picture is read back.
+#   card (the default): scene 1's title card. The heading's white text lies in the top rows of
+#     the card around (400, 250), "left click to continue" in the rows at y 560, and the player,
+#     the Master and Fat Zevi stand at w/2 - 200, w/2, w/2 + 200.
+#   scene4: scene 4 once its card has been clicked away. "COLLECT 8 BONUS STARS!" is centred on
+#     x 400 in the rows at y 560, the health bar shows and the mushroom and butterfly bars do
+#     not, and VORI DIDU stands at x 800 of a level as wide as its scenery map.
 # KEEP_SHOT=path keeps the screenshot for a person to look at.
 set -u
 exe=$1
 data=$2
+which=${3:-card}
 work=$(mktemp -d)
 game_pid=
 trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -20,16 +25,29 @@ cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/user/Graphics/VLMR_FON
 log="$work/game.log"
 . "$(dirname "$0")/../program_lines.sh"
 
-"$exe" "$data" "$work/user" >"$log" 2>&1 &
+# Within a few units: a body's x is its particles' mean, truncated.
+near() { local d=$(($1 - $2)); [ ${d#-} -le ${3:-4} ]; }
+case $which in
+  card) "$exe" "$data" "$work/user" >"$log" 2>&1 & ;;
+  scene4) "$exe" "$data" "$work/user" 9 played >"$log" 2>&1 & ;;
+  *) echo "unknown view $which" >&2; exit 2 ;;
+esac
 game_pid=$!
 wait_window '^Velmora story$' 60 || fail "the window never appeared"
 win=$(timeout 10 xdotool search --name '^Velmora story$' | head -n 1)
-wait_line '^ready ' 120 || fail "the card never became ready"
-read -r _ w x0 x8 x9 <<<"$(grep '^ready ' "$log" | head -n 1)"
-# Within a few units: a body's x is its particles' mean, truncated.
-near() { local d=$(($1 - $2)); [ ${d#-} -le 4 ]; }
-near "$x0" $((w / 2 - 200)) && near "$x8" $((w / 2)) && near "$x9" $((w / 2 + 200)) ||
-  fail "the cast stands at $x0 $x8 $x9 in a level of $w"
+if [ "$which" = card ]; then
+  wait_line '^ready ' 120 || fail "the card never became ready"
+  read -r _ w x0 x8 x9 <<<"$(grep '^ready ' "$log" | head -n 1)"
+  near "$x0" $((w / 2 - 200)) && near "$x8" $((w / 2)) && near "$x9" $((w / 2 + 200)) ||
+    fail "the cast stands at $x0 $x8 $x9 in a level of $w"
+else
+  wait_line '^played ' 180 || fail "the scene never got past its card"
+  read -r _ w x0 health mushrooms butterflies <<<"$(grep '^played ' "$log" | head -n 1)"
+  [ "$w" -ne 3200 ] || fail "the level has the default width 3200: the scenery map was not loaded"
+  near "$x0" 800 40 || fail "VORI DIDU stands at $x0"
+  [ "$health $mushrooms $butterflies" = "1 0 0" ] ||
+    fail "bars shown: health $health mushrooms $mushrooms butterflies $butterflies"
+fi
 
 shots="$work/user/screenshots"
 for _ in 1 2 3; do
@@ -41,29 +59,33 @@ shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
 [ -n "$shot" ] || fail "no screenshot"
 [ -n "${KEEP_SHOT:-}" ] && cp "$shot" "$KEEP_SHOT"
 
-python3 - "$shot" <<'PY' || fail "the card's texts are not where they belong"
+python3 - "$shot" "$which" <<'PY' || fail "the texts are not where they belong"
 import struct, sys
 d = open(sys.argv[1], 'rb').read()
 idl, w, h, bpp, desc = d[0], *struct.unpack('<HH', d[12:16]), d[16], d[17]
 bp, px = bpp // 8, d[18 + idl:]
-def white_rows(y0, y1, x0, x1):
-    # Rows of the virtual 800 x 600 screen holding light text pixels in the x span.
-    rows = 0
-    for vy in range(y0, y1):
-        y = vy * h // 600
-        yy = y if desc & 0x20 else h - 1 - y
-        for vx in range(x0, x1, 2):
-            x = vx * w // 800
-            o = (yy * w + x) * bp
-            if px[o] + px[o + 1] + px[o + 2] > 600:  # white or the pulsing cream
-                rows += 1
-                break
-    return rows
-# The card (centre 400, 250; 5 x 3 tiles) spans rows 122-378; its heading is its top line.
-heading = white_rows(122, 200, 150, 650)
-hint = white_rows(555, 590, 300, 500)
-print("heading rows", heading, "hint rows", hint)
-sys.exit(0 if heading >= 8 and hint >= 5 else 1)
+def light(vx, vy):
+    # A light text pixel (white or the pulsing cream) at a point of the virtual 800 x 600 screen.
+    x, y = vx * w // 800, vy * h // 600
+    yy = y if desc & 0x20 else h - 1 - y
+    o = (yy * w + x) * bp
+    return px[o] + px[o + 1] + px[o + 2] > 600
+def light_rows(y0, y1, x0, x1):
+    return sum(1 for vy in range(y0, y1) if any(light(vx, vy) for vx in range(x0, x1, 2)))
+if sys.argv[2] == 'card':
+    # The card (centre 400, 250; 5 x 3 tiles) spans rows 122-378; its heading is its top line.
+    heading = light_rows(122, 200, 150, 650)
+    hint = light_rows(555, 590, 300, 500)
+    print("heading rows", heading, "hint rows", hint)
+    sys.exit(0 if heading >= 8 and hint >= 5 else 1)
+# The objective's extent left and right of x 400 in the rows around y 560.
+xs = [vx for vx in range(100, 700) if any(light(vx, vy) for vy in range(552, 575))]
+if not xs:
+    print("no text at y 560")
+    sys.exit(1)
+left, right = xs[0], xs[-1]
+print("objective spans", left, right)
+sys.exit(0 if abs((left + right) / 2 - 400) <= 6 and right - left > 150 else 1)
 PY
 kill $game_pid 2>/dev/null
 wait $game_pid 2>/dev/null

@@ -5,8 +5,15 @@
 //                        level's width and the body x of the player, the Master and Fat Zevi
 //
 // and keeps the card up from then on (the test looks at it) until the window is closed or its
-// own deadline of passes runs out (exit 1), so a test that loses its way cannot hang it.
+// own deadline of passes runs out (exit 1), so a test that loses its way cannot hang it. Given
+// "played" after the scene, it clicks the card away once it may and, 50 passes later, reports
+//
+//   played W X0 HEALTH MUSHROOMS BUTTERFLIES   the level's width, the player's body x and
+//                                              which of the HUD's three bars show
+//
+// and plays on with the player idle.
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "app/sim_link.h"
@@ -18,9 +25,11 @@
 #include "render/device.h"
 #include "render/display.h"
 #include "render/font.h"
+#include "sim/devices.h"
 #include "sim/fighter.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"
+#include "world/hud_flags.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
 #include "window_panels.h"
@@ -31,12 +40,13 @@ constexpr int32_t DEADLINE_PASSES = 30000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: story_window DATA_FOLDER USER_FOLDER [SCENE_STATE]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: story_window DATA_FOLDER USER_FOLDER [SCENE_STATE [played]]\n");
     return 2;
   }
+  const bool played = argc == 5 && std::string(argv[4]) == "played";
   int32_t state = STORY_SCENE_1;
-  if (argc == 4 && (std::sscanf(argv[3], "%d", &state) != 1 || !story_scene_row(state))) {
+  if (argc >= 4 && (std::sscanf(argv[3], "%d", &state) != 1 || !story_scene_row(state))) {
     std::fprintf(stderr, "story_window: %s is no scene state\n", argv[3]);
     return 2;
   }
@@ -47,14 +57,25 @@ int main(int argc, char** argv) {
   g_game_state = STATE_PLAYING;
 
   bool ready = false;
+  int32_t since_card = -1;  // passes since the card went
   for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
     if (app_pump_messages()) {
       std::printf("window closed\n");
       std::fflush(stdout);
       return 0;
     }
+    // The played run's click on the card: down for one step, then up.
+    g_mouse_left = played && ready && since_card < 0 && pass % 2 == 0 ? 1 : 0;
     app_step();
-    if (ready) g_scene_title_ticks = 500;  // the card stays while the test looks at it
+    if (ready && !played) g_scene_title_ticks = 500;  // the card stays while the test looks at it
+    if (played && ready && g_scene_title_ticks == 0) {
+      since_card += 1;
+      if (since_card == 50) {
+        std::printf("played %d %d %d %d %d\n", g_level_width, g_fighters[0].body_x, g_hud_show_health,
+                    g_hud_show_mushrooms, g_hud_show_butterflies);
+        std::fflush(stdout);
+      }
+    }
     app_render_frame();
     if (g_game_state != STATE_PLAYING) {
       std::printf("left the game (state %d)\n", g_game_state);

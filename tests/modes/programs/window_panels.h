@@ -13,6 +13,7 @@
 #include "app/sim_link.h"
 #include "modes/game.h"
 #include "platform/content.h"
+#include "platform/file.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "render/assets.h"
@@ -22,6 +23,7 @@
 #include "render/gfx.h"
 #include "render/texture.h"
 #include "ui/panel.h"
+#include "world/scenery.h"
 
 inline void write_tile(const std::string& data, const std::string& user, const char* name, int32_t w, int32_t h,
                        int32_t rim) {
@@ -74,7 +76,8 @@ inline bool load_panel_textures(const std::string& data, const std::string& user
 
 
 // Mounts the folders, opens the window (w x h) with its renderer and fonts, loads the panel
-// textures and installs the program's hooks with the seeds at 1234; false on any failure.
+// textures and the scenery maps and installs the program's hooks with the seeds at 1234; false
+// on any failure.
 inline bool window_program_start(const char* title, const char* data, const char* user, int32_t w, int32_t h) {
   ContentError err = {};
   if (!content_startup(&err) || !content_mount(data, user, &err)) {
@@ -88,6 +91,9 @@ inline bool window_program_start(const char* title, const char* data, const char
   // The stand-ins go to the user folder, which the file layer reads first: a real data set is
   // never written to.
   if (!g_font_small || !g_font_large || !load_panel_textures(data, user)) return false;
+  // The scenery maps, as the program's start-up reads them: without them every level is the
+  // bare default width and no scene stands where it belongs.
+  world_load_scenery_maps(file_read_all);
   app_install_sim_hooks();
   input_reset();
   g_window_active = 1;
