@@ -406,17 +406,6 @@ void ent_set_frame(int32_t slot, int32_t frame) {
   g_entities[slot].frame = static_cast<float>(frame);
 }
 
-bool ent_platform_line(int32_t slot, float* x0, float* y0, float* x1, float* y1) {
-  if (slot < 1 || slot >= MAX_ENTITIES) return false;
-  const Entity& e = g_entities[slot];
-  if (e.type != ENT_PLATFORM) return false;
-  *x0 = ent_float(e.p3);
-  *y0 = ent_float(e.p4);
-  *x1 = ent_float(e.p5);
-  *y1 = ent_float(e.p6);
-  return true;
-}
-
 void ent_update_ground(Entity& e) {
   const float x = util_lerp(&e.x);
   e.ground_y = world_ground_height(x, util_lerp(&e.y), 32.0f, WORLD_TOP_Y, -1, nullptr);

@@ -282,8 +282,18 @@ float ent_pointer_speed(int32_t seat);
 // Sets the animation frame of an entity; slots outside the pool are ignored.
 void ent_set_frame(int32_t slot, int32_t frame);
 // The top line of the platform in entity slot `slot` (p3, p4 to p5, p6), left end first.
-// False unless the slot lies in 1-1999 and holds an ENT_PLATFORM.
-bool ent_platform_line(int32_t slot, float* x0, float* y0, float* x1, float* y1);
+// False unless the slot lies in 1-1999 and holds an ENT_PLATFORM. Inline: every entity's ground
+// query reads all 32 platform entries through it each step it moves.
+inline bool ent_platform_line(int32_t slot, float* x0, float* y0, float* x1, float* y1) {
+  if (slot < 1 || slot >= MAX_ENTITIES) return false;
+  const Entity& e = g_entities[slot];
+  if (e.type != ENT_PLATFORM) return false;
+  *x0 = ent_float(e.p3);
+  *y0 = ent_float(e.p4);
+  *x1 = ent_float(e.p5);
+  *y1 = ent_float(e.p6);
+  return true;
+}
 // ground_y := the ground under the entity's interpolated position, ground_x := that x.
 void ent_update_ground(Entity& e);
 // Scales the velocity's length, dx and dy, keeping its angle.

@@ -8,6 +8,7 @@
 #include "screens/list.h"
 #include "sim/cursor.h"
 #include "support/program_reset.h"
+#include "support/seat_pointer.h"
 #include "ui/panel.h"
 #include "world/entity.h"
 
@@ -27,11 +28,7 @@ class ListTest : public ::testing::Test {
   }
   // One step of the using screen with the pointer at (x, y) and the button as given.
   static void step(float x, float y, bool left) {
-    PlayerInput& in = g_player_inputs[0];
-    in.prev_left = in.left;
-    in.left = left ? 1 : 0;
-    g_entities[0].screen_x.cur = x;
-    g_entities[0].screen_y.cur = y;
+    seat0_pointer_at(x, y, left);
     menu_scroll_list();
     menu_pick_list_row();
   }
