@@ -147,7 +147,9 @@ TEST_F(DojoBansTest, ClicksThatMustNotKick) {
     g_turn_step = 0;
     for (const BanEntry& e : g_ban_list) EXPECT_FALSE(dojo_ban_active(e));
     EXPECT_EQ(g_dojo_page, DOJO_PAGE_KICK);
-    if (c.notice) EXPECT_TRUE(log_has(c.notice));
+    if (c.notice) {
+      EXPECT_TRUE(log_has(c.notice));
+    }
     if (c.pointer_gone) seat(2, true);
   }
   click_row(3);  // "BACK"

@@ -15,3 +15,14 @@ endforeach()
 # client before a snapshot (5 s of game time) is half a second of the machine's, which nine
 # processes starved by a parallel suite can miss.
 set_tests_properties(net_lockstep_desync net_lockstep_eight PROPERTIES RUN_SERIAL TRUE)
+
+# Two whole programs in windows of their own private X servers: one opens a LAN dojo through the
+# menus, the other finds it in its dojo list and joins it with a double-click. The screenshots
+# of both lobbies are kept under the build's artifacts folder.
+add_executable(dojo_window ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/dojo_window.cpp)
+target_link_libraries(dojo_window PRIVATE velmora_core)
+add_dependencies(dojo_window velmora_data)
+add_test(NAME net_two_programs_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/two_programs_window_test.sh $<TARGET_FILE:dojo_window>
+          ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(net_two_programs_window PROPERTIES TIMEOUT 280 RUN_SERIAL TRUE)

@@ -137,7 +137,9 @@ TEST_F(ListPixels, TheHandPointsAwayFromTheListAndGrowsUnderThePointer) {
       EXPECT_NEAR(lit.x1, 400 + half - 1, 2);
       EXPECT_NEAR(lit_below ? lit.y0 : lit.y1, cy, 2);
       EXPECT_NEAR(lit_below ? lit.y1 : lit.y0, lit_below ? cy + half - 1 : cy - half, 2);
-      if (!hot) EXPECT_EQ(pixels(340, cy - 48, 460, cy + 48, 200, 255).count, 0) << "half transparent";
+      if (!hot) {
+        EXPECT_EQ(pixels(340, cy - 48, 460, cy + 48, 200, 255).count, 0) << "half transparent";
+      }
     }
   }
 }
