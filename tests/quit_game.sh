@@ -13,3 +13,13 @@ quit_game() {
   kill -0 "$2" 2>/dev/null && return 1
   return 0
 }
+
+# quit_game_cleanly WIN: quit_game on the caller's game_pid, which must then end with code 0;
+# otherwise the caller's `fail` ends the test. Clears game_pid.
+quit_game_cleanly() {
+  quit_game "$1" "$game_pid" || fail "the program did not end on Shift+Escape"
+  wait "$game_pid"
+  local code=$?
+  game_pid=
+  [ $code -eq 0 ] || fail "exit code $code"
+}

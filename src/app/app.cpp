@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "render/texture.h"
 #include "screens/menu.h"
 #include "screens/options.h"
+#include "screens/single.h"
 #include "sim/cursor.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"
@@ -372,6 +374,27 @@ void reset_clocks() {
   g_now_ms = g_sim_clock_ms = g_film_clock_ms = app_time_ms();
 }
 
+// The window tests' status line, printed only with VELMORA_STATUS set in the environment: one
+// line on standard error each time it changes, "status STATE ITEM X Y PHASE FADE": the game
+// state, the main or games menu's item under the pointer (255 none), the pointer the menus read
+// (screen pixels), the game's fade phase and fade alpha. A script steers the menus and waits
+// for a screen by it, where a player only sees the window.
+bool g_status_lines = false;
+char g_status_last[96] = "";
+
+void print_status_line() {
+  if (!g_status_lines) return;
+  int32_t item = MENU_NO_ITEM;
+  if (g_game_state == STATE_MAIN_MENU) item = g_main_menu.hovered;
+  if (g_game_state == STATE_SINGLE_PLAYER_MENU) item = g_single_games_menu.hovered;
+  char line[sizeof g_status_last];
+  std::snprintf(line, sizeof line, "status %d %d %d %d %d %d", g_game_state, item, util_float_to_int(ui_mouse_x()),
+                util_float_to_int(ui_mouse_y()), g_mode_fade_phase, g_fade_alpha);
+  if (std::strcmp(line, g_status_last) == 0) return;
+  std::memcpy(g_status_last, line, sizeof line);
+  app_debug_print("%s\n", line);
+}
+
 // Sleeps out what is left of the display's refresh period after a main-loop pass.
 void pace_frame(std::chrono::steady_clock::time_point frame_start) {
   using std::chrono::microseconds;
@@ -502,9 +525,11 @@ void app_run() {
   snd_stop_music();
   snd_start_music();
 
+  g_status_lines = std::getenv("VELMORA_STATUS") != nullptr;
   while (!g_quit_requested) {
     const auto frame_start = std::chrono::steady_clock::now();
     if (!app_main_loop_pass()) break;
+    print_status_line();
     pace_frame(frame_start);
   }
   shutdown();

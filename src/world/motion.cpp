@@ -7,7 +7,8 @@
 //
 // Collision reactions are rules over pairs of types, tried in table order for every touching
 // pair; each row that names the pair sets its bounce and keep-other flags (a later row sees
-// them as earlier rows left them) and applies its effect when its condition holds. Reactions
+// them as earlier rows left them; a projectile's rows only against another team) and applies
+// its effect when its condition holds. Reactions
 // run for both orders of a pair, while the bounce happens once: the second order finds the
 // first in the other's contacts.
 #include "world/motion.h"
@@ -437,6 +438,10 @@ struct ReactionRow {
   bool bounce;
   bool keep_other;
   void (*apply)(Pair&);  // checks the row's condition itself
+  // The row's flags count only against another team. A shot or a puff of dragon fire is born
+  // inside what fired it (the cannon sits on its wearer's head, a flyer shoots from its own
+  // middle) with its velocity not yet in components: a bounce there would stop it dead.
+  bool own_team_passes = false;
 };
 
 constexpr ReactionRow REACTIONS[] = {
@@ -444,7 +449,7 @@ constexpr ReactionRow REACTIONS[] = {
     {{ENT_FLYER}, {ENT_CHI_STRIKE}, ANY_SET, false, true, flyer_by_chi_strike},                    // 2
     {{ENT_FLYER}, {ENT_WEAPON_STRIKE}, ANY_SET, false, true, flyer_by_weapon},                     // 3
     {{ENT_FLYER}, {ENT_LIMB}, ANY_SET, true, true, flyer_on_limb},                                 // 4
-    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_LIMB}, ANY_SET, true, true, shot_on_limb},                  // 5
+    {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_LIMB}, ANY_SET, true, true, shot_on_limb, true},            // 5
     {{ENT_FIREBALL}, {ENT_LIMB}, ANY_SET, false, true, fireball_on_limb},                          // 6
     {{ENT_SECRET_STAR}, {ENT_LIMB}, ANY_SET, false, true, star_on_limb},                           // 7
     {{ENT_ROCK}, {ENT_LIMB}, ANY_SET, true, true, rock_on_limb},                                   // 8
@@ -457,7 +462,7 @@ constexpr ReactionRow REACTIONS[] = {
     {{ENT_DRAGON_EGG}, {ENT_DRAGON_EGG}, ANY_SET, true, false, nothing},                           // 15
     {{ENT_DRAGON_HEAD}, {ENT_DRAGON_HEAD}, ANY_SET, true, false, nothing},                         // 16
     {{ENT_SHOT}, {ENT_DRAGON_EGG}, ANY_SET, true, false, shot_on_egg},                             // 17
-    {{ENT_SHOT, ENT_DRAGON_FIRE, ENT_FIREBALL}, {ENT_FLYER}, ANY_SET, true, false, fire_on_flyer}, // 18
+    {{ENT_SHOT, ENT_DRAGON_FIRE, ENT_FIREBALL}, {ENT_FLYER}, ANY_SET, true, false, fire_on_flyer, true},  // 18
     {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_POT}, ANY_SET, true, false, fire_on_pot},                   // 19
     {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_ROCK}, ANY_SET, true, false, fire_on_rock},                 // 20
     {{ENT_SHOT, ENT_DRAGON_FIRE}, {ENT_BOULDER}, ANY_SET, true, false, fire_on_boulder},           // 21
@@ -630,8 +635,10 @@ bool react(Entity& q, Entity& o, float dx, float dy, float d) {
     const ReactionRow& row = REACTIONS[r];
     if (!row_names(row, q, o)) continue;
     if (!c) c.emplace(Pair{q, o, util_lerp(&q.x), util_lerp(&q.y), util_lerp(&q.depth), q.proj_x, q.proj_y});
-    bounce = row.bounce;
-    keep_other = row.keep_other;
+    if (!row.own_team_passes || other_team(*c)) {
+      bounce = row.bounce;
+      keep_other = row.keep_other;
+    }
     ent_grid_touched();  // a reaction may change any entity
     row.apply(*c);
     if (q.type == ENT_NONE) return true;

@@ -26,3 +26,11 @@ set_tests_properties(program_loading_sequence PROPERTIES TIMEOUT 240 RUN_SERIAL 
 add_test(NAME program_screenshots_on_alt_s
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/screenshot_program_test.sh $<TARGET_FILE:velmora>)
 set_tests_properties(program_screenshots_on_alt_s PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# Stage 1 of the ninja game reached from the main menu as a player reaches it, steered by the
+# program's status lines; its screenshot shows the level under a sky and is kept in
+# ${CMAKE_BINARY_DIR}/artifacts/level_window.png for a person to look at.
+add_test(NAME program_ninja_stage_shows_its_level
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/level_program_test.sh $<TARGET_FILE:velmora>)
+set_tests_properties(program_ninja_stage_shows_its_level PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/level_window.png")

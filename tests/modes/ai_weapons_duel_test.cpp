@@ -1,9 +1,11 @@
 // Computer opponents with weapons, through the real app_step in a duel of seat 0 against
 // opponent 8: a sword swung lands a weapon hit, a sword pickup is fetched and arms the opponent,
-// a flame power lobs a fireball that bursts near the enemy; and the armed ninjas of an odd stage
-// keep and swing their weapons as the stage plays.
+// a flame power lobs a fireball that bursts near the enemy, the head cannon's shots fly across
+// to the enemy and hurt it; and the armed ninjas of an odd stage keep and swing their weapons as
+// the stage plays.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,12 +24,30 @@ void beside_enemy(float gap) {
   duel_shift_body(f, static_cast<float>(g_fighters[DUEL_PLAYER].body_x) + gap - static_cast<float>(f.body_x), 0.0f);
 }
 
-void arm(Fighter& f, int32_t weapon) {
+// `take` runs as inside a step, with the fighter's right wrist selected, as the fighter code
+// equips a weapon or takes a pickup.
+template <class Take>
+void with_right_wrist(Fighter& f, Take take) {
   g_in_sim_step = 1;
   f.selected_limb = POINT_RIGHT_WRIST;
-  fighter_equip_weapon(&f, weapon);
+  take();
   f.selected_limb = LIMB_NONE;
   g_in_sim_step = 0;
+}
+
+void arm(Fighter& f, int32_t weapon) {
+  with_right_wrist(f, [&] { fighter_equip_weapon(&f, weapon); });
+}
+
+// A head-cannon pickup at the right wrist, taken.
+void mount_cannon(Fighter& f) {
+  with_right_wrist(f, [&] {
+    const BodyParticle& wrist = f.particles[POINT_RIGHT_WRIST];
+    ent_spawn(ENT_WEAPON_PICKUP, wrist.x, wrist.y, f.depth, ent_word_i(5), ent_word_i(600), 0, 0, 0, 0, 0,
+              ent_word_f(1.3f), -1);
+    ent_rebuild_grid();
+    fighter_take_pickup(&f);
+  });
 }
 
 TEST(AiWeaponsDuel, AnOpponentWithASwordSwingsItAndLandsAHit) {
@@ -139,6 +159,48 @@ TEST(AiWeaponsDuel, TheArmedNinjasOfAnOddStageKeepAndSwingTheirWeapons) {
     EXPECT_EQ(ent_int(g_entities[n.weapon_ent].p0), s) << s;
     EXPECT_GT(n.particle_count, 19) << s;
   }
+}
+
+TEST(AiWeaponsDuel, AnOpponentWearingTheCannonFiresShotsThatReachAndHurtItsEnemy) {
+  start_duel(1234);
+  Fighter& f = g_fighters[DUEL_AI];
+  Fighter& enemy = g_fighters[DUEL_PLAYER];
+  beside_enemy(900.0f);
+  mount_cannon(f);
+  ASSERT_GE(f.cannon_ent, 1);
+  ASSERT_EQ(g_entities[f.cannon_ent].type, ENT_HEAD_CANNON);
+  // A hit is a step in which one of the opponent's shots loses the health a limb takes from it
+  // (row 5: 1) while the enemy's health falls, the shot far from where it was fired.
+  bool used = false, fired = false, hit = false;
+  float reach = 0.0f;
+  std::vector<float> born_x(MAX_ENTITIES, 0.0f), health(MAX_ENTITIES, 0.0f);
+  for (int32_t k = 0; k < 8000 && !hit; ++k) {
+    for (const Entity& e : g_entities) {
+      if (e.type == ENT_SHOT && ent_int(e.p1) == DUEL_AI) health[e.slot] = e.health;
+    }
+    const float before = enemy.health;
+    duel_step();
+    used = used || g_ai_controllers[DUEL_AI].action == AI_USE_HEAD_ITEM;
+    for (const Entity& e : g_entities) {
+      if (e.type != ENT_SHOT || ent_int(e.p1) != DUEL_AI) continue;
+      if (health[e.slot] == 0.0f) {  // fired in this step
+        fired = true;
+        born_x[e.slot] = e.x.cur;
+        health[e.slot] = e.health;
+      } else if (health[e.slot] - e.health > 0.9f && enemy.health < before) {
+        hit = true;
+        reach = std::fabs(e.x.cur - born_x[e.slot]);
+      }
+    }
+    for (int32_t s = 0; s < MAX_ENTITIES; ++s) {
+      if (g_entities[s].type != ENT_SHOT) health[s] = 0.0f;
+    }
+  }
+  EXPECT_TRUE(used);
+  EXPECT_TRUE(fired);
+  ASSERT_TRUE(hit) << "no shot of the opponent's reached its enemy";
+  EXPECT_GT(reach, 300.0f) << "the shot flew from the cannon to the enemy";
+  EXPECT_EQ(enemy.last_attacker, DUEL_AI);
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST(ChuchuStage, AClearAfterAThousandRunningStepsAwardsTwoThousandAndABonusBelo
   } rows[] = {{1199, 2000}, {3300, 0}};
   for (const auto& r : rows) {
     start_chuchu();
-    // The nest's wasps shoot at the player: it is kept alive, so that only the clear ends the stage.
+    // The wasps shoot at the player: it is kept alive throughout, so that only the clear ends the
+    // stage.
     for (int32_t step = 1; step < r.clear_at - 2; ++step) {
       g_fighters[0].health = 1.0f;
       ninja_step();
@@ -205,6 +206,7 @@ TEST(ChuchuStage, AClearAfterAThousandRunningStepsAwardsTwoThousandAndABonusBelo
     const float before = g_fighters[0].score_curve.target;
     int32_t awarded_at = -1;
     for (int32_t k = 1; k <= 120; ++k) {
+      g_fighters[0].health = 1.0f;
       ninja_step();
       if (k == 1) {
         EXPECT_EQ(g_stage_clear_timer, 0) << "the count of the step before";

@@ -114,9 +114,5 @@ else:
     ok &= line(270, 60)    # "STAGE 1 - GET READY!"
 sys.exit(0 if ok else 1)
 PY
-quit_game "$win" $game_pid || fail "the program did not end on Shift+Escape"
-wait $game_pid
-code=$?
-game_pid=
-[ $code -eq 0 ] || fail "exit code $code"
+quit_game_cleanly "$win"
 echo "$which: the game's words are on the screenshot"

@@ -3,12 +3,18 @@
 // launcher and address, Exit, the backdrop film's loop and the fades.
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "audio/audio_fixture.h"
+#include "modes/credits.h"
+#include "modes/credits_parade.h"
 #include "modes/stage.h"
 #include "modes/story.h"
 #include "net/net.h"
 #include "screens/menu_fixture.h"
+#include "sim/devices.h"
+#include "support/program_reset.h"
+#include "world/snapshot.h"
 #include "world/camera.h"
 
 namespace {
@@ -349,6 +355,51 @@ TEST_F(MenuTest, FadesAndTheGameSpeedSettleStepByStep) {
   // The menu shows the world at zoom 1 and keeps the network game off.
   EXPECT_EQ(g_cam_zoom.cur, 1.0f);
   EXPECT_EQ(g_net_game, 0);
+}
+
+// The credits chosen from the main menu and run through the program's own step: the parade, then
+// the text scrolling up until its last line has gone over the top, with the overlay dark behind
+// it, and Escape back to the main menu. A second run from a fresh program gives the same state
+// hash at every step.
+class CreditsFromTheMenu : public MenuTest {
+ protected:
+  static std::vector<uint32_t> run_credits() {
+    program_reset_all_state();
+    ninja_fresh_world();
+    save_reset_secrets();
+    g_active_menu = nullptr;
+    enter_main_and_settle();
+    press_item(g_main_menu, MAIN_ITEM_CREDITS);
+    EXPECT_EQ(g_game_state, STATE_CREDITS);
+    std::vector<uint8_t> scratch(1 << 24);
+    std::vector<uint32_t> hashes;
+    // Every line lies within 17 pixels a line of the first: past -17 x 160 the whole text is gone.
+    const float gone = -17.0f * static_cast<float>(CREDIT_TEXT_LINES);
+    bool darkened_with_text = false;
+    for (int32_t k = 0; k < 20000 && g_credits_text_y > gone; ++k) {
+      step();
+      hashes.push_back(world_state_hash(scratch.data()));
+      darkened_with_text = darkened_with_text || (g_credits_text_y < 550.0f && g_credits_fade > 0);
+    }
+    EXPECT_LE(g_credits_text_y, gone) << "the text never scrolled past its end";
+    EXPECT_TRUE(darkened_with_text);
+    EXPECT_EQ(g_credits_fade, 255) << "the overlay dark behind the text";
+    EXPECT_EQ(g_slideshow_state, 2);
+    EXPECT_EQ(g_game_state, STATE_CREDITS) << "nothing ends the credits by itself";
+    g_key_down[VK_ESCAPE] = 1;
+    step();
+    g_key_down[VK_ESCAPE] = 0;
+    EXPECT_EQ(g_game_state, STATE_MAIN_MENU);
+    return hashes;
+  }
+};
+
+TEST_F(CreditsFromTheMenu, RunPastTheTextsEndThenEscapeLeavesAlikeTwice) {
+  const std::vector<uint32_t> a = run_credits();
+  ASSERT_GT(a.size(), 13000u);
+  EXPECT_NE(a.front(), a.back());
+  const std::vector<uint32_t> b = run_credits();
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace

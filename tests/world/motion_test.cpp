@@ -266,6 +266,38 @@ TEST_F(Collide, KeepOtherLeavesTheLimbAlone) {
   EXPECT_EQ(o.velocity.angle, world_polar_make(-2.0f, 0.0f).angle);
 }
 
+// A shot or a puff of dragon fire is born inside what fired it, its speed not yet in components
+// (the cannon on its wearer's head, a flyer's shot at the flyer): its own side's limbs and flyers
+// let it through at full speed, and only another team's turn it. A rock keeps bouncing off a
+// limb whatever the teams.
+TEST_F(Collide, AProjectileLeavesItsOwnSideAndBouncesOffTheOther) {
+  const struct {
+    int32_t q_type, o_type;
+    bool same_team, bounces;
+  } cases[] = {
+      {ENT_SHOT, ENT_LIMB, true, false},         {ENT_SHOT, ENT_LIMB, false, true},
+      {ENT_DRAGON_FIRE, ENT_LIMB, true, false},  {ENT_DRAGON_FIRE, ENT_LIMB, false, true},
+      {ENT_SHOT, ENT_FLYER, true, false},        {ENT_SHOT, ENT_FLYER, false, true},
+      {ENT_ROCK, ENT_LIMB, true, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Entity& q = make(c.q_type, 0.0f, 0.0f, 10);
+    // As a set-up leaves it: the length and angle only, the components still 0.
+    q.velocity = PolarVec{30.0f, UTIL_PI / 2.0f, 0.0f, 0.0f};
+    Entity& o = make(c.o_type, 15.0f, 0.0f, 10);
+    o.p6 = ent_word_f(-1.0f);  // a limb of no fighter: nothing but the bounce could act
+    o.velocity = PolarVec{};
+    o.team = c.same_team ? q.team : q.team + 1;
+    const float health = q.health;
+    ent_rebuild_grid();
+    ent_collide(q);
+    ASSERT_EQ(q.type, c.q_type) << c.q_type << " on " << c.o_type;
+    if (c.same_team) EXPECT_EQ(q.health, health) << c.q_type << " on " << c.o_type;  // and nothing hit
+    EXPECT_EQ(q.velocity.length == 30.0f, !c.bounces) << c.q_type << " on " << c.o_type << " same " << c.same_team;
+  }
+}
+
 TEST_F(Collide, AtMostEightContacts) {
   Entity& q = make(ENT_BUTTERFLY, 0.0f, 0.0f, 30);
   for (int32_t k = 0; k < 10; ++k) make(ENT_BUTTERFLY, static_cast<float>(k), 1.0f, 30);

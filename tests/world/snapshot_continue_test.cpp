@@ -114,9 +114,11 @@ void build_fight_with_props() {
     ent_spawn(ENT_MUSHROOM, 1200.0f + 300.0f * static_cast<float>(k), 654.0f, 1.0f, 0, 0, 0, 0, 0, 0, 0,
               ent_word_f(1.3f), -1);
   }
+  // A cannon that has taken a second pickup (cooldown 8 - 3): its shots fly off or are spent on
+  // fighter 0 beside it, and at this rate some are always in flight, at the save too.
   Fighter& f = g_fighters[8];
   f.cannon_ent = ent_spawn(ENT_HEAD_CANNON, 0.0f, 0.0f, f.depth - 0.01f, ent_word_i(8), ent_word_i(POINT_HEAD),
-                           ent_word_f(8.0f), 0, 0, 0, 0, 0, -1);
+                           ent_word_f(5.0f), 0, 0, 0, 0, 0, -1);
   f.helmet_ent = ent_spawn(ENT_HELMET, 0.0f, 0.0f, 1.0f, ent_word_i(f.head_ent), ent_word_i(104), 0, 0, 0, 0, 0,
                            ent_word_f(1.3f), -1);
   // Far above the body with the right button held: the head strikes and the cannon fires.

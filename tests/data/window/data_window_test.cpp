@@ -8,7 +8,7 @@
 // (kept as artifacts/weapons_window.png); a humanoid glowing with the flame power, the dragon
 // that follows it and a wave of flyers above (kept as artifacts/creatures_window.png); the
 // ninja game's help scroll in its picture; and its first stage's level under the sky (kept as
-// artifacts/level_window.png).
+// artifacts/level_frame.png).
 //
 // Built twice: as test_data_window on SDL's off-screen driver, and as test_world_window in a
 // real window of a private X server (tests/data/window/xvfb_test.sh), which alone runs the
@@ -789,7 +789,7 @@ TEST_F(DataWindow, AFlameGlowADragonAndAWaveOfFlyersShow) {
 
 // Stage 1 of the ninja game shows its level: map 2's scenery objects where its records put
 // them, under a sky (not one flat colour) with the day's light; kept as
-// artifacts/level_window.png.
+// artifacts/level_frame.png.
 TEST_F(DataWindow, TheNinjaGamesFirstStageShowsItsLevelUnderASky) {
   ninja_fresh_world();
   world_load_scenery_maps(file_read_all);  // as the start-up did: the fresh world emptied them
@@ -815,7 +815,7 @@ TEST_F(DataWindow, TheNinjaGamesFirstStageShowsItsLevelUnderASky) {
   Frame level;
   draw_scene_into(&level);
   std::filesystem::create_directories(VELMORA_ARTIFACT_DIR);
-  EXPECT_TRUE(level.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/level_window.png"));
+  EXPECT_TRUE(level.write_png(std::string(VELMORA_ARTIFACT_DIR) + "/level_frame.png"));
 
   // The same frame with one kind of entity hidden.
   auto without = [](int32_t type) {
