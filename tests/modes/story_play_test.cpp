@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "modes/story.h"
+#include "app/save.h"
 #include "screens/hiscore.h"
 #include "screens/options.h"
 #include "ui/panel.h"
@@ -370,6 +371,33 @@ TEST_F(StoryPlayThrough, EachTrainingSceneFailsOnAnAngryMasterAndLeadsBackToTheS
     ASSERT_NO_FATAL_FAILURE(anger_and_lose());
     EXPECT_EQ(g_story_state, STORY_START) << "a failed training restarts from the start";
     ASSERT_NO_FATAL_FAILURE(leave_to_scene_select());
+  }
+}
+
+// Every scene-select entry past the training, clicked on a select where every scene has been
+// reached: the scene's entry runs, its card is clicked away, and an idle player left to its
+// foes for a while (or, where no foe does it reliably, given a last blow between two steps)
+// fails to the failed screen with the scene's restart state written.
+TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRestart) {
+  const struct {
+    int32_t item, state, restart;
+  } entries[] = {
+      {1, STORY_SCENE_4, STORY_SCENE_4},   {2, STORY_SCENE_5, STORY_SCENE_5},   {3, STORY_SCENE_7, STORY_SCENE_7},
+      {4, STORY_SCENE_8, STORY_SCENE_8},   {5, STORY_SCENE_9, STORY_SCENE_9},   {6, STORY_SCENE_10, STORY_SCENE_10},
+      {7, STORY_SCENE_11, STORY_SCENE_11}, {8, STORY_SCENE_13, STORY_SCENE_13}, {9, STORY_SCENE_14, STORY_SCENE_14},
+      {10, STORY_SCENE_15, STORY_SCENE_15},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.state);
+    p.start();
+    g_secrets.furthest_scene = 11;  // every scene reached
+    menu_enter_scene_select();
+    ASSERT_TRUE(choose_scene(e.item));
+    ASSERT_EQ(g_story_state, e.state);
+    ASSERT_TRUE(dismiss_card());
+    if (!p.idle_until([] { return g_game_state == STATE_FAILED; }, 600)) g_fighters[STORY_PLAYER].health = 0.0f;
+    ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2));
+    EXPECT_EQ(g_story_state, e.restart);
   }
 }
 
