@@ -374,6 +374,44 @@ TEST_F(StoryPlayThrough, EachTrainingSceneFailsOnAnAngryMasterAndLeadsBackToTheS
   }
 }
 
+// MEDITATION from the scene select: the player, left at health 0.1, brings the feet together
+// and powers the chi by circling until healed; cinema 9 is clicked through into scene 10. Two
+// runs give the same hash at every step.
+TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
+  constexpr int32_t ITEM_MEDITATION = 5;
+  Outcome runs[2];
+  for (Outcome& run : runs) {
+    p.start();
+    g_secrets.furthest_scene = 11;  // every scene reached
+    menu_enter_scene_select();
+    ASSERT_TRUE(choose_scene(ITEM_MEDITATION));
+    ASSERT_EQ(g_story_state, STORY_SCENE_9);
+    ASSERT_FLOAT_EQ(me().health, 0.1f);
+    ASSERT_TRUE(dismiss_card());
+    for (int32_t k = 0; k < 40 && g_story_state == STORY_SCENE_9; ++k) {
+      // Sat down: the pelvis pulled down onto the left foot, the right foot dragged beside it.
+      const BodyParticle& pelvis = me().particles[POINT_PELVIS];
+      const BodyParticle& left = me().particles[POINT_LEFT_ANKLE];
+      const BodyParticle& right = me().particles[POINT_RIGHT_ANKLE];
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(pelvis.x, pelvis.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y + 40.0f, 20.0f, true);
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(right.x, right.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y, 20.0f, true);
+      // Small circles of the cursor power the chi the meditation needs.
+      for (int32_t i = 0; i < 150 && g_story_state == STORY_SCENE_9; ++i) {
+        const int32_t* d = CIRCLE[i % 8];
+        p.step(d[0] / 3, d[1] / 3, false);
+      }
+    }
+    ASSERT_EQ(g_story_state, STORY_CINEMA_9) << "health " << me().health;
+    ASSERT_TRUE(skip_to(STORY_SCENE_10));
+    run.hashes = p.hashes;
+    run.steps = p.steps;
+  }
+  EXPECT_EQ(runs[0].steps, runs[1].steps);
+  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
 // Every scene-select entry past the training, clicked on a select where every scene has been
 // reached: the scene's entry runs, its card is clicked away, and an idle player left to its
 // foes for a while (or, where no foe does it reliably, given a last blow between two steps)
