@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/save.h"
 #include "render/device.h"
 #include "ui/panel.h"
 #include "scenario.h"
@@ -24,11 +25,14 @@ struct StoryPlayer {
   std::vector<uint8_t> scratch = std::vector<uint8_t>(SNAPSHOT_COMPACT_LENGTH);
   int32_t steps = 0;
 
-  // A fresh program at the scene select, the clip loader on the caller.
+  // A fresh program at the scene select, the clip loader on the caller: no scene reached yet
+  // (a played run saves the furthest scene, which changes the select) and no high score.
   void start() {
     hashes.clear();
     steps = 0;
     scenario_reset_globals();
+    save_reset_secrets();
+    save_reset_high_scores();
     g_sim_seed = 1234;
     g_view_seed = 1234;
     g_gfx_recording = 1;
@@ -108,10 +112,10 @@ struct StoryPlayer {
     step(static_cast<int32_t>(dx), static_cast<int32_t>(dy), want.left != 0, want.right != 0);
   }
 
-  // Mouse motion toward the world point (x, y), at most `max_step` per axis, button as given.
-  void drag_toward(float x, float y, float max_step, bool left) {
+  // Mouse motion toward the world point (x, y), at most `max_step` per axis, buttons as given.
+  void drag_toward(float x, float y, float max_step, bool left, bool right = false) {
     int32_t dx = 0, dy = 0;
     scenario_aim(x, y, max_step, &dx, &dy);
-    step(dx, dy, left);
+    step(dx, dy, left, right);
   }
 };

@@ -1,17 +1,20 @@
 // The story played through the real fixed step as a player plays it: from the scene select's
-// click, a scripted cursor circles for chi, computer opponents at seat 0 walk and strike, flings
-// reach the stars, and typed insults anger the Master until he and Fat Zevi win. Each run is
-// played twice and must give the same hash at every step.
+// click, a scripted cursor circles for chi, pulls a hand to walk, flings the body to the stars
+// and strikes bags, pots and Fat Zevi; a computer opponent at seat 0 walks, takes the poses and
+// picks up the reward; typed insults anger the Master until he and Fat Zevi win. The played
+// training runs twice and must give the same hash at every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "modes/story.h"
+#include "app/save.h"
 #include "screens/hiscore.h"
 #include "screens/options.h"
 #include "ui/panel.h"
 #include "sim/fighter.h"
+#include "sim/weapon.h"
 #include "story_play.h"
 #include "support/temp_roots.h"
 #include "world/entity_types.h"
@@ -76,6 +79,90 @@ class StoryPlayThrough : public testing::Test {
     p.idle(150);
   }
 
+  // A strike: the chi wound up, the cursor onto `limb`, the right button held there to choose
+  // it, the held cursor carried past (x, y), and let go.
+  void strike_at(float x, float y, int32_t limb) {
+    circle_until([] { return chi() >= 0.8f; }, 400);
+    for (int32_t i = 0; i < 12; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false);
+    for (int32_t i = 0; i < 8; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false, true);
+    const float past = x + (x - static_cast<float>(me().body_x)) * 0.5f;
+    for (int32_t i = 0; i < 20; ++i) p.drag_toward(past, y, 60.0f, false, true);
+    p.idle(15);
+  }
+
+  // An opponent at seat 0 walks until the body is within `near` of x, or its walk has ended
+  // (it stops with the head within 200 of the target).
+  void walk_near(const std::function<int32_t()>& x, int32_t near, int32_t bound) {
+    int32_t i = 0;
+    p.until([&] {
+      return std::abs(me().body_x - x()) < near || (i > 0 && g_ai_controllers[0].action == AI_IDLE);
+    }, bound, [&] {
+      p.as_opponent(AI_WALK_TO, x());
+      i += 1;
+    });
+    rest_opponent();
+  }
+  static void rest_opponent() {
+    g_ai_controllers[0].requested_action = AI_IDLE;
+    g_ai_controllers[0].action = AI_IDLE;
+  }
+
+  // The pot nearest the player's body x, or null.
+  static const Entity* nearest_pot() {
+    const Entity* best = nullptr;
+    float best_d = 1e12f;
+    for (const Entity& e : g_entities) {
+      if (e.type != ENT_POT) continue;
+      const float d = std::fabs(e.x.cur - static_cast<float>(me().body_x));
+      if (d < best_d) {
+        best_d = d;
+        best = &e;
+      }
+    }
+    return best;
+  }
+
+  // Pots, once landed, walked to and struck with the foot on their side until `done`.
+  void smash_pots(const std::function<bool()>& done, int32_t rounds) {
+    for (int32_t k = 0; k < rounds && !done(); ++k) {
+      const Entity* pot = nearest_pot();
+      if (!pot || pot->y.cur < 300.0f) {
+        p.idle(50);  // none yet, or still falling
+        continue;
+      }
+      const float px = pot->x.cur, py = pot->y.cur;
+      const int32_t side = me().body_x < px ? -150 : 150;
+      walk_near([&] { return util_float_to_int(px) + side; }, 100, 1500);
+      strike_at(px, py - 40.0f, px > static_cast<float>(me().body_x) ? POINT_RIGHT_ANKLE : POINT_LEFT_ANKLE);
+    }
+  }
+
+  // Walks by pulling a hand along low ahead of the body toward the objective hand's target.
+  void pull_by_hand(const std::function<bool()>& done, int32_t bound) {
+    const Entity& hand = g_entities[me().hand_ent];
+    pull_toward([&] { return ent_float(hand.p2); }, done, bound);
+  }
+
+  // Walks by pulling a hand along low ahead of the body toward x until `done`: the cursor is
+  // brought onto the wrist, the button pressed there, and the held wrist led 700 ahead.
+  void pull_toward(const std::function<float()>& target, const std::function<bool()>& done, int32_t bound) {
+    p.until(done, bound, [&] {
+      const float tx = target();
+      const float dir = tx < static_cast<float>(me().body_x) ? -1.0f : 1.0f;
+      const int32_t wrist = dir < 0 ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
+      if (me().selected_limb != wrist) {
+        const BodyParticle& w = me().particles[wrist];
+        const bool on = std::fabs(g_player_inputs[0].x - w.x) < 8.0f && std::fabs(g_player_inputs[0].y - w.y) < 8.0f;
+        p.drag_toward(w.x, w.y, 100.0f, on);
+        return;
+      }
+      float x = static_cast<float>(me().body_x) + dir * 700.0f;
+      if (std::fabs(x - tx) < 200.0f) x = tx;
+      p.drag_toward(x, 560.0f, 40.0f, true);
+    });
+    p.step(0, 0, false);
+  }
+
   // The star nearest the player's pelvis; false when none is left.
   static bool nearest_star(float* x, float* y) {
     float best = 1e12f;
@@ -91,15 +178,13 @@ class StoryPlayThrough : public testing::Test {
     return best < 1e12f;
   }
 
-  // Scene 1 played: chi, the three walks by an opponent at seat 0, flings to the six stars.
+  // Scene 1 played: chi, the three walks by a pulled hand, flings to the six stars.
   void play_scene_1() {
     ASSERT_TRUE(dismiss_card()) << "the card was never dismissed";
     ASSERT_TRUE(circle_until([] { return g_story_substep == 1; }, 3000)) << "the chi lesson never ended";
     for (int32_t lesson = 1; lesson <= 3; ++lesson) {
-      ASSERT_TRUE(p.until([&] { return g_story_substep == lesson + 1; }, 8000, [&] {
-        const Entity& hand = g_entities[me().hand_ent];
-        p.as_opponent(AI_WALK_TO, util_float_to_int(ent_float(hand.p2)));
-      })) << "lesson " << lesson << " never ended";
+      pull_by_hand([&] { return g_story_substep != lesson; }, 8000);
+      ASSERT_EQ(g_story_substep, lesson + 1) << "lesson " << lesson << " never ended";
     }
     g_ai_controllers[0].requested_action = AI_IDLE;
     ASSERT_EQ(g_star_count, 6);
@@ -110,12 +195,85 @@ class StoryPlayThrough : public testing::Test {
     ASSERT_TRUE(p.idle_until([] { return g_story_state == STORY_CINEMA_1; }, 2000)) << "cinema 1 never began";
   }
 
-  // The punch bag struck by an opponent at seat 0 until it has taken its sixteen hits.
+  // The punch bag walked to and struck until it has taken its sixteen hits.
   void play_punch_bag() {
     ASSERT_TRUE(dismiss_card());
-    ASSERT_TRUE(p.until([] { return g_story_step != 0; }, 8000, [&] { p.as_opponent(AI_ATTACK); }))
-        << "hits " << g_story_counter;
-    g_ai_controllers[0].requested_action = AI_IDLE;
+    int32_t bag = -1;
+    for (int32_t s = 10; s < FIGHTER_SLOTS; ++s) {
+      if (g_fighters[s].body_type == BODY_PUNCH_BAG) bag = s;
+    }
+    ASSERT_GE(bag, 0);
+    const Fighter& b = g_fighters[bag];
+    for (int32_t k = 0; k < 80 && g_story_step == 0; ++k) {
+      const auto near_bag = [&] { return std::abs(me().body_x - (b.body_x - 250)) < 150; };
+      if (!near_bag()) pull_toward([&] { return static_cast<float>(b.body_x - 250); }, near_bag, 800);
+      const BodyParticle& t = b.particles[k % 2 ? POINT_CHEST : POINT_PELVIS];
+      strike_at(t.x, t.y, k % 2 ? POINT_RIGHT_WRIST : POINT_RIGHT_ANKLE);
+    }
+    ASSERT_NE(g_story_step, 0) << "hits " << g_story_counter;
+  }
+
+  // Scene 2 after the punch bag: the three waves of pots smashed, then cinema 2.
+  void play_pots() {
+    smash_pots([] { return g_story_state != STORY_SCENE_2; }, 60);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_2) << "pots left " << g_pot_count << " at step " << g_story_step;
+  }
+
+  // Scene 3: face Fat Zevi, take the guard, block eight attacks and land eight hits, stand by
+  // the Master, copy the butterfly pose, smash the reward pot, take and swing the ball and chain.
+  void play_scene_3() {
+    ASSERT_TRUE(dismiss_card());
+    const Fighter& z = g_fighters[STORY_ZEVI];
+    ASSERT_TRUE(p.until([] { return g_story_step != 0; }, 5000, [&] { p.as_opponent(AI_WALK_TO, z.body_x - 300); }));
+    // The guard counts only within reach of him.
+    ASSERT_TRUE(p.until([] { return g_story_step != 1; }, 6000, [&] { guard_near(z); })) << "no guard";
+    rest_opponent();
+    // Blocks: the guard kept up within his reach while he attacks.
+    ASSERT_TRUE(p.until([] { return g_story_step != 2 || g_story_counter >= 8; }, 8000, [&] { guard_near(z);
+ }))
+        << "blocks " << g_story_counter;
+    for (int32_t k = 0; k < 60 && g_story_step == 2 && g_game_state == STATE_PLAYING; ++k) {
+      if (std::abs(z.body_x - me().body_x) > 400) walk_near([&] { return z.body_x - 250; }, 350, 600);
+      strike_at(z.particles[POINT_HEAD].x, z.particles[POINT_HEAD].y, k % 2 ? POINT_RIGHT_WRIST : POINT_RIGHT_ANKLE);
+    }
+    ASSERT_EQ(g_story_step, 3) << "hits " << g_story_counter << ", anger " << g_master_anger;
+    ASSERT_TRUE(p.until([] { return g_story_step != 3; }, 5000, [&] { p.as_opponent(AI_WALK_TO, g_level_width / 2); }));
+    ASSERT_TRUE(p.until([] { return g_story_step != 4; }, 5000, [&] {
+      const int32_t mx = g_fighters[STORY_MASTER].body_x;
+      if (std::abs(me().body_x - mx) > 500) {
+        p.as_opponent(AI_WALK_TO, mx);
+      } else {
+        p.as_opponent(AI_BUTTERFLY_POSE);
+      }
+    })) << "no butterfly pose";
+    rest_opponent();
+    // The reward pot falls by the player; its ball and chain is picked up by the opponent's
+    // own choice of a weapon in reach.
+    for (int32_t k = 0; k < 30 && me().weapon != WEAPON_BALL_AND_CHAIN; ++k) {
+      const Entity* pot = nearest_pot();
+      if (pot && pot->y.cur > 300.0f) {
+        strike_at(pot->x.cur, pot->y.cur - 40.0f, POINT_RIGHT_ANKLE);
+      } else if (g_weapon_pickup_count > 0) {
+        p.until([] { return me().weapon == WEAPON_BALL_AND_CHAIN || g_weapon_pickup_count == 0; }, 600,
+                [&] { p.as_opponent(AI_IDLE); });
+      } else {
+        p.idle(30);
+      }
+    }
+    rest_opponent();
+    ASSERT_EQ(me().weapon, WEAPON_BALL_AND_CHAIN);
+    ASSERT_TRUE(p.idle_until([] { return g_story_state != STORY_SCENE_3; }, 3000)) << "the reward was never held long";
+  }
+
+  // One step of the guard (pose 5, asked again whenever it has ended) taken near Fat Zevi: he
+  // strikes only within 500 and closes in only from beyond 600, so the player keeps within
+  // his reach. The walk stops with the head within 200 of its target.
+  void guard_near(const Fighter& z) {
+    if (std::abs(me().body_x - (z.body_x - 150)) > 250) {
+      p.as_opponent(AI_WALK_TO, z.body_x - 150);
+    } else {
+      p.as_opponent(AI_TAKE_POSE_5);
+    }
   }
 
   // Insults typed into the chat, each after the Master has answered the last, until his anger
@@ -127,19 +285,29 @@ class StoryPlayThrough : public testing::Test {
       ASSERT_TRUE(p.idle_until([&] { return g_master_anger > before; }, 200)) << "insult " << i << " unheard";
     }
     ASSERT_EQ(g_fighters[STORY_MASTER].team, 2);
-    // The angry pair strike at will; where they have not won in this span, the player's health
-    // goes to 0 between two steps, as a last blow would leave it.
+    // The angry pair strike at will and hurt, but an idle player outlasts them (Fat Zevi's
+    // attack waits on an aim it does not reach): after this span the player's health goes to 0
+    // between two steps, as a last blow would leave it.
     if (!p.idle_until([] { return g_game_state == STATE_FAILED; }, 3000)) g_fighters[STORY_PLAYER].health = 0.0f;
     ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2)) << "a fallen player did not fail";
   }
 
-  // The failed screen clicked away, the game over screen, the high-score table and its back
-  // button, which for the story leads to the scene select.
+  // The failed screen clicked away, the game over screen, the high-score table (a name typed
+  // when the score earned a row) and its back button, which for the story leads to the scene
+  // select.
   void leave_to_scene_select() {
     ASSERT_EQ(g_game_state, STATE_FAILED);
     p.idle(10);
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_GAME_OVER; }, 100, [&] { p.click(); }));
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_HIGH_SCORES; }, 1000, [&] { p.click(); }));
+    if (g_hiscore_state == HISCORE_PENDING) {
+      // A score good enough for the table asks for a name first.
+      for (const char* c = "ra ro ra\r"; *c; ++c) {
+        input_on_char(static_cast<uint8_t>(*c));
+        p.step(0, 0, false);
+      }
+      ASSERT_TRUE(p.idle_until([] { return g_hiscore_state == HISCORE_VIEWING; }, 50)) << "the name was not taken";
+    }
     p.idle(60);
     p.point_at(400.0f, 500.0f);
     ASSERT_EQ(g_hiscore_table_menu.hovered, HISCORE_ITEM_BACK);
@@ -153,20 +321,27 @@ struct Outcome {
   int32_t steps = 0;
 };
 
-TEST_F(StoryPlayThrough, BasicTrainingFromTheSceneSelectThroughSceneOneToThePunchBag) {
+TEST_F(StoryPlayThrough, BasicTrainingFromTheSceneSelectThroughItsThreeScenesToSceneFour) {
   Outcome runs[2];
   for (Outcome& run : runs) {
     p.start();
     ASSERT_TRUE(choose_scene(ITEM_BASIC_TRAINING));
     ASSERT_EQ(g_story_state, STORY_INTRO);
     ASSERT_TRUE(skip_to(STORY_SCENE_1));
-    play_scene_1();
+    ASSERT_NO_FATAL_FAILURE(play_scene_1());
     ASSERT_TRUE(skip_to(STORY_SCENE_2));
-    play_punch_bag();
+    ASSERT_NO_FATAL_FAILURE(play_punch_bag());
     p.idle(2);
     EXPECT_EQ(g_story_step, 2) << "the first wave of pots is out";
     EXPECT_EQ(g_pot_count, 8);
-    EXPECT_GT(util_curve_target(&me().score_curve), 0.0f) << "the lessons' bonuses";
+    ASSERT_NO_FATAL_FAILURE(play_pots());
+    ASSERT_TRUE(skip_to(STORY_SCENE_3));
+    ASSERT_NO_FATAL_FAILURE(play_scene_3());
+    // Quick play keeps enough of the time bonuses to pass the training's 10,000 points.
+    EXPECT_GT(util_curve_target(&me().score_curve), 10000.0f);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_3) << "score " << util_curve_target(&me().score_curve);
+    ASSERT_TRUE(skip_to(STORY_SCENE_4));
+    EXPECT_EQ(g_game_state, STATE_PLAYING);
     run.hashes = p.hashes;
     run.steps = p.steps;
   }
@@ -174,21 +349,94 @@ TEST_F(StoryPlayThrough, BasicTrainingFromTheSceneSelectThroughSceneOneToThePunc
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
 }
 
-TEST_F(StoryPlayThrough, SceneOneFailsOnAnAngryMasterAndLeadsBackToTheSceneSelect) {
-  Outcome runs[2];
-  for (Outcome& run : runs) {
+// Each training scene, reached by play, fails once the Master has been angered and he and Fat
+// Zevi have won: the failed screen, then through the game over and high-score screens back to
+// the scene select. The failed training restarts from its start.
+TEST_F(StoryPlayThrough, EachTrainingSceneFailsOnAnAngryMasterAndLeadsBackToTheSceneSelect) {
+  for (int32_t scene : {STORY_SCENE_1, STORY_SCENE_2, STORY_SCENE_3}) {
+    SCOPED_TRACE(scene);
     p.start();
     ASSERT_TRUE(choose_scene(ITEM_BASIC_TRAINING));
     ASSERT_TRUE(skip_to(STORY_SCENE_1));
+    if (scene != STORY_SCENE_1) {
+      ASSERT_NO_FATAL_FAILURE(play_scene_1());
+      ASSERT_TRUE(skip_to(STORY_SCENE_2));
+    }
+    if (scene == STORY_SCENE_3) {
+      ASSERT_NO_FATAL_FAILURE(play_punch_bag());
+      ASSERT_NO_FATAL_FAILURE(play_pots());
+      ASSERT_TRUE(skip_to(STORY_SCENE_3));
+    }
     ASSERT_TRUE(dismiss_card());
-    anger_and_lose();
+    ASSERT_NO_FATAL_FAILURE(anger_and_lose());
     EXPECT_EQ(g_story_state, STORY_START) << "a failed training restarts from the start";
-    leave_to_scene_select();
+    ASSERT_NO_FATAL_FAILURE(leave_to_scene_select());
+  }
+}
+
+// MEDITATION from the scene select: the player, left at health 0.1, brings the feet together
+// and powers the chi by circling until healed; cinema 9 is clicked through into scene 10. Two
+// runs give the same hash at every step.
+TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
+  constexpr int32_t ITEM_MEDITATION = 5;
+  Outcome runs[2];
+  for (Outcome& run : runs) {
+    p.start();
+    g_secrets.furthest_scene = 11;  // every scene reached
+    menu_enter_scene_select();
+    ASSERT_TRUE(choose_scene(ITEM_MEDITATION));
+    ASSERT_EQ(g_story_state, STORY_SCENE_9);
+    ASSERT_FLOAT_EQ(me().health, 0.1f);
+    ASSERT_TRUE(dismiss_card());
+    for (int32_t k = 0; k < 40 && g_story_state == STORY_SCENE_9; ++k) {
+      // Sat down: the pelvis pulled down onto the left foot, the right foot dragged beside it.
+      const BodyParticle& pelvis = me().particles[POINT_PELVIS];
+      const BodyParticle& left = me().particles[POINT_LEFT_ANKLE];
+      const BodyParticle& right = me().particles[POINT_RIGHT_ANKLE];
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(pelvis.x, pelvis.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y + 40.0f, 20.0f, true);
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(right.x, right.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y, 20.0f, true);
+      // Small circles of the cursor power the chi the meditation needs.
+      for (int32_t i = 0; i < 150 && g_story_state == STORY_SCENE_9; ++i) {
+        const int32_t* d = CIRCLE[i % 8];
+        p.step(d[0] / 3, d[1] / 3, false);
+      }
+    }
+    ASSERT_EQ(g_story_state, STORY_CINEMA_9) << "health " << me().health;
+    ASSERT_TRUE(skip_to(STORY_SCENE_10));
     run.hashes = p.hashes;
     run.steps = p.steps;
   }
   EXPECT_EQ(runs[0].steps, runs[1].steps);
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
+// Every scene-select entry past the training, clicked on a select where every scene has been
+// reached: the scene's entry runs, its card is clicked away, and an idle player left to its
+// foes for a while (or, where no foe does it reliably, given a last blow between two steps)
+// fails to the failed screen with the scene's restart state written.
+TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRestart) {
+  const struct {
+    int32_t item, state, restart;
+  } entries[] = {
+      {1, STORY_SCENE_4, STORY_SCENE_4},   {2, STORY_SCENE_5, STORY_SCENE_5},   {3, STORY_SCENE_7, STORY_SCENE_7},
+      {4, STORY_SCENE_8, STORY_SCENE_8},   {5, STORY_SCENE_9, STORY_SCENE_9},   {6, STORY_SCENE_10, STORY_SCENE_10},
+      {7, STORY_SCENE_11, STORY_SCENE_11}, {8, STORY_SCENE_13, STORY_SCENE_13}, {9, STORY_SCENE_14, STORY_SCENE_14},
+      {10, STORY_SCENE_15, STORY_SCENE_15},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.state);
+    p.start();
+    g_secrets.furthest_scene = 11;  // every scene reached
+    menu_enter_scene_select();
+    ASSERT_TRUE(choose_scene(e.item));
+    ASSERT_EQ(g_story_state, e.state);
+    ASSERT_TRUE(dismiss_card());
+    if (!p.idle_until([] { return g_game_state == STATE_FAILED; }, 600)) g_fighters[STORY_PLAYER].health = 0.0f;
+    ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2));
+    EXPECT_EQ(g_story_state, e.restart);
+  }
 }
 
 // Escape in a scene pauses it: the pause menu slides in over the standing scene, and its last
