@@ -739,8 +739,6 @@ void dojo_reset_players() {
   session_reset_players();
   join_reset_session_info();
 }
-void dojo_build_kick_list() {}
-void dojo_open_unban_page() {}
 
 void dojo_update() {
   g_game_speed = dojo_next_game_speed(g_game_speed, g_options.game_speed);
