@@ -30,13 +30,7 @@ wait_line '^shot ' 120 || fail "the bubble never settled with the typed line"
 read -r _ bx by bw bh hy lw lh <<<"$(grep '^shot ' "$log" | head -n 1)"
 [ $((hy - 128)) -eq "$by" ] || [ $((hy - 129)) -eq "$by" ] || fail "the label is at $by, the head at $hy"
 
-shots="$work/user/screenshots"
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  timeout 10 xdotool key alt+s
-  for _ in $(seq 50); do ls "$shots"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
-done
-shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
+shot=$(take_shot "$win" "$work/user/screenshots")
 [ -n "$shot" ] || fail "no screenshot"
 if [ -n "${KEEP_SHOT:-}" ]; then mkdir -p "$(dirname "$KEEP_SHOT")" && cp "$shot" "$KEEP_SHOT"; fi
 
