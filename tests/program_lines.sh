@@ -13,6 +13,8 @@
 #                              sensitivity, so each move is steered by the position reported.
 #   press_until PATTERN        holds the left button until a line matches PATTERN, lets go, and
 #                              waits for a line printed with the button up
+#   take_shot WIN FOLDER       presses Alt+S in window WIN until a screenshot lands in FOLDER (at
+#                              most three times) and prints its path; nothing when none came
 fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
 
 wait_line() {
@@ -53,4 +55,13 @@ press_until() {
   timeout 10 xdotool mouseup 1
   wait_line '.' 5 "$(wc -l <"$log")"  # a step with the button up
   return $ok
+}
+
+take_shot() {
+  for _ in 1 2 3; do
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+    timeout 10 xdotool key alt+s
+    for _ in $(seq 50); do ls "$2"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
+  done
+  ls "$2"/*.tga 2>/dev/null | head -n 1
 }

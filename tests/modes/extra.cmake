@@ -60,6 +60,14 @@ add_test(NAME modes_story_scene4_window
 set_tests_properties(modes_story_scene4_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/story_scene4_window.tga")
 
+# Cinema 3 at a film frame where a subtitle line is active, in a real window with the data set;
+# the screenshot is kept in ${CMAKE_BINARY_DIR}/artifacts/cinema_window.tga for a person to look at.
+add_test(NAME modes_cinema_subtitle_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_window_test.sh $<TARGET_FILE:story_window>
+          ${CMAKE_BINARY_DIR}/data cinema)
+set_tests_properties(modes_cinema_subtitle_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/cinema_window.tga")
+
 # The Master's bubble and a typed chat line in a real window with the data set; the screenshot is
 # kept in ${CMAKE_BINARY_DIR}/artifacts/story_chat_window.tga for a person to look at.
 add_executable(story_chat_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/story_chat_window.cpp)
@@ -81,8 +89,9 @@ foreach(which sprint soccer chuchu)
   set_tests_properties(modes_${which}_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endforeach()
 
-# The credits' parade in a real window, its screenshot read back and kept in
-# ${CMAKE_BINARY_DIR}/artifacts/credits_window.tga for a person to look at.
+# The credits' parade, and then the scrolled text, in a real window, each screenshot read back
+# and kept in ${CMAKE_BINARY_DIR}/artifacts/credits_window.tga and credits_text_window.tga for a
+# person to look at.
 add_executable(credits_window ${CMAKE_CURRENT_SOURCE_DIR}/modes/programs/credits_window.cpp)
 target_link_libraries(credits_window PRIVATE velmora_core)
 add_test(NAME modes_credits_window
@@ -90,3 +99,8 @@ add_test(NAME modes_credits_window
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(modes_credits_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/credits_window.tga")
+add_test(NAME modes_credits_text_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/credits_window_test.sh $<TARGET_FILE:credits_window>
+          ${CMAKE_BINARY_DIR}/data text)
+set_tests_properties(modes_credits_text_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/credits_text_window.tga")

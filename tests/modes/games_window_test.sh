@@ -66,13 +66,7 @@ steer 400 $((224 + 32 * item)) $item || fail "the pointer never reached item $it
 press_until '^status 2 ' || fail "item $item did not start its game"
 wait_line '^held$' 60 || fail "the game's opening words never came"
 
-shots="$work/user/screenshots"
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  timeout 10 xdotool key alt+s
-  for _ in $(seq 50); do ls "$shots"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
-done
-shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
+shot=$(take_shot "$win" "$work/user/screenshots")
 [ -n "$shot" ] || fail "no screenshot"
 [ -n "${KEEP_SHOT:-}" ] && cp "$shot" "$KEEP_SHOT"
 

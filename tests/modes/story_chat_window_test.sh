@@ -26,7 +26,7 @@ wait_line '^shot ' 120 || fail "the bubble never settled with the typed line"
 read -r _ bx by bw bh hy lw lh <<<"$(grep '^shot ' "$log" | head -n 1)"
 [ $((hy - 128)) -eq "$by" ] || [ $((hy - 129)) -eq "$by" ] || fail "the label is at $by, the head at $hy"
 
-take_shot
+keep_shot
 
 python3 - "$shot" "$bx" "$by" "$bw" "$bh" "$lw" "$lh" <<'PY' || fail "the texts are not where they belong"
 import struct, sys

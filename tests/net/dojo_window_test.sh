@@ -21,7 +21,7 @@ log="$work/game.log"
 start_program 'Velmora dojo'
 wait_line '^ready 2 0$' 120 || fail "the two seats never joined on the first page"
 
-take_shot
+keep_shot
 
 python3 - "$shot" <<'PY' || fail "the screenshot lacks the team bar or the page"
 import struct, sys

@@ -293,7 +293,9 @@ TEST_F(Collide, AProjectileLeavesItsOwnSideAndBouncesOffTheOther) {
     ent_rebuild_grid();
     ent_collide(q);
     ASSERT_EQ(q.type, c.q_type) << c.q_type << " on " << c.o_type;
-    if (c.same_team) EXPECT_EQ(q.health, health) << c.q_type << " on " << c.o_type;  // and nothing hit
+    if (c.same_team) {
+      EXPECT_EQ(q.health, health) << c.q_type << " on " << c.o_type;  // and nothing hit
+    }
     EXPECT_EQ(q.velocity.length == 30.0f, !c.bounces) << c.q_type << " on " << c.o_type << " same " << c.same_team;
   }
 }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int32_t W = 800, H = 600;
-constexpr int32_t DEADLINE_PASSES = 30000;
+constexpr int32_t DEADLINE_PASSES = 60000;
 
 // The lettering sheet, the logo and the slides, as the loading sequence would have loaded them.
 void load_credits_textures() {
@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
       std::printf(text ? "shot text\n" : "shot parade\n");
       std::fflush(stdout);
     }
+    // The text scrolls after some 6000 steps: on the way there only every 50th step is drawn.
+    if (!still && text && pass % 50 != 0) continue;
     app_render_frame();
     if (g_game_state != STATE_CREDITS) {
       std::printf("left the credits (state %d)\n", g_game_state);
