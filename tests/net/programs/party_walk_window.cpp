@@ -58,12 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!window_program_start("Velmora party", argv[1], argv[2], W, H)) return 1;
-  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
-    const TexturePlanEntry& e = TEXTURE_PLAN[i];
-    gfx_load_texture(e.file, e.slot, e.full != 0, e.wrap != 0);
-  }
-  gfx_fill_asset_tables();
-  gfx_flush_texture_uploads();
+  load_planned_textures();
   file_make_dir("data");
   file_make_dir("screenshots");
   save_reset_roster();
