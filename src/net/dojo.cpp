@@ -202,8 +202,10 @@ void frame_lobby() {
 void join_local_mice() {
   if (g_net_game) return;
   if (g_system_mouse_only) {
+    // A fresh press: the button still down from the menu click that opened the dojo is none.
     const PlayerInput& in = g_player_inputs[0];
-    if (g_local_players == 0 && (in.left || in.right)) g_local_players = 1;
+    const bool pressed = (in.left && !in.prev_left) || (in.right && !in.prev_right);
+    if (g_local_players == 0 && pressed) g_local_players = 1;
     return;
   }
   for (int32_t m = 0; m < g_raw_mouse_count; ++m) {
@@ -746,10 +748,12 @@ void dojo_update() {
   if (!file_page) speech_handle_chat_keys();
   g_dojo_help_ticker = dojo_next_help_ticker(g_dojo_help_ticker);
   if (g_cinema_fade > 64) g_cinema_fade -= (g_cinema_fade - 64 + 9) / 10;
-  join_local_mice();
   for (int32_t s = 0; s < DOJO_MAX_SEATS; ++s) {
     if (party_seat_live(s)) update_seat(s);
   }
+  // After the refresh, so that a press is this step's (the click on "LOCAL MACHINE" that
+  // opened the dojo is none).
+  join_local_mice();
   game_update_fighters_and_entities();
   frame_lobby();
   cam_update();

@@ -38,3 +38,16 @@ add_test(NAME net_dojo_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/dojo_window_test.sh $<TARGET_FILE:dojo_lobby_window> ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(net_dojo_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/dojo_window.tga")
+
+# A local death match reached through the real menus in a real window with the data set; the
+# screenshot of the round's start is read back and kept in
+# ${CMAKE_BINARY_DIR}/artifacts/party_walk_window.tga for a person to look at.
+add_executable(party_walk_window ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/party_walk_window.cpp)
+target_include_directories(party_walk_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(party_walk_window PRIVATE velmora_core)
+add_dependencies(party_walk_window velmora_data)
+add_test(NAME net_party_walk_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/party_walk_window_test.sh $<TARGET_FILE:party_walk_window>
+          ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(net_party_walk_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/party_walk_window.tga")

@@ -75,6 +75,17 @@ inline bool load_panel_textures(const std::string& data, const std::string& user
 }
 
 
+// Every texture of the plan from the data set, as the loading sequence loads them, and the
+// asset tables that name them.
+inline void load_planned_textures() {
+  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
+    const TexturePlanEntry& e = TEXTURE_PLAN[i];
+    gfx_load_texture(e.file, e.slot, e.full != 0, e.wrap != 0);
+  }
+  gfx_fill_asset_tables();
+  gfx_flush_texture_uploads();
+}
+
 // Mounts the folders, opens the window (w x h) with its renderer and fonts, loads the panel
 // textures and the scenery maps and installs the program's hooks with the seeds at 1234; false
 // on any failure.

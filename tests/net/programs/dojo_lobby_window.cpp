@@ -52,12 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!window_program_start("Velmora dojo", argv[1], argv[2], W, H)) return 1;
-  for (int32_t i = 0; i < TEXTURE_PLAN_COUNT; ++i) {
-    const TexturePlanEntry& e = TEXTURE_PLAN[i];
-    gfx_load_texture(e.file, e.slot, e.full != 0, e.wrap != 0);
-  }
-  gfx_fill_asset_tables();
-  gfx_flush_texture_uploads();
+  load_planned_textures();
   g_rawmouse_list_devices = list_mice;
   g_rawmouse_register_input = register_ok;
   if (!rawmouse_init(0, 0, 1)) return 1;
