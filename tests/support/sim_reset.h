@@ -23,6 +23,7 @@
 #include "world/ambience.h"
 #include "world/bans.h"
 #include "world/camera.h"
+#include "world/dojo_state.h"
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
@@ -54,6 +55,7 @@ inline void sim_reset_all_state() {
   voice_reset_state();
   ambience_reset_state();
   cam_reset_state();
+  dojo_state_reset_state();
   ent_reset_state();
   sim_events_reset_state();
   film_timeline_reset_state();
