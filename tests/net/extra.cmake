@@ -4,7 +4,7 @@ add_executable(dojo_peer ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/dojo_peer.cpp)
 target_include_directories(dojo_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(dojo_peer PRIVATE velmora_core)
 add_dependencies(dojo_peer velmora_data)
-foreach(mode three eight late desync skins lan dojo)
+foreach(mode three eight late desync skins lan kick dojo)
   add_test(NAME net_lockstep_${mode}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/lockstep_test.sh $<TARGET_FILE:dojo_peer> ${mode})
   set_tests_properties(net_lockstep_${mode} PROPERTIES TIMEOUT 280 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
