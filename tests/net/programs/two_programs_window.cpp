@@ -4,12 +4,12 @@
 // line per change:
 //
 //   ready                           the main menu's buttons answer
-//   status S F H X Y L P N B        the game state, the front end's step, the hovered item of
+//   status S F H X Y L P N B D      the game state, the front end's step, the hovered item of
 //                                   the menu the screen answers with (255 none, also while it
 //                                   slides in), the pointer the screen reads (pixels), the
 //                                   dojos the list shows, the players in this machine's dojo,
-//                                   its humanoid fighters and the left button as the program
-//                                   holds it
+//                                   its humanoid fighters, the left button as the program
+//                                   holds it and the dojo's page
 //
 // The user folder is $XDG_DATA_HOME/velmora, so velmora.cfg there sets the ports. It ends on
 // Shift+Escape or when the window is closed (exit 0), or after its own deadline of passes
@@ -26,6 +26,7 @@
 #include "app/save.h"
 #include "app/sim_link.h"
 #include "net/dojo.h"
+#include "net/dojo_pages.h"
 #include "net/join.h"
 #include "net/master.h"
 #include "platform/content.h"
@@ -48,6 +49,7 @@
 extern MenuPanel g_mp_menu;
 extern MenuPanel g_fe_choice_menu;
 extern MenuPanel g_fe_open_menu;
+extern MenuPanel g_dojo_choose_menu;
 
 namespace {
 
@@ -60,6 +62,10 @@ int32_t hovered_item() {
     case STATE_MAIN_MENU: return g_main_menu.hovered;
     case STATE_MULTIPLAYER_MENU: return g_mp_menu.hovered;
     case STATE_CHARACTER_EDITOR: return g_chared_state == CHARED_SELECT ? g_chared_character_menu.hovered : MENU_NO_ITEM;
+    case STATE_DOJO:
+      if (g_dojo_page == 0) return g_dojo_choose_menu.hovered;
+      if (g_dojo_page == DOJO_PAGE_KICK || g_dojo_page == DOJO_PAGE_BAN) return g_dojo_kick_menu.hovered;
+      return MENU_NO_ITEM;
     case STATE_DOJO_BROWSER:
       if (g_front_end_step == 0) return g_fe_choice_menu.hovered;
       if (g_front_end_step == 3) return g_fe_open_menu.hovered;
@@ -146,9 +152,9 @@ int main(int argc, char** argv) {
     char line[160];
     float x = 0.0f, y = 0.0f;
     pointer_read(&x, &y);
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d", g_game_state, g_front_end_step,
+    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d %d", g_game_state, g_front_end_step,
                   hovered_item(), util_float_to_int(x), util_float_to_int(y), listed_dojos(),
-                  dojo_count_players(), humanoids(), g_mouse_left);
+                  dojo_count_players(), humanoids(), g_mouse_left, g_dojo_page);
     if (std::string(line) != last) {
       std::printf("%s\n", line);
       std::snprintf(last, sizeof last, "%s", line);
