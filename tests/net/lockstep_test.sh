@@ -19,7 +19,8 @@
 #           the host opens "KICK PLAYER..." and kicks seat 2, whose machine ignores the kick.
 #           Every machine bans it at the same turn for 3,000 turns, the host's server closes its
 #           connection anyway and the others see it leave; its rejoin is refused with the
-#           kick's text
+#           kick's text. Then the host lifts the ban on the unban page, on every machine at one
+#           turn, and the same player's next rejoin plays on
 # Waits are on the peers' own lines, each with a generous upper limit.
 set -u
 peer=$1
@@ -55,7 +56,7 @@ case $mode in
   skins) turns=700 ;;
   lan) guests=1; turns=800 ;;
   dojo) turns=1300 ;;
-  kick) turns=1000 ;;
+  kick) turns=1300 ;;
 esac
 # The host paces the game alone and never waits for its guests. A desync run plays in real
 # time (40 ms a turn), so that every guest runs each turn as it comes and a report sent every
@@ -142,6 +143,9 @@ if [ "$mode" = kick ]; then
   [ $? -eq 1 ] || fail "the kicked player's rejoin did not end as refused"
   grep -q '^message You were kicked from this dojo\. Try again later\.$' "$dir/rejoin.log" ||
     fail "the rejoin was not refused with the kick's text: $(grep '^message' "$dir/rejoin.log")"
+  wait_line "$dir/host.log" '^ban [0-9]* 0$' 120 || fail "the host never lifted the ban"
+  XDG_DATA_HOME=$(folder guest2) "$peer" join "$port" 1250 "${common[@]}" >"$dir/rejoin2.log" 2>"$dir/rejoin2.err" ||
+    fail "the player's rejoin after the ban was lifted did not play on: $(tail -2 "$dir/rejoin2.err")"
 fi
 for p in "${guest_pids[@]}"; do
   wait "$p" || fail "a guest ended with an error"
@@ -223,6 +227,9 @@ case $mode in
     for f in guest1 guest2; do
       [ "$(grep '^ban ' "$dir/$f.log" | head -1)" = "$(echo "$ban" | head -1)" ] || fail "$f banned otherwise: $(grep '^ban ' "$dir/$f.log")"
     done
+    # Lifted at one turn on every machine that stayed.
+    lifted=$(grep '^ban [0-9]* 0$' "$dir/host.log")
+    [ -n "$lifted" ] && [ "$(grep '^ban [0-9]* 0$' "$dir/guest1.log")" = "$lifted" ] || fail "the ban was lifted at '$lifted' on the host, '$(grep '^ban [0-9]* 0$' "$dir/guest1.log")' on guest 1"
     for f in host guest1; do
       left=$(grep -m1 '^left ' "$dir/$f.log")
       [ -n "$left" ] && [ "$(echo "$left" | cut -d' ' -f3)" = 2 ] && [ "$(echo "$left" | cut -d' ' -f2)" -ge "$kick_turn" ] ||
@@ -230,9 +237,11 @@ case $mode in
     done
     grep -q '^net: closing the connection of .*the host kicked or banned its player' "$dir/host.err" ||
       fail "the host's server did not close the kicked slot"
-    mine=$(turns_of "$dir/guest1.log")
-    expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" '$2 >= f')
-    [ "$mine" = "$expect" ] || fail "guest 1's log differs from the host's"
+    for f in guest1 rejoin2; do
+      mine=$(turns_of "$dir/$f.log")
+      expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" -v l="$(echo "$mine" | tail -1 | cut -d' ' -f2)" '$2 >= f && $2 <= l')
+      [ -n "$mine" ] && [ "$mine" = "$expect" ] || fail "$f's log differs from the host's"
+    done
     ;;
   lan)
     # Listed with its name, one player of four, no password and a ping; then joined.

@@ -19,8 +19,9 @@
 //              clicks the pages by a script of its own, below, and prints "page N P" whenever
 //              turn N leaves the dojo on page P; a guest's clicks land where they will),
 //          --kick 1 (with --dojo: the host's script opens the network options, "KICK PLAYER..."
-//              and kicks seat 2; every machine prints "ban N E" when turn N leaves the first
-//              ban's expiry at E and "left N S" when seat S left by turn N),
+//              and kicks seat 2, then "UN-BAN PLAYER..." and lifts the list's first ban; every
+//              machine prints "ban N E" when turn N leaves the first ban's expiry at E and
+//              "left N S" when seat S left by turn N),
 //          --ignore-kick 1 (this machine stays when it is kicked, as a client that ignores it),
 //          --folder 1 (the user folder is mounted, so the identifier stays the same between runs)
 // When a session ends the peer prints "message TEXT" with the message log's newest line.
@@ -100,6 +101,7 @@ struct DojoClick {
   int32_t turn;
   const MenuPanel* menu;  // null: the network options page
   int32_t item;
+  int32_t screen_y = 0;   // not 0: this point of the screen instead of a menu's row
 };
 const DojoClick kDojoClicks[] = {
     {400, &g_dojo_choose_menu, 2},  // DEATH MATCH: page 6
@@ -113,6 +115,8 @@ const DojoClick kKickClicks[] = {
     {400, &g_dojo_choose_menu, 1},                      // NETWORK OPTIONS: page 14
     {550, nullptr, NET_OPTIONS_ITEM_KICK},              // page 15
     {700, &g_dojo_kick_menu, 1},                        // seat 2: banned 300 s, page 14
+    {850, nullptr, NET_OPTIONS_ITEM_UNBAN},             // page 17
+    {950, nullptr, 0, 110},                             // the list's first row: lifted, page 14
 };
 bool g_kick_run = false;
 int32_t g_logged_expiry = 0;
@@ -204,7 +208,7 @@ bool steer_dojo_host(int32_t turn) {
     if (turn < c.turn - AIM_TURNS || turn >= c.turn + HOLD_TURNS + 10) continue;
     const int32_t cy = c.menu ? c.menu->centre_y : 250;
     const int32_t height = c.menu ? c.menu->height : 4;
-    const float sy = static_cast<float>(cy - 32 * (height + 1) + 34 + 32 * c.item);
+    const float sy = static_cast<float>(c.screen_y ? c.screen_y : cy - 32 * (height + 1) + 34 + 32 * c.item);
     float wx = 0.0f, wy = 0.0f;
     world_unproject(400.0f, sy, ent_lerp_depth(0), &wx, &wy);
     const float s = g_net_mouse_sensitivity > 0.0f ? g_net_mouse_sensitivity : 1.0f;
