@@ -15,6 +15,12 @@
 #           MATCH", "BACK", "NETWORK OPTIONS" and at last "ATTEMPT RE-SYNC", the guests click
 #           where they will; guest 2 moves a particle at turn 1000. Every machine turns the same
 #           pages at the same turns and no others, and after the re-sync the logs agree again
+#   kick    host + 2 guests in the lobby, each with a user folder (and identifier) of its own:
+#           the host opens "KICK PLAYER..." and kicks seat 2, whose machine ignores the kick.
+#           Every machine bans it at the same turn for 3,000 turns, the host's server closes its
+#           connection anyway and the others see it leave; its rejoin is refused with the
+#           kick's text. Then the host lifts the ban on the unban page, on every machine at one
+#           turn, and the same player's next rejoin plays on
 # Waits are on the peers' own lines, each with a generous upper limit.
 set -u
 peer=$1
@@ -50,6 +56,7 @@ case $mode in
   skins) turns=700 ;;
   lan) guests=1; turns=800 ;;
   dojo) turns=1300 ;;
+  kick) turns=1300 ;;
 esac
 # The host paces the game alone and never waits for its guests. A desync run plays in real
 # time (40 ms a turn), so that every guest runs each turn as it comes and a report sent every
@@ -59,12 +66,14 @@ rate=10
 [ "$mode" = desync ] && rate=1
 [ "$mode" = lan ] && rate=2  # the guest joins after an announce or two: seconds of real time
 [ "$mode" = dojo ] && rate=2  # the fault's reports reach every machine before the re-sync
+[ "$mode" = kick ] && rate=2
 common=(--clock-rate ${CLOCK_RATE:-$rate})
 [ "$mode" = dojo ] && common+=(--dojo 1)
+[ "$mode" = kick ] && common+=(--dojo 1 --kick 1 --folder 1)
 [ "$mode" = skins ] && common+=(--skin 1)
 # In the skins and LAN runs each machine has its own user folder: its own skin cache and
 # velmora.cfg.
-folder() { [ "$mode" = skins ] || [ "$mode" = lan ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
+folder() { [ "$mode" = skins ] || [ "$mode" = lan ] || [ "$mode" = kick ] && echo "$dir/$1" || echo "$XDG_DATA_HOME"; }
 host_extra=()
 if [ "$mode" = lan ]; then
   mkdir -p "$dir/host/velmora" "$dir/guest1/velmora"
@@ -83,6 +92,7 @@ guest_pids=()
 for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
+  [ "$mode" = kick ] && [ "$g" = 2 ] && extra=(--ignore-kick 1)
   [ "$mode" = dojo ] && [ "$g" = 2 ] && extra=(--desync-at 1000)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
   [ "$mode" = skins ] && [ "$g" = 2 ] && extra=(--character 8)
@@ -122,6 +132,21 @@ if [ "$mode" = late ]; then
   guest_pids+=($!)
 fi
 
+if [ "$mode" = kick ]; then
+  # The kicked machine stays in its lobby until the host's server cuts it off; then its rejoin,
+  # under the same identifier, is refused while the kick lasts.
+  kicked=${guest_pids[1]}
+  guest_pids=("${guest_pids[0]}")
+  wait "$kicked" && fail "the kicked guest played on to the end"
+  grep -q 'the session ended' "$dir/guest2.err" || fail "the kicked guest did not lose its session"
+  XDG_DATA_HOME=$(folder guest2) "$peer" join "$port" 50 "${common[@]}" >"$dir/rejoin.log" 2>"$dir/rejoin.err"
+  [ $? -eq 1 ] || fail "the kicked player's rejoin did not end as refused"
+  grep -q '^message You were kicked from this dojo\. Try again later\.$' "$dir/rejoin.log" ||
+    fail "the rejoin was not refused with the kick's text: $(grep '^message' "$dir/rejoin.log")"
+  wait_line "$dir/host.log" '^ban [0-9]* 0$' 120 || fail "the host never lifted the ban"
+  XDG_DATA_HOME=$(folder guest2) "$peer" join "$port" 1250 "${common[@]}" >"$dir/rejoin2.log" 2>"$dir/rejoin2.err" ||
+    fail "the player's rejoin after the ban was lifted did not play on: $(tail -2 "$dir/rejoin2.err")"
+fi
 for p in "${guest_pids[@]}"; do
   wait "$p" || fail "a guest ended with an error"
 done
@@ -194,6 +219,29 @@ case $mode in
     between=$(turns_of "$dir/guest2.log" | awk -v r="$resync" '$2 > 1001 && $2 <= r')
     [ "$between" != "$(echo "$ref" | awk -v r="$resync" '$2 > 1001 && $2 <= r')" ] ||
       fail "guest 2's fault never showed in its hashes"
+    ;;
+  kick)
+    ban=$(grep '^ban ' "$dir/host.log")
+    kick_turn=$(echo "$ban" | head -1 | cut -d' ' -f2)
+    [ "$(echo "$ban" | head -1 | cut -d' ' -f3)" = $((kick_turn + 3000)) ] || fail "the host's ban: '$ban'"
+    for f in guest1 guest2; do
+      [ "$(grep '^ban ' "$dir/$f.log" | head -1)" = "$(echo "$ban" | head -1)" ] || fail "$f banned otherwise: $(grep '^ban ' "$dir/$f.log")"
+    done
+    # Lifted at one turn on every machine that stayed.
+    lifted=$(grep '^ban [0-9]* 0$' "$dir/host.log")
+    [ -n "$lifted" ] && [ "$(grep '^ban [0-9]* 0$' "$dir/guest1.log")" = "$lifted" ] || fail "the ban was lifted at '$lifted' on the host, '$(grep '^ban [0-9]* 0$' "$dir/guest1.log")' on guest 1"
+    for f in host guest1; do
+      left=$(grep -m1 '^left ' "$dir/$f.log")
+      [ -n "$left" ] && [ "$(echo "$left" | cut -d' ' -f3)" = 2 ] && [ "$(echo "$left" | cut -d' ' -f2)" -ge "$kick_turn" ] ||
+        fail "$f did not see seat 2 leave after the kick: '$left'"
+    done
+    grep -q '^net: closing the connection of .*the host kicked or banned its player' "$dir/host.err" ||
+      fail "the host's server did not close the kicked slot"
+    for f in guest1 rejoin2; do
+      mine=$(turns_of "$dir/$f.log")
+      expect=$(echo "$ref" | awk -v f="$(echo "$mine" | head -1 | cut -d' ' -f2)" -v l="$(echo "$mine" | tail -1 | cut -d' ' -f2)" '$2 >= f && $2 <= l')
+      [ -n "$mine" ] && [ "$mine" = "$expect" ] || fail "$f's log differs from the host's"
+    done
     ;;
   lan)
     # Listed with its name, one player of four, no password and a ping; then joined.

@@ -6,7 +6,8 @@
 #   guest  the same way to "JOIN EXSISTING DOJO"; once the host's dojo is listed, a double-click
 #          on its row joins it.
 # Both then show two players and two fighters in the lobby, and a screenshot of each is kept in
-# the artifacts folder. The pointer is steered by the position each program reports; every wait
+# the artifacts folder; then the host opens "NETWORK OPTIONS" and "KICK PLAYER...", and a
+# screenshot of its kick page (the guest's row, its face beside it) is kept too. The pointer is steered by the position each program reports; every wait
 # is on a line a program prints.
 set -u
 exe=$1
@@ -23,7 +24,8 @@ trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 . "$(dirname "$0")/../game_font.sh"
-STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 step, 3 hovered, 4 x, 5 y, 6 listed, 7 players, 8 fighters, 9 button
+STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 step, 3 hovered, 4 x, 5 y, 6 listed, 7 players, 8 fighters, 9 button,
+# 10 the dojo's page
 
 # The game states the test reads (world/game_state.h).
 STATE_DOJO_BROWSER=3
@@ -142,15 +144,37 @@ for who in guest host; do
   wait_field 8 2 60 || fail "$who's lobby does not show two fighters"
 done
 mkdir -p "$artifacts"
-for who in host guest; do
-  use $who
+# keep_shot NAME: Alt+S on the program in use, its newest screenshot kept as NAME.
+keep_shot() {
   win=$(timeout 10 xdotool search --name "^Velmora $who\$" | head -n 1)
-  shots="$work/$who/xdg/velmora/screenshots"
+  local shots="$work/$who/xdg/velmora/screenshots" n
   n=$(find "$shots" -maxdepth 1 -name '*.tga' 2>/dev/null | wc -l)
   key alt+s
   for _ in $(seq 100); do [ "$(find "$shots" -maxdepth 1 -name '*.tga' | wc -l)" -gt "$n" ] && break; sleep 0.1; done
+  local shot
   shot=$(ls -t "$shots"/*.tga 2>/dev/null | head -n 1)
-  [ -n "$shot" ] || fail "no screenshot of the $who's lobby"
-  cp "$shot" "$artifacts/two_programs_$who.tga"
+  [ -n "$shot" ] || fail "no screenshot for $1"
+  cp "$shot" "$artifacts/$1.tga"
+}
+for who in host guest; do
+  use $who
+  keep_shot "two_programs_$who"
 done
+
+# press_to_page PAGE: the button held until the dojo reports the page, then let go.
+press_to_page() {
+  timeout 10 xdotool mousedown 1
+  wait_field 10 "$1" 10
+  local ok=$?
+  timeout 10 xdotool mouseup 1
+  wait_field 9 0 5
+  [ $ok -eq 0 ] || fail "the click never turned to page $1"
+}
+use host
+steer 400 "$(row_y 250 3 1)" 1 || fail "the pointer never rested on NETWORK OPTIONS"
+press_to_page 14
+steer 400 "$(row_y 250 4 5)" || fail "the pointer never reached KICK PLAYER..."
+press_to_page 15
+steer 400 "$(row_y 300 3 0)" 0 || fail "the pointer never rested on the guest's row"
+keep_shot two_programs_kick_page
 echo "PASS: the guest joined the host's LAN dojo; both lobbies show two fighters"

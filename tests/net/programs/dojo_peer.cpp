@@ -17,7 +17,14 @@
 //          --list-wait-ms W (how long a browsing guest waits for a listed dojo; default 60000),
 //          --dojo 1 (every machine plays in the dojo's lobby, STATE_DOJO; the host's pointer
 //              clicks the pages by a script of its own, below, and prints "page N P" whenever
-//              turn N leaves the dojo on page P; a guest's clicks land where they will)
+//              turn N leaves the dojo on page P; a guest's clicks land where they will),
+//          --kick 1 (with --dojo: the host's script opens the network options, "KICK PLAYER..."
+//              and kicks seat 2, then "UN-BAN PLAYER..." and lifts the list's first ban; every
+//              machine prints "ban N E" when turn N leaves the first ban's expiry at E and
+//              "left N S" when seat S left by turn N),
+//          --ignore-kick 1 (this machine stays when it is kicked, as a client that ignores it),
+//          --folder 1 (the user folder is mounted, so the identifier stays the same between runs)
+// When a session ends the peer prints "message TEXT" with the message log's newest line.
 // With a skin in play every machine prints "skin S LOW-HIGH F" whenever seat S's skin slot
 // changes (F 1 a thumbnail) and at the end "cache NAME ok|bad" for every file of its skin
 // cache (ok: a full skin whose bytes hash to its name).
@@ -40,6 +47,8 @@
 #include "app/sim_link.h"
 #include "modes/game.h"
 #include "net/dojo.h"
+#include "net/dojo_bans.h"
+#include "net/dojo_pages.h"
 #include "net/join.h"
 #include "net/master.h"
 #include "net/net.h"
@@ -54,7 +63,10 @@
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
+#include "screens/options.h"
 #include "support/sim_reset.h"
+#include "ui/msglog.h"
+#include "world/bans.h"
 #include "world/dojo_state.h"
 #include "world/entity.h"
 #include "world/game_state.h"
@@ -89,6 +101,7 @@ struct DojoClick {
   int32_t turn;
   const MenuPanel* menu;  // null: the network options page
   int32_t item;
+  int32_t screen_y = 0;   // not 0: this point of the screen instead of a menu's row
 };
 const DojoClick kDojoClicks[] = {
     {400, &g_dojo_choose_menu, 2},  // DEATH MATCH: page 6
@@ -96,6 +109,18 @@ const DojoClick kDojoClicks[] = {
     {700, &g_dojo_choose_menu, 1},  // NETWORK OPTIONS: page 14
     {1100, nullptr, 4},             // ATTEMPT RE-SYNC: page 0, every world rebuilt
 };
+// The kick run: the network options, "KICK PLAYER...", then the row of seat 2 (seats 1 and 2
+// are in, in order).
+const DojoClick kKickClicks[] = {
+    {400, &g_dojo_choose_menu, 1},                      // NETWORK OPTIONS: page 14
+    {550, nullptr, NET_OPTIONS_ITEM_KICK},              // page 15
+    {700, &g_dojo_kick_menu, 1},                        // seat 2: banned 300 s, page 14
+    {850, nullptr, NET_OPTIONS_ITEM_UNBAN},             // page 17
+    {950, nullptr, 0, 110},                             // the list's first row: lifted, page 14
+};
+bool g_kick_run = false;
+int32_t g_logged_expiry = 0;
+uint8_t g_seat_seen[8] = {};
 constexpr int32_t AIM_TURNS = 60;   // the pointer moves onto the row this long before the click
 constexpr int32_t HOLD_TURNS = 4;
 int32_t g_turns_run = 0;
@@ -155,6 +180,15 @@ void log_turn(int32_t turn, uint32_t checksum) {
     if (g_desync_ticks[s] > 0) std::printf("flag %d %d\n", turn, s);
   }
   if (g_skins) report_skin_slots();
+  if (g_kick_run && g_ban_list[0].expiry != g_logged_expiry) {
+    g_logged_expiry = g_ban_list[0].expiry;
+    std::printf("ban %d %d\n", turn, g_logged_expiry);
+  }
+  for (int32_t s = 0; g_kick_run && s < 8; ++s) {
+    const bool in = g_session_players[s].seat == s;
+    if (g_seat_seen[s] && !in) std::printf("left %d %d\n", turn, s);
+    g_seat_seen[s] = in ? 1 : 0;
+  }
   if (g_dojo && g_dojo_page != g_logged_page) {
     std::printf("page %d %d\n", turn, g_dojo_page);
     g_logged_page = g_dojo_page;
@@ -169,11 +203,12 @@ void log_turn(int32_t turn, uint32_t checksum) {
 // The host's pointer in a dojo run: onto the row of the next scripted click and pressed at its
 // turn; elsewhere its figure with the button up, so that no other click lands on a page.
 bool steer_dojo_host(int32_t turn) {
-  for (const DojoClick& c : kDojoClicks) {
+  for (const DojoClick& c : g_kick_run ? std::vector<DojoClick>(std::begin(kKickClicks), std::end(kKickClicks))
+                                       : std::vector<DojoClick>(std::begin(kDojoClicks), std::end(kDojoClicks))) {
     if (turn < c.turn - AIM_TURNS || turn >= c.turn + HOLD_TURNS + 10) continue;
     const int32_t cy = c.menu ? c.menu->centre_y : 250;
     const int32_t height = c.menu ? c.menu->height : 4;
-    const float sy = static_cast<float>(cy - 32 * (height + 1) + 34 + 32 * c.item);
+    const float sy = static_cast<float>(c.screen_y ? c.screen_y : cy - 32 * (height + 1) + 34 + 32 * c.item);
     float wx = 0.0f, wy = 0.0f;
     world_unproject(400.0f, sy, ent_lerp_depth(0), &wx, &wy);
     const float s = g_net_mouse_sensitivity > 0.0f ? g_net_mouse_sensitivity : 1.0f;
@@ -245,6 +280,7 @@ int main(int argc, char** argv) {
   const int32_t turns = std::atoi(argv[arg++]);
   int32_t linger_ms = 20000;
   int32_t character = 0;
+  bool own_folder = false;
   for (; arg + 1 < argc; arg += 2) {
     if (std::strcmp(argv[arg], "--desync-at") == 0) g_desync_at = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--linger-ms") == 0) linger_ms = std::atoi(argv[arg + 1]);
@@ -256,6 +292,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[arg], "--max") == 0) max_players = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--list-wait-ms") == 0) list_wait_ms = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--dojo") == 0) g_dojo = std::atoi(argv[arg + 1]) != 0;
+    if (std::strcmp(argv[arg], "--kick") == 0) g_kick_run = std::atoi(argv[arg + 1]) != 0;
+    if (std::strcmp(argv[arg], "--ignore-kick") == 0) g_dojo_ignore_own_kick = std::atoi(argv[arg + 1]) != 0;
+    if (std::strcmp(argv[arg], "--folder") == 0) own_folder = std::atoi(argv[arg + 1]) != 0;
   }
 
   if (g_clock_rate < 1) g_clock_rate = 1;
@@ -267,7 +306,7 @@ int main(int argc, char** argv) {
   g_now_ms = g_sim_clock_ms = g_prev_sim_clock_ms = app_time_ms();
   g_net_turn_probe = log_turn;
   g_player_character = character;  // this machine's own choice, which no other machine knows
-  if (g_skins || browser) {
+  if (g_skins || browser || own_folder) {
     // The skin cache and velmora.cfg live in the user folder ($XDG_DATA_HOME/velmora): one of its own each.
     ContentError err = {};
     char user[1024];
@@ -330,6 +369,7 @@ int main(int argc, char** argv) {
     master_publish_state();
     if (!network || !g_net_game) {
       std::fprintf(stderr, "dojo_peer: the session ended after %d turns\n", g_turns_run);
+      std::printf("message %s\n", g_log_lines[0].text);
       return 1;
     }
     if (g_turn_number >= turns) break;
