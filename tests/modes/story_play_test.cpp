@@ -432,20 +432,18 @@ TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
 }
 
-// The fights a walk-up-and-strike player wins, from the scene select: FILTHY NINJAS (one of
-// the two ninjas beaten) and NINJAS FROM HELL (both ninjas down, Zaz Bul Zuz flying above);
-// each cinema is clicked through into the next scene. Two runs give the same hash at every step.
-TEST_F(StoryPlayThrough, NinjaFightsFromTheSceneSelectAreWonIntoTheNextScene) {
-  const struct {
-    int32_t item, scene;
-    std::initializer_list<int32_t> foes;
-    int32_t cinema, next;
-  } fights[] = {
-      {3, STORY_SCENE_7, {9, 10}, STORY_CINEMA_7, STORY_SCENE_8},
-      {9, STORY_SCENE_14, {8, 9}, STORY_CINEMA_14, STORY_SCENE_15},
-  };
-  for (const auto& f : fights) {
-    SCOPED_TRACE(f.scene);
+// A fight a walk-up-and-strike player wins, from the scene select: the entry clicked, the card
+// dismissed, the nearest standing foe struck at until the scene ends in its cinema, which is
+// clicked through into the next scene. Two runs give the same hash at every step.
+struct Fight {
+  int32_t item, scene;
+  std::initializer_list<int32_t> foes;
+  int32_t cinema, next;
+};
+
+class StoryFightThrough : public StoryPlayThrough {
+ protected:
+  void win_twice(const Fight& f) {
     Outcome runs[2];
     for (Outcome& run : runs) {
       ASSERT_TRUE(open_entry(f.item));
@@ -459,6 +457,16 @@ TEST_F(StoryPlayThrough, NinjaFightsFromTheSceneSelectAreWonIntoTheNextScene) {
     EXPECT_EQ(runs[0].steps, runs[1].steps);
     EXPECT_EQ(runs[0].hashes, runs[1].hashes);
   }
+};
+
+// FILTHY NINJAS: one of the two ninjas beaten.
+TEST_F(StoryFightThrough, FilthyNinjasAreBeatenIntoSceneEight) {
+  win_twice({3, STORY_SCENE_7, {9, 10}, STORY_CINEMA_7, STORY_SCENE_8});
+}
+
+// NINJAS FROM HELL: both ninjas down while Zaz Bul Zuz flies above.
+TEST_F(StoryFightThrough, NinjasFromHellAreBeatenIntoSceneFifteen) {
+  win_twice({9, STORY_SCENE_14, {8, 9}, STORY_CINEMA_14, STORY_SCENE_15});
 }
 
 // Every scene-select entry past the training, clicked on a select where every scene has been
