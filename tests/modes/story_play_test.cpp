@@ -46,6 +46,14 @@ class StoryPlayThrough : public testing::Test {
     return p.idle_until([] { return g_game_state == STATE_PLAYING && g_story_enter_pending == 0; }, 200);
   }
 
+  // A fresh program where every scene has been reached, its scene select's item chosen.
+  bool open_entry(int32_t item) {
+    p.start();
+    g_secrets.furthest_scene = 11;
+    menu_enter_scene_select();
+    return choose_scene(item);
+  }
+
   // Clicks through a cinema (or the intro) until `state` has been entered.
   bool skip_to(int32_t state) {
     return p.until([&] { return g_story_state == state && g_story_enter_pending == 0; }, 600, [&] { p.click(); });
@@ -105,6 +113,23 @@ class StoryPlayThrough : public testing::Test {
   static void rest_opponent() {
     g_ai_controllers[0].requested_action = AI_IDLE;
     g_ai_controllers[0].action = AI_IDLE;
+  }
+
+  // Strikes at the head of the nearest standing foe among `slots`, walking up to him first,
+  // until `done` or the player has fallen.
+  void fight(std::initializer_list<int32_t> slots, const std::function<bool()>& done, int32_t rounds) {
+    for (int32_t k = 0; k < rounds && !done() && g_game_state == STATE_PLAYING; ++k) {
+      const Fighter* foe = nullptr;
+      for (int32_t s : slots) {
+        const Fighter& f = g_fighters[s];
+        if (f.health <= 0.0f) continue;
+        if (!foe || std::abs(f.body_x - me().body_x) < std::abs(foe->body_x - me().body_x)) foe = &f;
+      }
+      if (!foe) return;
+      const int32_t side = foe->body_x > me().body_x ? -250 : 250;
+      if (std::abs(foe->body_x + side - me().body_x) > 300) walk_near([&] { return foe->body_x + side; }, 250, 600);
+      strike_at(foe->particles[POINT_HEAD].x, foe->particles[POINT_HEAD].y, k % 2 ? POINT_RIGHT_WRIST : POINT_RIGHT_ANKLE);
+    }
   }
 
   // The pot nearest the player's body x, or null.
@@ -342,8 +367,7 @@ TEST_F(StoryPlayThrough, BasicTrainingFromTheSceneSelectThroughItsThreeScenesToS
     ASSERT_EQ(g_story_state, STORY_CINEMA_3) << "score " << util_curve_target(&me().score_curve);
     ASSERT_TRUE(skip_to(STORY_SCENE_4));
     EXPECT_EQ(g_game_state, STATE_PLAYING);
-    run.hashes = p.hashes;
-    run.steps = p.steps;
+    run = {p.hashes, p.steps};
   }
   EXPECT_EQ(runs[0].steps, runs[1].steps);
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
@@ -381,10 +405,7 @@ TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
   constexpr int32_t ITEM_MEDITATION = 5;
   Outcome runs[2];
   for (Outcome& run : runs) {
-    p.start();
-    g_secrets.furthest_scene = 11;  // every scene reached
-    menu_enter_scene_select();
-    ASSERT_TRUE(choose_scene(ITEM_MEDITATION));
+    ASSERT_TRUE(open_entry(ITEM_MEDITATION));
     ASSERT_EQ(g_story_state, STORY_SCENE_9);
     ASSERT_FLOAT_EQ(me().health, 0.1f);
     ASSERT_TRUE(dismiss_card());
@@ -405,11 +426,47 @@ TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
     }
     ASSERT_EQ(g_story_state, STORY_CINEMA_9) << "health " << me().health;
     ASSERT_TRUE(skip_to(STORY_SCENE_10));
-    run.hashes = p.hashes;
-    run.steps = p.steps;
+    run = {p.hashes, p.steps};
   }
   EXPECT_EQ(runs[0].steps, runs[1].steps);
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
+// A fight a walk-up-and-strike player wins, from the scene select: the entry clicked, the card
+// dismissed, the nearest standing foe struck at until the scene ends in its cinema, which is
+// clicked through into the next scene. Two runs give the same hash at every step.
+struct Fight {
+  int32_t item, scene;
+  std::initializer_list<int32_t> foes;
+  int32_t cinema, next;
+};
+
+class StoryFightThrough : public StoryPlayThrough {
+ protected:
+  void win_twice(const Fight& f) {
+    Outcome runs[2];
+    for (Outcome& run : runs) {
+      ASSERT_TRUE(open_entry(f.item));
+      ASSERT_EQ(g_story_state, f.scene);
+      ASSERT_TRUE(dismiss_card());
+      fight(f.foes, [&] { return g_story_state != f.scene; }, 300);
+      ASSERT_EQ(g_story_state, f.cinema) << "the player's health " << me().health;
+      ASSERT_TRUE(skip_to(f.next));
+      run = {p.hashes, p.steps};
+    }
+    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  }
+};
+
+// FILTHY NINJAS: one of the two ninjas beaten.
+TEST_F(StoryFightThrough, FilthyNinjasAreBeatenIntoSceneEight) {
+  win_twice({3, STORY_SCENE_7, {9, 10}, STORY_CINEMA_7, STORY_SCENE_8});
+}
+
+// NINJAS FROM HELL: both ninjas down while Zaz Bul Zuz flies above.
+TEST_F(StoryFightThrough, NinjasFromHellAreBeatenIntoSceneFifteen) {
+  win_twice({9, STORY_SCENE_14, {8, 9}, STORY_CINEMA_14, STORY_SCENE_15});
 }
 
 // Every scene-select entry past the training, clicked on a select where every scene has been
@@ -427,10 +484,7 @@ TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRes
   };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.state);
-    p.start();
-    g_secrets.furthest_scene = 11;  // every scene reached
-    menu_enter_scene_select();
-    ASSERT_TRUE(choose_scene(e.item));
+    ASSERT_TRUE(open_entry(e.item));
     ASSERT_EQ(g_story_state, e.state);
     ASSERT_TRUE(dismiss_card());
     if (!p.idle_until([] { return g_game_state == STATE_FAILED; }, 600)) g_fighters[STORY_PLAYER].health = 0.0f;
