@@ -135,6 +135,7 @@ void app_install_sim_hooks() {
   g_athletics_offer_hiscore = offer_athletics_hiscore;
   g_athletics_step_name_entry = hiscore_step_athletics_entry;
   story_install_hooks();
+  dojo_install_panel_hooks();
 }
 
 namespace {

@@ -119,12 +119,6 @@ void step_day() {
   game_step_light();
 }
 
-void update_fighters_and_entities() {
-  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
-    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
-  }
-  ent_run_passes();  // clears the counts before its motion pass counts them
-}
 
 // The pause request of a running game (and of a paused one after the resume checks).
 void request_pause(bool skip_request) {
@@ -153,7 +147,7 @@ void update_running() {
   recover_speed();
   step_day();
   cam_update();
-  if (!g_world_frozen && g_cinema_fade != 255) update_fighters_and_entities();
+  if (!g_world_frozen && g_cinema_fade != 255) game_update_fighters_and_entities();
   game_step_pulse_phases();
   voice_update_loops();
   g_pause_ticks += 1;
@@ -343,10 +337,36 @@ void game_start_session() {
   g_dojo_pause_menu.item_flash[DOJO_PAUSE_ITEM_RESUME] = 1;
   g_dojo_pause_menu.slider[2] = g_dojo_pause_menu.slider[3] = 1;
   g_dojo_pause_menu.slider_value[2] = (g_options.game_speed - 0.25f) * 1.3333334f;
-  // The options read this slider back as (int)(value x 6 + 1): the middle of speed n's span,
-  // and the slider's end for 7, give every speed back unchanged.
-  const float update = (static_cast<float>(g_options.mouse_update_speed) - 0.5f) / 6.0f;
-  g_dojo_pause_menu.slider_value[3] = update < 1.0f ? update : 1.0f;
+  g_dojo_pause_menu.slider_value[3] = game_update_speed_slider(g_options.mouse_update_speed);
+}
+
+void game_update_fighters_and_entities() {
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) {
+    if (g_fighters[s].body_type != BODY_NONE) fighter_update(&g_fighters[s]);
+  }
+  ent_run_passes();  // clears the counts before its motion pass counts them
+}
+
+float game_slider_preset(int32_t value, float span, float base) {
+  // The middle of the value's span: truncation reads it back as the value, and rounding cannot
+  // drift it down a step each time the menu is built.
+  const float v = (static_cast<float>(value) - base + 0.5f) / span;
+  if (!(v >= 0.0f)) return 0.0f;
+  return v < 1.0f ? v : 1.0f;
+}
+
+float game_update_speed_slider(int32_t steps) { return game_slider_preset(steps, 6.0f, 1.0f); }
+
+void game_setup_dojo_network_menu() {
+  setup_menu(&g_dojo_pause_menu, 6, 4,
+             {{GAME_ITEM_HEADING, "NETWORK OPTIONS"}, {GAME_ITEM_LABEL, ""}, {GAME_ITEM_LABEL, "GAME SPEED :"},
+              {GAME_ITEM_LABEL, "MOUSE UPDATE SPEED:"}, {GAME_ITEM_BUTTON, "ATTEMPT RE-SYNC"},
+              {GAME_ITEM_BUTTON, "KICK PLAYER..."}, {GAME_ITEM_BUTTON, "BAN PLAYER..."},
+              {GAME_ITEM_BUTTON, "UN-BAN PLAYER..."}, {GAME_ITEM_BUTTON, "BACK"}});
+  g_dojo_pause_menu.centre_y = 250;
+  g_dojo_pause_menu.slider[2] = g_dojo_pause_menu.slider[3] = 1;
+  g_dojo_pause_menu.slider_value[2] = (g_options.game_speed - 0.25f) * 1.3333334f;
+  g_dojo_pause_menu.slider_value[3] = game_update_speed_slider(g_options.mouse_update_speed);
 }
 
 void game_step_light() {

@@ -72,6 +72,17 @@ constexpr int32_t PAUSE_ITEM_RESUME = 1;       // "RESUME GAME" of g_pause_menu
 constexpr int32_t DOJO_PAUSE_ITEM_RESUME = 4;  // "RESUME GAME" of g_dojo_pause_menu
 extern GameMenu g_pause_menu;
 extern GameMenu g_dojo_pause_menu;
+// g_dojo_pause_menu as the dojo's network options page: the same handler and sliders, with
+// "ATTEMPT RE-SYNC" and "BACK" in place of resuming and quitting.
+void game_setup_dojo_network_menu();
+// Where a slider stands for a setting read back as (int)(slider x span + base): the middle of
+// the value's span, within 0..1, so that building a menu again never changes the setting.
+float game_slider_preset(int32_t value, float span, float base);
+// The mouse update speed's slider (steps per turn, read back as slider x 6 + 1): (steps - 0.5)
+// / 6, at most 1.
+float game_update_speed_slider(int32_t steps);
+// One step of every fighter and then every entity's passes.
+void game_update_fighters_and_entities();
 
 void game_update_frame();
 

@@ -1,12 +1,7 @@
 // The dojo front end, the dojo screen and the multiplayer menu.
 #pragma once
 #include "net/net.h"
-
-// The dojo's current page, 0-17.
-extern int32_t g_dojo_page;
-constexpr int32_t DOJO_PAGE_KICK = 15;
-constexpr int32_t DOJO_PAGE_BAN = 16;
-constexpr int32_t DOJO_PAGE_UNBAN = 17;
+#include "world/dojo_state.h"  // g_dojo_page, g_front_end_step and the page numbers
 
 // Sets up the dojo and builds every page menu (on entering the dojo).
 void dojo_build_pages();
@@ -16,10 +11,6 @@ void dojo_reset_players();
 void dojo_build_kick_list();
 // The unban page: its list cleared and its "DONE" menu set up.
 void dojo_open_unban_page();
-
-// The front end's step (0-6; 4 the dojo list, 5 joined, 6 the password prompt). The front end
-// writes it; the browser thread reads the copy master_publish_state makes.
-extern int32_t g_front_end_step;
 
 // Enters the multiplayer front end (STATE_DOJO_BROWSER) at step 0; also where a refused join
 // returns. Network play runs on the default options: the player's own are kept first.
@@ -41,12 +32,42 @@ void dojo_restore_player_settings();
 void dojo_front_end_reset_state();
 void dojo_update_front_end();
 void dojo_draw_front_end();
+// STATE_DOJO: the lobby and its pages, once per fixed step and once per frame.
 void dojo_update();
 void dojo_draw();
+// The help line topic 0-7 at the top of the screen, drawn as a ticker at g_dojo_help_ticker.
+void dojo_draw_help_ticker(int32_t topic);
+// The help topic of a page.
+int32_t dojo_help_topic_of(int32_t page);
+// The coloured bar at the bottom of the lobby: one segment per team.
+void dojo_draw_team_bar(int32_t teams);
+// Every seat's matches won back to 0 (a new dojo).
+void dojo_reset_joined_seats();
+// The snapshot's dojo page panels: installed with the simulation's hooks.
+void dojo_install_panel_hooks();
 // Enters the multiplayer menu (the caller sets the state).
 void dojo_enter_multiplayer_menu();
 void dojo_update_multiplayer_menu();
 void dojo_draw_multiplayer_menu();
+
+// ---- the page formulas: what a slider (0..1) sets
+// Rounds to win a death match, and athletics rounds: slider x 16 + 1, 1-16.
+int32_t dojo_rounds_at(float slider);
+// Death-match computer opponents: slider x 7, at most 8 minus the dojo's players.
+int32_t dojo_ai_players_at(float slider, int32_t players);
+// The computer opponents' skill: slider x 6 + 1, 1-6.
+int32_t dojo_skill_at(float slider);
+// One soccer team's computer players: slider x 7, at most 7, and with the other team's and the
+// dojo's players at most 8 in all.
+int32_t dojo_soccer_ai_at(float slider, int32_t other_team, int32_t players);
+// The match ball's gravity: slider x 0.8 + 0.2; and its words, LIGHT up to 0.3, MEDIUM above it,
+// HEAVY above 0.7.
+float dojo_ball_gravity_at(float slider);
+const char* dojo_ball_gravity_text(float gravity);
+// Goals to win a soccer match: slider x 99 + 1, 1-100.
+int32_t dojo_goals_at(float slider);
+// The pitch: slider x 3 truncated, at most 2.
+int32_t dojo_pitch_at(float slider);
 
 // ---- the dojo's rules of the lobby
 constexpr int32_t DOJO_MAX_SEATS = 8;  // every seat table of the party games has eight rows

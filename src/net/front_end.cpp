@@ -135,7 +135,7 @@ void enter_network_play(bool lan) {
 void enter_local_dojo() {
   g_net_game = 0;
   g_lan_mode = 0;
-  g_dojo_page = 0;
+  dojo_state_reset_pages();  // page 0, the seats in mouse order 0-7
   g_local_players = 0;
   for (int32_t m = 0; g_raw_mice && m < g_raw_mouse_count; ++m) {
     g_raw_mice[m].joined = 0;
@@ -174,9 +174,10 @@ void open_hosted_dojo() {
     g_front_end_step = 0;
     return;
   }
-  g_dojo_page = 0;
+  dojo_state_reset_pages();
   dojo_build_pages();
   g_game_state = STATE_DOJO;
+  dojo_reset_joined_seats();
 }
 
 void update_choice() {
@@ -419,7 +420,7 @@ void dojo_update_front_end() {
       g_pending_has_password = 0;
       if (joined) {
         g_front_end_step = 5;
-        g_dojo_page = 0;
+        dojo_state_reset_pages();
         dojo_build_pages();
         g_game_state = STATE_DOJO;
       } else {

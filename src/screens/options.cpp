@@ -16,6 +16,7 @@
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"
+#include "net/dojo_pages.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "screens/menu.h"
@@ -146,6 +147,11 @@ void handle_local(Menu* menu) {
 // The item list the paused step shows now, null while none is: in a network game the network
 // options once the pause is 10 steps old and no kick, ban or unban page is open.
 GameMenu* pause_menu_in_use() {
+  // The dojo's network options page shows the same item list.
+  if (g_game_state == STATE_DOJO) {
+    const bool shown = g_net_game && g_dojo_page == DOJO_PAGE_NETWORK && g_dojo_pause_menu.item_count > 0;
+    return shown ? &g_dojo_pause_menu : nullptr;
+  }
   if (!g_paused || g_game_state != STATE_PLAYING) return nullptr;
   GameMenu* menu = &g_pause_menu;
   if (g_net_game) {
@@ -165,27 +171,31 @@ void handle_network(GameMenu* menu) {
   if (cursor_fresh_left_click(0) && g_turn_step == 0) {
     switch (menu->hovered) {
       case NET_OPTIONS_ITEM_RESYNC:
+        // Every machine rebuilds the same world from the same turn.
         if (g_game_state == STATE_DOJO) {
           world_reset();
+          dojo_state_reset_pages();
           dojo_build_pages();
           g_game_state = STATE_DOJO;
           g_net_game = 1;
         }
         break;
       case NET_OPTIONS_ITEM_KICK:
-        g_dojo_page = DOJO_PAGE_KICK;
+        dojo_set_page(DOJO_PAGE_KICK);
         dojo_build_kick_list();
         break;
       case NET_OPTIONS_ITEM_BAN:
-        g_dojo_page = DOJO_PAGE_BAN;
+        dojo_set_page(DOJO_PAGE_BAN);
         dojo_build_kick_list();
         break;
       case NET_OPTIONS_ITEM_UNBAN:
-        g_dojo_page = DOJO_PAGE_UNBAN;
+        dojo_set_page(DOJO_PAGE_UNBAN);
         dojo_open_unban_page();
         break;
       case NET_OPTIONS_ITEM_BACK:
-        g_dojo_page = 0;
+        // From a paused party game the lobby is built afresh first.
+        dojo_set_page(DOJO_PAGE_CHOOSE_GAME);
+        if (g_game_state != STATE_DOJO) dojo_build_pages();
         g_game_state = STATE_DOJO;
         break;
       default:

@@ -6,6 +6,8 @@
 // not in the snapshot and never change what a step computes from the same answers.
 #include "sim/hooks.h"
 
+#include <cstring>
+
 SimHooks g_sim_hooks = {};
 
 int32_t sim_hook_mouse_button(int32_t mouse, int32_t button) {
@@ -38,6 +40,28 @@ const char* sim_hook_text_lookup(const char* text) {
 
 int32_t sim_hook_speech_width(const char* text) {
   return text && g_sim_hooks.speech_width ? g_sim_hooks.speech_width(text) : 0;
+}
+
+void sim_hook_panel_write(int32_t panel, uint8_t* image, int32_t bytes, bool full) {
+  if (g_sim_hooks.panel_write) {
+    g_sim_hooks.panel_write(panel, image, full);
+  } else {
+    std::memset(image, 0, static_cast<size_t>(bytes));
+  }
+}
+
+bool sim_hook_panel_check(const uint8_t* image, bool full) {
+  return !g_sim_hooks.panel_check || g_sim_hooks.panel_check(image, full);
+}
+
+void sim_hook_panel_read(int32_t panel, const uint8_t* image, bool full) {
+  if (g_sim_hooks.panel_read) g_sim_hooks.panel_read(panel, image, full);
+}
+
+int32_t sim_hook_active_panel() { return g_sim_hooks.active_panel ? g_sim_hooks.active_panel() : -1; }
+
+void sim_hook_set_active_panel(int32_t panel) {
+  if (g_sim_hooks.set_active_panel) g_sim_hooks.set_active_panel(panel);
 }
 
 void hooks_reset_state() {

@@ -17,6 +17,14 @@ struct SimHooks {
   const char* (*text_lookup)(const char* text);
   // The width in pixels of a speech text as its bubble shows it: its wording in the small font.
   int32_t (*speech_width)(const char* text);
+  // The dojo's page panels, which the snapshot carries as byte images (panel 0-9 of its list,
+  // `full` with the drawn flag first): written, checked before anything is taken, read back;
+  // and the active menu as its place in that list, -1 for none or another menu.
+  void (*panel_write)(int32_t panel, uint8_t* image, bool full);
+  bool (*panel_check)(const uint8_t* image, bool full);
+  void (*panel_read)(int32_t panel, const uint8_t* image, bool full);
+  int32_t (*active_panel)();
+  void (*set_active_panel)(int32_t panel);
 };
 
 extern SimHooks g_sim_hooks;
@@ -30,6 +38,13 @@ bool sim_hook_menu_hovered();
 void sim_hook_menu_forget();
 const char* sim_hook_text_lookup(const char* text);  // the text itself without the service
 int32_t sim_hook_speech_width(const char* text);     // 0 without the service
+// Without the service an image is all zeros, any image passes, nothing is read and no menu is
+// active.
+void sim_hook_panel_write(int32_t panel, uint8_t* image, int32_t bytes, bool full);
+bool sim_hook_panel_check(const uint8_t* image, bool full);
+void sim_hook_panel_read(int32_t panel, const uint8_t* image, bool full);
+int32_t sim_hook_active_panel();
+void sim_hook_set_active_panel(int32_t panel);
 
 // Every global of this module back to its start value (a fresh program's); tests call it.
 void hooks_reset_state();

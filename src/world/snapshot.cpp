@@ -34,9 +34,11 @@
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
+#include "sim/hooks.h"
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
+#include "world/dojo_state.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
 #include "world/game_state.h"
@@ -235,7 +237,11 @@ using GridTable = int32_t[ENTITY_GRID_CELLS];
   X(int32_t, film_frame, g_film_frame)                       \
   X(uint8_t, head_cannon_drops, g_head_cannon_drops)         \
   X(int32_t, scenery_map_number, g_scenery_map_number)       \
-  X(GridTable, entity_grid, g_entity_grid)
+  X(GridTable, entity_grid, g_entity_grid)                   \
+  X(int32_t, dojo_page, g_dojo_page)                         \
+  X(int32_t, dojo_return_page, g_dojo_return_page)           \
+  X(int32_t, dojo_help_ticker, g_dojo_help_ticker)           \
+  X(Ints16, dojo_seat_mice, g_dojo_seat_mice)
 
 // The staging copy a restore decodes into. 1.2 MB: one static record, never on a stack.
 struct SnapshotState {
@@ -245,6 +251,10 @@ struct SnapshotState {
   // Item 52's session flags as a block holds them: checked, never taken (see walk_common).
   int32_t net_game_word = 0;
   int32_t session_running_word = 0;
+  // Items 62 and 63 as a block holds them: the widget kit checks and reads the images after
+  // the rest has passed its checks (see take_panels).
+  uint8_t panel_images[SNAP_PANELS][SNAP_PANEL_FULL_BYTES] = {};
+  int32_t active_panel = -1;
 };
 
 // The live globals under the same names.
@@ -718,6 +728,29 @@ struct Cursor {
   }
 };
 
+// Items 62 and 63: the dojo page panels and the active menu's place among them. The panels
+// stand on the widget kit's floor: the program's hooks write them straight into the block, and
+// a read keeps the images for take_panels.
+template <class S>
+void walk_panels(Cursor& c, S& s) {
+  const int32_t bytes = c.compact ? SNAP_PANEL_BYTES : SNAP_PANEL_FULL_BYTES;
+  if constexpr (std::is_same_v<S, SnapshotState>) {
+    if (c.read) {
+      for (auto& image : s.panel_images) {
+        std::memcpy(image, c.buf + c.pos, static_cast<size_t>(bytes));
+        c.pos += bytes;
+      }
+      c.put(s.active_panel);
+      return;
+    }
+  }
+  for (int32_t i = 0; i < SNAP_PANELS; ++i) {
+    sim_hook_panel_write(i, c.buf + c.pos, bytes, !c.compact);
+    c.pos += bytes;
+  }
+  c.constant(sim_hook_active_panel());
+}
+
 template <class S>
 void walk_common(Cursor& c, S& s) {
   c.put(s.kill_tally);  // 1
@@ -763,7 +796,13 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.mode_fade_phase);
   c.put(s.first_grid);
   c.put(s.scene_title_ticks);  // 31
-  c.zeros(4);  // 32 g_front_end_step
+  // 32: where this machine's own front end stands (a host at its open menu, a guest joined):
+  // written in the full form, never taken, and left out of the compact form.
+  if (c.compact) {
+    c.zeros(4);
+  } else {
+    c.constant(g_front_end_step);
+  }
   c.put(s.pulse_phases);
   c.put(s.pulse_sines);  // 33
   c.put(s.hud_show_health);  // 34
@@ -814,13 +853,13 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.soccer_foul2);
   c.put(s.free_kick_x);
   c.put(s.free_kick_y);
-  c.zeros(4);   // 45 g_dojo_page
+  c.put(s.dojo_page);  // 45
   c.put(s.location);
   c.put(s.mushroom_potency);  // 46
   c.put(s.mushroom_size);
   c.put(s.seat_characters);  // 47
   c.put(s.seat_teams);
-  c.zeros(64);  // the seat order
+  c.put(s.dojo_seat_mice);  // the seat order
   c.put(s.games_won);
   // The movie maker's counters, in the full form only: the movie maker is local play, and a
   // movie played earlier must not move a later network game's checksum.
@@ -847,10 +886,12 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.soccer_ai_team2);
   // The dojo session words: whether this machine plays a network game and its lockstep runs,
   // hashed so that a machine whose flags differ shows it, but this machine's own, never taken
-  // (a restored prediction would otherwise undo a kick). Two words stay for the dojo pages.
+  // (a restored prediction would otherwise undo a kick). Then the dojo pages' return page and
+  // help ticker.
   c.put(s.net_game_word);
   c.put(s.session_running_word);
-  c.zeros(8);
+  c.put(s.dojo_return_page);
+  c.put(s.dojo_help_ticker);
   c.put(s.session_return_state);  // 53
   c.constant(g_session_lost);  // 54: this machine's own, so written and never taken
   c.put(s.last_leaver);
@@ -890,8 +931,7 @@ void walk_common(Cursor& c, S& s) {
   c.put(s.entity_grid);  // 59
   c.zeros(8);      // 60 spare
   c.put(s.turn_step);
-  c.zeros(SNAP_PANELS * (c.compact ? SNAP_PANEL_BYTES : SNAP_PANEL_FULL_BYTES));  // 62 the dojo pages
-  c.constant(int32_t{-1});  // 63 the active menu: none while no dojo page exists
+  walk_panels(c, s);  // 62, 63
   // After the list: the crowd and the forced automatic camera, which the spectators' draws
   // and the framing depend on; then what the next step reads of this one's entity counting
   // (the wasps' nests look for the egg nest, the modes read the counts before counting again).
@@ -1251,6 +1291,17 @@ bool check_common(const SnapshotState& s) {
   if (!util_in_range(s.net_game_word, 0, 1)) return refuse("g_net_game", -1, "flag");
   if (!util_in_range(s.session_running_word, 0, 1)) return refuse("g_session_running", -1, "flag");
   if (s.last_leaver > 7 && s.last_leaver != 255) return refuse("g_last_leaver", -1, "seat");
+  // The dojo's page runs its table; the seat order names raw mice, which the accessors
+  // range-check again.
+  if (!util_in_range(s.dojo_page, 0, DOJO_PAGES - 1)) return refuse("g_dojo_page", -1, "page");
+  if (s.dojo_return_page != DOJO_PAGE_MOVIE_MAKER && s.dojo_return_page != DOJO_PAGE_DEATH_MATCH) {
+    return refuse("the dojo's return page", -1, "page");
+  }
+  if (!util_in_range(s.dojo_help_ticker, -3000, 3000)) return refuse("the dojo's help ticker", -1, "place");
+  for (int32_t i = 0; i < DOJO_SEAT_ORDER; ++i) {
+    if (!util_in_range(s.dojo_seat_mice[i], 0, RAW_MOUSE_NONE - 1)) return refuse("the seat order", i, "mouse");
+  }
+  if (!util_in_range(s.active_panel, -1, SNAP_PANELS - 1)) return refuse("the active menu", -1, "panel");
   for (int32_t i = 0; i < 8; ++i) {
     if (!terminated(s.seat_names[i], sizeof s.seat_names[i])) return refuse("g_seat_names", i, "name (unterminated)");
   }
@@ -1451,6 +1502,9 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
   walk(c, g_staging);
   if (!check_state(g_staging)) return false;
   if (!compact && !check_story(g_staging)) return false;
+  for (int32_t i = 0; i < SNAP_PANELS; ++i) {
+    if (!sim_hook_panel_check(g_staging.panel_images[i], !compact)) return refuse("dojo page panel", i, "image");
+  }
   // The host's game speed and update speed are lockstep state; the rest of the options stay
   // this machine's (they would be saved at exit, and a local change would read as a desync).
   if (g_net_game && !g_settings_kept) {
@@ -1462,6 +1516,8 @@ bool world_serialize(uint8_t* buffer, int32_t* length, bool restore, bool compac
   g_staging.options.film_grain = g_options.film_grain;
   g_staging.options.mouse_sensitivity = g_options.mouse_sensitivity;
   state_apply(g_staging);
+  for (int32_t i = 0; i < SNAP_PANELS; ++i) sim_hook_panel_read(i, g_staging.panel_images[i], !compact);
+  sim_hook_set_active_panel(g_staging.active_panel);
   ent_pool_rescan();  // the pool's busy set follows the table just written
   *length = c.pos;
   return true;

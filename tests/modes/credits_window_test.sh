@@ -14,26 +14,14 @@ trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/nu
 . "$(dirname "$0")/../start_xvfb.sh"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-mkdir -p "$work/user"
-
 log="$work/game.log"
 . "$(dirname "$0")/../program_lines.sh"
+. "$(dirname "$0")/../window_shot.sh"
 
-"$exe" "$data" "$work/user" >"$log" 2>&1 &
-game_pid=$!
-wait_window '^Velmora credits$' 60 || fail "the window never appeared"
-win=$(timeout 10 xdotool search --name '^Velmora credits$' | head -n 1)
+start_program 'Velmora credits'
 wait_line '^shot parade$' 120 || fail "the parade never reached its first group"
 
-shots="$work/user/screenshots"
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  timeout 10 xdotool key alt+s
-  for _ in $(seq 50); do ls "$shots"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
-done
-shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
-[ -n "$shot" ] || fail "no screenshot"
-if [ -n "${KEEP_SHOT:-}" ]; then mkdir -p "$(dirname "$KEEP_SHOT")" && cp "$shot" "$KEEP_SHOT"; fi
+take_shot
 
 python3 - "$shot" <<'PY' || fail "the strips are not where they rest"
 import struct, sys

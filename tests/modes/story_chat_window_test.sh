@@ -14,15 +14,11 @@ trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/nu
 . "$(dirname "$0")/../start_xvfb.sh"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-mkdir -p "$work/user"
-
 log="$work/game.log"
 . "$(dirname "$0")/../program_lines.sh"
+. "$(dirname "$0")/../window_shot.sh"
 
-"$exe" "$data" "$work/user" >"$log" 2>&1 &
-game_pid=$!
-wait_window '^Velmora chat$' 60 || fail "the window never appeared"
-win=$(timeout 10 xdotool search --name '^Velmora chat$' | head -n 1)
+start_program 'Velmora chat'
 wait_line '^ready$' 120 || fail "the card never went"
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 timeout 20 xdotool type --delay 60 'hello master'
@@ -30,15 +26,7 @@ wait_line '^shot ' 120 || fail "the bubble never settled with the typed line"
 read -r _ bx by bw bh hy lw lh <<<"$(grep '^shot ' "$log" | head -n 1)"
 [ $((hy - 128)) -eq "$by" ] || [ $((hy - 129)) -eq "$by" ] || fail "the label is at $by, the head at $hy"
 
-shots="$work/user/screenshots"
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  timeout 10 xdotool key alt+s
-  for _ in $(seq 50); do ls "$shots"/*.tga >/dev/null 2>&1 && break 2; sleep 0.1; done
-done
-shot=$(ls "$shots"/*.tga 2>/dev/null | head -n 1)
-[ -n "$shot" ] || fail "no screenshot"
-if [ -n "${KEEP_SHOT:-}" ]; then mkdir -p "$(dirname "$KEEP_SHOT")" && cp "$shot" "$KEEP_SHOT"; fi
+take_shot
 
 python3 - "$shot" "$bx" "$by" "$bw" "$bh" "$lw" "$lh" <<'PY' || fail "the texts are not where they belong"
 import struct, sys

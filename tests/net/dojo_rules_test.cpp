@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "modes/game.h"
 #include "net/dojo.h"
 #include "world/game_state.h"
 #include "world/settings.h"
@@ -66,6 +67,73 @@ TEST(DojoRules, ALocalDojoSeatsEightMiceAndNoNinth) {
   for (int32_t n = 0; n < 8; ++n) EXPECT_EQ(dojo_next_local_seat(n), n);
   EXPECT_EQ(dojo_next_local_seat(8), -1);
   EXPECT_EQ(dojo_next_local_seat(-1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// What each page slider sets, at its ends and in between.
+TEST(DojoRules, ThePageSlidersSetTheirSettings) {
+  struct Case {
+    const char* what;
+    float slider;
+    int32_t got;
+    int32_t want;
+  } const cases[] = {
+      {"rounds", 0.0f, dojo_rounds_at(0.0f), 1},
+      {"rounds", 0.5f, dojo_rounds_at(0.5f), 9},
+      {"rounds", 1.0f, dojo_rounds_at(1.0f), 16},  // 17 held to 16
+      {"rounds", NAN, dojo_rounds_at(NAN), 1},
+      {"AI, 3 players", 1.0f, dojo_ai_players_at(1.0f, 3), 5},
+      {"AI, 1 player", 1.0f, dojo_ai_players_at(1.0f, 1), 7},
+      {"AI, 1 player", 0.5f, dojo_ai_players_at(0.5f, 1), 3},
+      {"AI, 8 players", 1.0f, dojo_ai_players_at(1.0f, 8), 0},
+      {"skill", 0.0f, dojo_skill_at(0.0f), 1},
+      {"skill", 1.0f, dojo_skill_at(1.0f), 6},  // 7 held to 6
+      {"goals", 0.0f, dojo_goals_at(0.0f), 1},
+      {"goals", 0.5f, dojo_goals_at(0.5f), 50},
+      {"goals", 1.0f, dojo_goals_at(1.0f), 100},
+      {"pitch", 0.0f, dojo_pitch_at(0.0f), 0},
+      {"pitch", 0.4f, dojo_pitch_at(0.4f), 1},
+      {"pitch", 0.99f, dojo_pitch_at(0.99f), 2},
+      {"pitch", 1.0f, dojo_pitch_at(1.0f), 2},  // 3 held to 2
+      {"team 1 AI, 1 player", 1.0f, dojo_soccer_ai_at(1.0f, 0, 1), 7},
+      {"team 2 AI beside 7, 1 player", 1.0f, dojo_soccer_ai_at(1.0f, 7, 1), 0},
+      {"team 2 AI beside 3, 2 players", 1.0f, dojo_soccer_ai_at(1.0f, 3, 2), 3},
+      {"team 1 AI, no players", 1.0f, dojo_soccer_ai_at(1.0f, 0, 0), 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what << " at " << c.slider;
+}
+
+TEST(DojoRules, TheBallsGravityAndItsWords) {
+  EXPECT_FLOAT_EQ(dojo_ball_gravity_at(0.0f), 0.2f);
+  EXPECT_FLOAT_EQ(dojo_ball_gravity_at(1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(dojo_ball_gravity_at(0.5f), 0.6f);
+  struct Case {
+    float gravity;
+    const char* text;
+  } const cases[] = {{0.2f, "BALL GRAVITY : LIGHT"},  {0.3f, "BALL GRAVITY : LIGHT"},
+                     {0.31f, "BALL GRAVITY : MEDIUM"}, {0.7f, "BALL GRAVITY : MEDIUM"},
+                     {0.71f, "BALL GRAVITY : HEAVY"},  {1.0f, "BALL GRAVITY : HEAVY"}};
+  for (const Case& c : cases) EXPECT_STREQ(dojo_ball_gravity_text(c.gravity), c.text) << c.gravity;
+}
+
+// A menu built again reads every setting back unchanged: each preset stands in the middle of
+// its value's span of the slider.
+TEST(DojoRules, ASliderPresetReadsBackAsTheSameSetting) {
+  for (int32_t n = 1; n <= 16; ++n) EXPECT_EQ(dojo_rounds_at(game_slider_preset(n, 16.0f, 1.0f)), n);
+  for (int32_t n = 0; n <= 7; ++n) EXPECT_EQ(dojo_ai_players_at(game_slider_preset(n, 7.0f, 0.0f), 0), n);
+  for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(dojo_skill_at(game_slider_preset(n, 6.0f, 1.0f)), n);
+  for (int32_t n = 1; n <= 100; ++n) EXPECT_EQ(dojo_goals_at(game_slider_preset(n, 99.0f, 1.0f)), n);
+  for (int32_t n = 0; n <= 2; ++n) EXPECT_EQ(dojo_pitch_at(game_slider_preset(n, 3.0f, 0.0f)), n);
+  for (int32_t steps = 1; steps <= 7; ++steps) {
+    const float v = game_update_speed_slider(steps);
+    EXPECT_LE(v, 1.0f);
+    EXPECT_EQ(static_cast<int32_t>(v * 6.0f + 1.0f) < 7 ? static_cast<int32_t>(v * 6.0f + 1.0f) : 7, steps);
+  }
+  EXPECT_FLOAT_EQ(game_update_speed_slider(3), 2.5f / 6.0f);
+  EXPECT_EQ(game_update_speed_slider(7), 1.0f);
 }
 
 }  // namespace

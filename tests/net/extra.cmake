@@ -4,7 +4,7 @@ add_executable(dojo_peer ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/dojo_peer.cpp)
 target_include_directories(dojo_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(dojo_peer PRIVATE velmora_core)
 add_dependencies(dojo_peer velmora_data)
-foreach(mode three eight late desync skins lan)
+foreach(mode three eight late desync skins lan dojo)
   add_test(NAME net_lockstep_${mode}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/lockstep_test.sh $<TARGET_FILE:dojo_peer> ${mode})
   set_tests_properties(net_lockstep_${mode} PROPERTIES TIMEOUT 280 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
@@ -15,3 +15,15 @@ endforeach()
 # client before a snapshot (5 s of game time) is half a second of the machine's, which nine
 # processes starved by a parallel suite can miss.
 set_tests_properties(net_lockstep_desync net_lockstep_eight PROPERTIES RUN_SERIAL TRUE)
+
+# A local dojo in a real window with the data set: two mice join, and the screenshot (team bar,
+# first page) is read back and kept in ${CMAKE_BINARY_DIR}/artifacts/dojo_window.tga for a person
+# to look at.
+add_executable(dojo_window ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/dojo_window.cpp)
+target_include_directories(dojo_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(dojo_window PRIVATE velmora_core)
+add_dependencies(dojo_window velmora_data)
+add_test(NAME net_dojo_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/dojo_window_test.sh $<TARGET_FILE:dojo_window> ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(net_dojo_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/dojo_window.tga")

@@ -11,6 +11,10 @@
 #           a second program on the guest's LAN port fails its bind and stops cleanly
 #   skins   host + 2 guests, each with a user folder (and skin cache) of its own; guest 2 plays
 #           in a custom skin that the others lack
+#   dojo    host + 2 guests in the dojo's lobby, 1,300 turns: the host's pointer clicks "DEATH
+#           MATCH", "BACK", "NETWORK OPTIONS" and at last "ATTEMPT RE-SYNC", the guests click
+#           where they will; guest 2 moves a particle at turn 1000. Every machine turns the same
+#           pages at the same turns and no others, and after the re-sync the logs agree again
 # Waits are on the peers' own lines, each with a generous upper limit.
 set -u
 peer=$1
@@ -45,6 +49,7 @@ case $mode in
   desync) turns=900 ;;
   skins) turns=700 ;;
   lan) guests=1; turns=800 ;;
+  dojo) turns=1300 ;;
 esac
 # The host paces the game alone and never waits for its guests. A desync run plays in real
 # time (40 ms a turn), so that every guest runs each turn as it comes and a report sent every
@@ -53,7 +58,9 @@ esac
 rate=10
 [ "$mode" = desync ] && rate=1
 [ "$mode" = lan ] && rate=2  # the guest joins after an announce or two: seconds of real time
+[ "$mode" = dojo ] && rate=2  # the fault's reports reach every machine before the re-sync
 common=(--clock-rate ${CLOCK_RATE:-$rate})
+[ "$mode" = dojo ] && common+=(--dojo 1)
 [ "$mode" = skins ] && common+=(--skin 1)
 # In the skins and LAN runs each machine has its own user folder: its own skin cache and
 # velmora.cfg.
@@ -76,6 +83,7 @@ guest_pids=()
 for g in $(seq 1 $guests); do
   extra=()
   [ "$mode" = desync ] && [ "$g" = 2 ] && extra=(--desync-at 700)
+  [ "$mode" = dojo ] && [ "$g" = 2 ] && extra=(--desync-at 1000)
   [ "$mode" = three ] && extra=(--character $((g * 3)))
   [ "$mode" = skins ] && [ "$g" = 2 ] && extra=(--character 8)
   # A host announces every 5 s: the dojo is listed within 7 s of the guest coming up.
@@ -164,6 +172,28 @@ case $mode in
                 END {n = 0; for (t in want) n++; print n}' "$dir/$f.log")
       [ "$missing" -eq 0 ] || fail "$f did not flag seat 2 on $missing turns of $first-880"
     done
+    ;;
+  dojo)
+    pages() { grep '^page ' "$1" | tail -n +2; }  # the page lines after the machine's first
+    seq=$(pages "$dir/host.log" | cut -d' ' -f3 | tr '\n' ' ')
+    [ "$seq" = "6 0 14 0 " ] || fail "the host turned the pages '$seq', not '6 0 14 0'"
+    resync=$(pages "$dir/host.log" | tail -1 | cut -d' ' -f2)
+    [ "$resync" -gt 1000 ] || fail "the re-sync at turn $resync came before the fault"
+    for g in $(seq 1 $guests); do
+      first=$(turns_of "$dir/guest$g.log" | head -1 | cut -d' ' -f2)
+      # The same pages at the same turns, and no page a guest's own click turned.
+      [ "$(pages "$dir/guest$g.log")" = "$(pages "$dir/host.log" | awk -v f="$first" '$2 > f')" ] ||
+        fail "guest $g turned the pages at other turns: $(pages "$dir/guest$g.log" | tr '\n' ' ')"
+      before=$(turns_of "$dir/guest$g.log" | awk '$2 <= 1000')
+      [ "$before" = "$(echo "$ref" | awk -v f="$first" '$2 >= f && $2 <= 1000')" ] ||
+        fail "guest $g's log differs from the host's before the fault"
+      after=$(turns_of "$dir/guest$g.log" | awk -v r="$resync" '$2 > r')
+      [ -n "$after" ] && [ "$after" = "$(echo "$ref" | awk -v r="$resync" '$2 > r')" ] ||
+        fail "guest $g's log differs from the host's after the re-sync at turn $resync"
+    done
+    between=$(turns_of "$dir/guest2.log" | awk -v r="$resync" '$2 > 1001 && $2 <= r')
+    [ "$between" != "$(echo "$ref" | awk -v r="$resync" '$2 > 1001 && $2 <= r')" ] ||
+      fail "guest 2's fault never showed in its hashes"
     ;;
   lan)
     # Listed with its name, one player of four, no password and a ping; then joined.

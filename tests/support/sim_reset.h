@@ -22,6 +22,7 @@
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
+#include "world/dojo_state.h"
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
@@ -53,6 +54,7 @@ inline void sim_reset_all_state() {
   voice_reset_state();
   ambience_reset_state();
   cam_reset_state();
+  dojo_state_reset_state();
   ent_reset_state();
   sim_events_reset_state();
   film_timeline_reset_state();

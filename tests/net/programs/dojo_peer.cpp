@@ -14,7 +14,10 @@
 //          --skin 1 (this machine plays user character 8 in a custom skin of its own),
 //          --browser 1 (the browser thread runs, as in the game: the host announces its dojo),
 //          --name N, --max M (the hosted dojo's name and most players),
-//          --list-wait-ms W (how long a browsing guest waits for a listed dojo; default 60000)
+//          --list-wait-ms W (how long a browsing guest waits for a listed dojo; default 60000),
+//          --dojo 1 (every machine plays in the dojo's lobby, STATE_DOJO; the host's pointer
+//              clicks the pages by a script of its own, below, and prints "page N P" whenever
+//              turn N leaves the dojo on page P; a guest's clicks land where they will)
 // With a skin in play every machine prints "skin S LOW-HIGH F" whenever seat S's skin slot
 // changes (F 1 a thumbnail) and at the end "cache NAME ok|bad" for every file of its skin
 // cache (ok: a full skin whose bytes hash to its name).
@@ -52,7 +55,14 @@
 #include "sim/devices.h"
 #include "sim/fighter.h"
 #include "support/sim_reset.h"
+#include "world/dojo_state.h"
+#include "world/entity.h"
 #include "world/game_state.h"
+#include "world/geometry.h"
+#include "ui/panel.h"
+
+extern MenuPanel g_dojo_choose_menu;
+extern MenuPanel g_dojo_death_menu;
 
 namespace {
 
@@ -70,6 +80,24 @@ double fast_seconds() {
 }
 
 int32_t g_desync_at = -1;
+bool g_dojo = false;
+int32_t g_logged_page = -1;
+
+// The host's clicks in a dojo run: at each turn, the row of a page's menu (seat 0's pointer is
+// the host's on every machine). Each click comes long after the last guest has joined.
+struct DojoClick {
+  int32_t turn;
+  const MenuPanel* menu;  // null: the network options page
+  int32_t item;
+};
+const DojoClick kDojoClicks[] = {
+    {400, &g_dojo_choose_menu, 2},  // DEATH MATCH: page 6
+    {550, &g_dojo_death_menu, 8},   // BACK: page 0
+    {700, &g_dojo_choose_menu, 1},  // NETWORK OPTIONS: page 14
+    {1100, nullptr, 4},             // ATTEMPT RE-SYNC: page 0, every world rebuilt
+};
+constexpr int32_t AIM_TURNS = 60;   // the pointer moves onto the row this long before the click
+constexpr int32_t HOLD_TURNS = 4;
 int32_t g_turns_run = 0;
 bool g_skins = false;
 SkinHash g_seen_skin[8] = {};
@@ -127,6 +155,10 @@ void log_turn(int32_t turn, uint32_t checksum) {
     if (g_desync_ticks[s] > 0) std::printf("flag %d %d\n", turn, s);
   }
   if (g_skins) report_skin_slots();
+  if (g_dojo && g_dojo_page != g_logged_page) {
+    std::printf("page %d %d\n", turn, g_dojo_page);
+    g_logged_page = g_dojo_page;
+  }
   std::fflush(stdout);
   if (turn == g_desync_at && g_local_seat >= 0 && g_local_seat < 8) {
     // The test's fault: one particle of this machine's own fighter moves, on this machine only.
@@ -134,16 +166,38 @@ void log_turn(int32_t turn, uint32_t checksum) {
   }
 }
 
+// The host's pointer in a dojo run: onto the row of the next scripted click and pressed at its
+// turn; elsewhere its figure with the button up, so that no other click lands on a page.
+bool steer_dojo_host(int32_t turn) {
+  for (const DojoClick& c : kDojoClicks) {
+    if (turn < c.turn - AIM_TURNS || turn >= c.turn + HOLD_TURNS + 10) continue;
+    const int32_t cy = c.menu ? c.menu->centre_y : 250;
+    const int32_t height = c.menu ? c.menu->height : 4;
+    const float sy = static_cast<float>(cy - 32 * (height + 1) + 34 + 32 * c.item);
+    float wx = 0.0f, wy = 0.0f;
+    world_unproject(400.0f, sy, ent_lerp_depth(0), &wx, &wy);
+    const float s = g_net_mouse_sensitivity > 0.0f ? g_net_mouse_sensitivity : 1.0f;
+    g_mouse_dx = static_cast<int32_t>(std::lround((wx - g_net_input.x) / s));
+    g_mouse_dy = static_cast<int32_t>(std::lround((wy - g_net_input.y) / s));
+    g_mouse_left = turn >= c.turn && turn < c.turn + HOLD_TURNS ? 1 : 0;
+    g_mouse_right = 0;
+    return true;
+  }
+  return false;
+}
+
 // The seat's figure: a circle of its own radius and phase around the middle of the floor, the
 // left button held for 20 turns in every 40 so that fighters grab, pull and let go.
 void steer(int32_t turn) {
+  const bool host = g_local_seat == 0;
+  if (g_dojo && host && steer_dojo_host(turn)) return;
   const int32_t seat = g_local_seat >= 0 && g_local_seat < 8 ? g_local_seat : 0;
   const double a = turn * 0.07 + seat * 0.8;
   const float tx = static_cast<float>(1600.0 + (250.0 + 40.0 * seat) * std::cos(a));
   const float ty = static_cast<float>(450.0 + 150.0 * std::sin(a * 1.3));
   g_mouse_dx = static_cast<int32_t>(std::lround(tx - g_net_input.x));
   g_mouse_dy = static_cast<int32_t>(std::lround(ty - g_net_input.y));
-  g_mouse_left = (turn / 20 + seat) % 2;
+  g_mouse_left = g_dojo && host ? 0 : (turn / 20 + seat) % 2;
   g_mouse_right = 0;
 }
 
@@ -201,6 +255,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[arg], "--name") == 0) dojo_name = argv[arg + 1];
     if (std::strcmp(argv[arg], "--max") == 0) max_players = std::atoi(argv[arg + 1]);
     if (std::strcmp(argv[arg], "--list-wait-ms") == 0) list_wait_ms = std::atoi(argv[arg + 1]);
+    if (std::strcmp(argv[arg], "--dojo") == 0) g_dojo = std::atoi(argv[arg + 1]) != 0;
   }
 
   if (g_clock_rate < 1) g_clock_rate = 1;
@@ -251,7 +306,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dojo_peer: could not %s\n", host ? "host" : "join");
     return 1;
   }
-  g_game_state = STATE_PLAYING;
+  if (g_dojo) {
+    // As the front end leaves a machine that opened or joined a dojo (a guest's lobby is the
+    // host's once its snapshot arrives).
+    dojo_state_reset_pages();
+    dojo_build_pages();
+    g_game_state = STATE_DOJO;
+    if (host) dojo_reset_joined_seats();
+  } else {
+    g_game_state = STATE_PLAYING;
+  }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   while (g_turn_number < turns) {
