@@ -18,18 +18,9 @@
 #include "screens/list.h"
 #include "sim/devices.h"
 #include "ui/panel.h"
+#include "world/dojo_state.h"
 
 namespace {
-
-constexpr int32_t PAGE_CHOOSE_GAME = 0;
-constexpr int32_t PAGE_MOVIE = 1;
-constexpr int32_t PAGE_LOCATION = 2;
-constexpr int32_t PAGE_MUSHROOMS = 3;
-constexpr int32_t PAGE_POTS = 4;
-constexpr int32_t PAGE_SCRIPT = 10;
-constexpr int32_t PAGE_LOAD = 11;
-constexpr int32_t PAGE_SAVE = 12;
-constexpr int32_t PAGE_IMPORT = 13;
 
 enum MovieItem : int32_t {
   ITEM_TITLE = 0,
@@ -115,18 +106,18 @@ void open_script_page() {
   g_movie_line_editing = 0;
   file_clear_names();
   fill_script_rows();
-  dojo_set_page(PAGE_SCRIPT);
+  dojo_set_page(DOJO_PAGE_SCRIPT);
 }
 
 // The file pages list only what the folder holds: the list never changes the current folder.
 void open_file_page(int32_t page) {
-  const char* title = page == PAGE_LOAD ? "LOAD MOVIE FILE" : page == PAGE_SAVE ? "SAVE MOVIE FILE" : "IMPORT SOUND FILE";
+  const char* title = page == DOJO_PAGE_LOAD ? "LOAD MOVIE FILE" : page == DOJO_PAGE_SAVE ? "SAVE MOVIE FILE" : "IMPORT SOUND FILE";
   ui_setup_text_entry(&g_shared_entry, 250, 500, 5, 0, title, DEFAULT_FILE_NAME);
   g_list_top = 0;
   g_list_selected = LIST_NONE;
   g_list_hold = 0;
   file_clear_names();
-  if (page == PAGE_IMPORT) {
+  if (page == DOJO_PAGE_IMPORT) {
     for (const char* pattern : SOUND_PATTERNS) {
       g_list_count += file_list_dir(SOUND_FOLDER, pattern, g_list_rows, LIST_MAX_ROWS, g_list_count);
     }
@@ -144,16 +135,16 @@ void update_movie_page() {
   const int32_t item = g_movie_menu.hovered;
   if (item <= ITEM_TITLE || item >= ITEM_COUNT || g_movie_menu.locked[item]) return;
   switch (item) {
-    case ITEM_LOCATION: dojo_open_settings_page(PAGE_LOCATION, PAGE_MOVIE); break;
-    case ITEM_MUSHROOMS: dojo_open_settings_page(PAGE_MUSHROOMS, PAGE_MOVIE); break;
-    case ITEM_POTS: dojo_open_settings_page(PAGE_POTS, PAGE_MOVIE); break;
-    case ITEM_IMPORT: open_file_page(PAGE_IMPORT); break;
+    case ITEM_LOCATION: dojo_open_settings_page(DOJO_PAGE_LOCATION, DOJO_PAGE_MOVIE_MAKER); break;
+    case ITEM_MUSHROOMS: dojo_open_settings_page(DOJO_PAGE_MUSHROOMS, DOJO_PAGE_MOVIE_MAKER); break;
+    case ITEM_POTS: dojo_open_settings_page(DOJO_PAGE_POTS, DOJO_PAGE_MOVIE_MAKER); break;
+    case ITEM_IMPORT: open_file_page(DOJO_PAGE_IMPORT); break;
     case ITEM_RECORD: movie_start_recording(); break;
-    case ITEM_LOAD: open_file_page(PAGE_LOAD); break;
+    case ITEM_LOAD: open_file_page(DOJO_PAGE_LOAD); break;
     case ITEM_PLAY: movie_start_playback(); break;
     case ITEM_EDIT: open_script_page(); break;
-    case ITEM_SAVE: open_file_page(PAGE_SAVE); break;
-    case ITEM_BACK: dojo_set_page(PAGE_CHOOSE_GAME); break;
+    case ITEM_SAVE: open_file_page(DOJO_PAGE_SAVE); break;
+    case ITEM_BACK: dojo_set_page(DOJO_PAGE_CHOOSE_GAME); break;
     default: break;
   }
 }
@@ -172,7 +163,7 @@ void update_script_page() {
       g_movie_line_edit[0] = 0;
       g_movie_line_editing = 0;
       g_list_selected = LIST_NONE;
-      dojo_set_page(PAGE_MOVIE);
+      dojo_set_page(DOJO_PAGE_MOVIE_MAKER);
       return;
     }
     if (under >= 0 && under < g_list_count) movie_begin_line_edit(under);
@@ -185,9 +176,9 @@ void update_script_page() {
 bool act_on_file(int32_t page) {
   char name[ENTRY_TEXT_MAX + 1];
   std::snprintf(name, sizeof name, "%.*s", ENTRY_TEXT_MAX, g_shared_entry.text);
-  if (page == PAGE_IMPORT) return movie_import_soundtrack(name);
+  if (page == DOJO_PAGE_IMPORT) return movie_import_soundtrack(name);
   std::snprintf(g_movie_file_name, sizeof g_movie_file_name, "%s", name);
-  return page == PAGE_LOAD ? movie_load(nullptr) : movie_save();
+  return page == DOJO_PAGE_LOAD ? movie_load(nullptr) : movie_save();
 }
 
 void update_file_page(int32_t page) {
@@ -197,7 +188,7 @@ void update_file_page(int32_t page) {
   if (dojo_continue_click()) {
     if (g_ok_cancel_menu.hovered == OK_ITEM) confirmed = true;
     if (g_ok_cancel_menu.hovered == CANCEL_ITEM) {
-      dojo_set_page(PAGE_MOVIE);
+      dojo_set_page(DOJO_PAGE_MOVIE_MAKER);
       return;
     }
   }
@@ -206,7 +197,7 @@ void update_file_page(int32_t page) {
   if (confirmed || (g_shared_entry.finished && !g_key_down[VK_RETURN])) {
     g_shared_entry.finished = 0;
     if (act_on_file(page)) {
-      dojo_set_page(PAGE_MOVIE);
+      dojo_set_page(DOJO_PAGE_MOVIE_MAKER);
       return;
     }
   }
@@ -234,26 +225,26 @@ void dojo_build_movie_pages() {
 
 void dojo_update_movie_page(int32_t page) {
   switch (page) {
-    case PAGE_MOVIE: update_movie_page(); break;
-    case PAGE_SCRIPT: update_script_page(); break;
-    case PAGE_LOAD:
-    case PAGE_SAVE:
-    case PAGE_IMPORT: update_file_page(page); break;
+    case DOJO_PAGE_MOVIE_MAKER: update_movie_page(); break;
+    case DOJO_PAGE_SCRIPT: update_script_page(); break;
+    case DOJO_PAGE_LOAD:
+    case DOJO_PAGE_SAVE:
+    case DOJO_PAGE_IMPORT: update_file_page(page); break;
     default: break;
   }
 }
 
 void dojo_draw_movie_page(int32_t page) {
   switch (page) {
-    case PAGE_MOVIE: g_movie_menu.draw(); break;
-    case PAGE_SCRIPT:
+    case DOJO_PAGE_MOVIE_MAKER: g_movie_menu.draw(); break;
+    case DOJO_PAGE_SCRIPT:
       menu_draw_list_rows(1);
       menu_draw_list_arrows();
       g_script_done_menu.draw();
       break;
-    case PAGE_LOAD:
-    case PAGE_SAVE:
-    case PAGE_IMPORT:
+    case DOJO_PAGE_LOAD:
+    case DOJO_PAGE_SAVE:
+    case DOJO_PAGE_IMPORT:
       menu_draw_list_rows(1);
       g_shared_entry.draw();
       menu_draw_list_arrows();

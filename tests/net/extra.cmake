@@ -51,3 +51,14 @@ add_test(NAME net_party_walk_window
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(net_party_walk_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/party_walk_window.tga")
+
+# The movie maker in a real window: the dojo's pages reached by pointer, RECORD, F10 and PLAY,
+# each checked on a screenshot.
+add_executable(movie_window ${CMAKE_CURRENT_SOURCE_DIR}/net/programs/movie_window.cpp)
+target_include_directories(movie_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(movie_window PRIVATE velmora_core)
+add_dependencies(movie_window velmora_data)
+add_test(NAME net_movie_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/movie_window_test.sh $<TARGET_FILE:movie_window> ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(net_movie_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOTS=${CMAKE_BINARY_DIR}/artifacts/movie_window")
