@@ -56,6 +56,9 @@ struct LoaderThread {
 };
 LoaderThread g_loader;
 bool g_synchronous = false;
+// The name of the clip being loaded. The caller's text may live on its stack, gone by the time
+// the thread opens the file, so the loader keeps its own copy while the load is pending.
+char g_clip_name[256] = {};
 
 bool row_valid(int32_t row) { return row >= 0 && row < CINEMA_CLIP_ROWS && g_cinema_clips[row].file; }
 
@@ -129,7 +132,8 @@ void story_load_clip(const char* file) {
   cinema_join_loader();
   ContentError err = {};
   if (!g_clip_services.is_available || !g_clip_services.is_available(file, &err)) wait_for_download(file);
-  g_clip_pending.store(file, std::memory_order_release);
+  std::snprintf(g_clip_name, sizeof g_clip_name, "%s", file);
+  g_clip_pending.store(g_clip_name, std::memory_order_release);
   if (!g_synchronous) {
     // Without a thread to be had the load runs here: late, but the clip still plays.
     try {

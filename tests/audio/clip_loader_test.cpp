@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,29 @@ TEST_F(ClipLoaderTest, TheMainThreadPlaysTheClipOnlyOnceTheLoaderIsDone) {
     story_play_clip();
     EXPECT_TRUE(snd_is_playing(CH_CINEMA)) << round;
     EXPECT_EQ(snd_sample_frames(SAMPLE_LOADING), round % 2 ? 44100 : 4410);
+  }
+}
+
+TEST_F(ClipLoaderTest, TheLoaderKeepsItsOwnCopyOfTheName) {
+  // The story passes a name built on its stack and goes on at once; the thread opens the file
+  // later, so it must not read the caller's buffer.
+  snd_set_file_callbacks(&kNotedFiles);
+  for (int32_t round = 0; round < 8; ++round) {
+    {
+      std::lock_guard<std::mutex> hold(g_log_lock);
+      g_log.clear();
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", g_cinema_clips[round % 2 ? 0 : 2].file);
+    story_load_clip(name);
+    std::memset(name, 'x', sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    cinema_join_loader();
+    const std::vector<std::string> log = log_copy();
+    ASSERT_FALSE(log.empty()) << round;
+    EXPECT_EQ(log[0], std::string("open ") + g_cinema_clips[round % 2 ? 0 : 2].file + " (sample 0 empty)")
+        << round;
+    EXPECT_EQ(g_clip_sample.load(), SAMPLE_LOADING) << round;
   }
 }
 
