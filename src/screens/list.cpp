@@ -10,10 +10,6 @@
 #include "sim/cursor.h"
 #include "ui/panel.h"
 
-int32_t g_list_top = 0;
-int32_t g_list_selected = LIST_NONE;
-int32_t g_list_hold = 0;
-
 namespace {
 
 constexpr int32_t ARROW_SLOT = 590;  // the pointing hand, first picture of sprite set 21
@@ -98,8 +94,4 @@ void menu_draw_list_arrows() {
   draw_arrow(422.0f, PI / 2.0f, in_down_arrow(x, y));
 }
 
-void list_reset_state() {
-  g_list_top = 0;
-  g_list_selected = LIST_NONE;
-  g_list_hold = 0;
-}
+void list_reset_state() { list_rows_reset_state(); }

@@ -9,13 +9,8 @@
 
 constexpr int32_t LIST_SHOWN_MAX = 254;    // rows the list ever shows
 constexpr int32_t LIST_VISIBLE = 15;       // rows in the box at once
-constexpr int32_t LIST_NONE = 255;         // g_list_selected: no row
 constexpr int32_t LIST_HOLD_REPEAT = 25;   // steps held before holding scrolls
 constexpr int32_t LIST_ENTRY_COPY = 32;    // bytes of a picked row the entry takes
-
-extern int32_t g_list_top;       // the first visible row
-extern int32_t g_list_selected;  // the row under the pointer; LIST_NONE for none
-extern int32_t g_list_hold;      // steps the left button has been held
 
 // The selection step: the row under the pointer, and a released click on a row in use copies
 // its first 32 bytes into the text of g_shared_entry.
@@ -27,5 +22,6 @@ void menu_draw_list_rows(int32_t copy_rows);
 // The two arrows, full size while the pointer is on one.
 void menu_draw_list_arrows();
 
-// Every global of this module back to its start value; the rows are world/list_rows'.
+// The widget's rows, scroll, selection and hold counter back to their start values (they are
+// world/list_rows' globals: this is list_rows_reset_state under the widget's name).
 void list_reset_state();

@@ -46,6 +46,7 @@
 #include "world/geometry.h"
 #include "world/help_topic.h"
 #include "world/hud_flags.h"
+#include "world/list_rows.h"
 #include "world/pulses.h"
 #include "world/scenery.h"
 #include "world/session.h"
@@ -215,6 +216,9 @@ using KickSeats = int32_t[KICK_LIST_ROWS];
   X(int32_t, session_return_state, g_session_return_state)   \
   X(SeatNames, seat_names, g_seat_names)                     \
   X(KickSeats, kick_list_seats, g_kick_list_seats)           \
+  X(int32_t, list_top, g_list_top)                           \
+  X(int32_t, list_selected, g_list_selected)                 \
+  X(int32_t, list_hold, g_list_hold)                         \
   X(uint8_t, last_leaver, g_last_leaver)                     \
   X(int32_t, turn_number, g_turn_number)                     \
   X(int32_t, session_word, g_session_word)                   \
@@ -891,8 +895,13 @@ void walk_common(Cursor& c, S& s) {
   }
   c.zeros(20);  // spare
   c.put(s.seat_names);  // 48
-  c.put(s.kick_list_seats);  // in the spare bytes: who each row of the kick list names
-  c.zeros(256 - 4 * KICK_LIST_ROWS);
+  // In the spare bytes: who each row of the kick list names, and where the list widget stands
+  // (the unban page picks from it in lockstep).
+  c.put(s.kick_list_seats);
+  c.put(s.list_top);
+  c.put(s.list_selected);
+  c.put(s.list_hold);
+  c.zeros(256 - 4 * KICK_LIST_ROWS - 12);
   c.put(s.party_game);
   c.put(s.rounds_to_win);  // 50
   c.put(s.ai_count);
@@ -1351,6 +1360,10 @@ bool check_common(const SnapshotState& s) {
   for (int32_t i = 0; i < KICK_LIST_ROWS; ++i) {
     if (!util_in_range(s.kick_list_seats[i], -1, 7)) return refuse("g_kick_list_seats", i, "seat");
   }
+  // The widget reads rows top .. top + 14 and the selected one; its hold counter only counts.
+  if (!util_in_range(s.list_top, 0, LIST_MAX_ROWS - 15)) return refuse("g_list_top", -1, "row");
+  if (!util_in_range(s.list_selected, 0, LIST_NONE)) return refuse("g_list_selected", -1, "row");
+  if (s.list_hold < 0) return refuse("g_list_hold", -1, "count");
   for (int32_t i = 0; i < 8; ++i) {
     const SessionPlayer& p = s.session_players[i];
     if (!terminated(p.name, sizeof p.name) || !terminated(p.account_name, sizeof p.account_name)) {

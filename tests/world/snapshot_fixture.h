@@ -26,6 +26,7 @@
 #include "world/game_state.h"
 #include "world/help_topic.h"
 #include "world/hud_flags.h"
+#include "world/list_rows.h"
 #include "world/pulses.h"
 #include "world/session.h"
 #include "world/settings.h"
@@ -251,6 +252,9 @@ inline void set_items(int32_t k) {
   std::snprintf(ban.note, sizeof ban.note, "note %d", k);
   ban.address = 0x0a000000u + static_cast<uint32_t>(k);
   g_kick_list_seats[0] = k;
+  g_list_top = 3 * k;
+  g_list_selected = 10 + k;
+  g_list_hold = k;
   g_egg_nest_slot = 30 * k;
   g_wasp_nest_count = k;
   g_nest_limb_count = 8 * k;

@@ -310,6 +310,8 @@ TEST_F(SnapshotTest, ItemsSitAtTheirWireOffsets) {
                g_seat_names[2]);
   const int32_t seat_names_at = COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 512;
   EXPECT_EQ(read_i32(common + seat_names_at + 256), g_kick_list_seats[0]) << "item 48's spare bytes";
+  const int32_t list_words[] = {g_list_top, g_list_selected, g_list_hold};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(read_i32(common + seat_names_at + 256 + 32 + 4 * i), list_words[i]) << i;
   // Item 58: entry 1 of the ban list in its 160 bytes.
   const uint8_t* ban = common + COMMON_BANS_AT + 160;
   EXPECT_EQ(read_i32(ban), -1);
@@ -504,6 +506,7 @@ TEST_F(SnapshotTest, BadBlocksAreRefusedAndChangeNothing) {
       {"a ban's name unterminated", "g_ban_list 3", [&](auto& b) { std::memset(com(b, COMMON_BANS_AT + 3 * 160 + 24), 'x', 64); }},
       {"a ban's note unterminated", "g_ban_list 0", [&](auto& b) { std::memset(com(b, COMMON_BANS_AT + 88), 'x', 64); }},
       {"kick list seat 8", "g_kick_list_seats", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 256 + 4), 8); }},
+      {"list top past the rows", "g_list_top", [&](auto& b) { write_i32(com(b, COMMON_SESSION_RETURN_AT - 24 - 1 - 28 - 4 - 256 + 32), 242); }},
       {"NaN entity x", "x/y", [&](auto& b) { write_f32(ent(b, 0, 64), std::nanf("")); }},
       {"live slot names another", "slot", [&](auto& b) { write_i32(ent(b, 0, 372), 5); }},
       {"limb particle 32", "particles", [&](auto& b) { write_i32(ent(b, live, 340), 32); }},
