@@ -253,6 +253,7 @@ void window_message_box(const char* caption, const char* text, bool warning) {
 }
 
 bool window_pump_events() {
+  static bool text_key_had_left_alt = false;  // the modifiers of the last key-down
   bool close = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -266,6 +267,7 @@ bool window_pump_events() {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
         break;
       case SDL_KEYDOWN: {
+        text_key_had_left_alt = (ev.key.keysym.mod & KMOD_LALT) != 0;
         const int32_t vk = window_scancode_to_vk(ev.key.keysym.scancode);
         if (vk == 0) break;
         const bool alt_enter = vk == VK_RETURN && g_key_down[VK_MENU];
@@ -285,7 +287,9 @@ bool window_pump_events() {
         // A key typed with the left Alt held is a hot key (Alt+S takes a screenshot), not text:
         // otherwise every screenshot taken while a name is typed would add an 's' to the name.
         // The right Alt is left alone, since on many layouts it types characters of its own.
-        if (SDL_GetModState() & KMOD_LALT) break;
+        // The modifiers are those of the key-down that made the text: by the time the queue is
+        // read, the Alt key may well be up again.
+        if (text_key_had_left_alt) break;
         input_on_text_utf8(ev.text.text);
         break;
       case SDL_MOUSEMOTION:

@@ -52,7 +52,7 @@ press_until '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 1 ' || fail "RECORD did not star
 
 # shoot NAME: a screenshot, moved to $work/shots/NAME.tga so that the next one is found afresh.
 shoot() {
-  take_shot
+  keep_shot
   mv "$shot" "$work/shots/$1.tga"
   [ -n "${KEEP_SHOTS:-}" ] && mkdir -p "$KEEP_SHOTS" && cp "$work/shots/$1.tga" "$KEEP_SHOTS/"
   return 0

@@ -48,16 +48,18 @@ steer 400 348 7 || fail "the pointer never reached KICK BUTT!"
 press_until '^status 2 ' || fail "KICK BUTT! did not start the match"
 wait_line '^status 2 [0-9]+ [0-9]+ [-0-9]+ [-0-9]+ 1 2 1 ' 30 || fail "the round never showed its start: $(last_status)"
 steer 780 580 || fail "the pointer never left the middle"
-sleep 1  # nothing waits on this: frames keep coming while the introduction is held
+# The dojo's menus slide away behind the round's start: the screenshot waits until none is left.
+wait_line '^status 2 [0-9]+ [0-9]+ [-0-9]+ [-0-9]+ 1 2 1 [-0-9]+ 0$' 30 ||
+  fail "the dojo's menus never left the screen: $(last_status)"
 
-take_shot
+keep_shot
 first="$work/first.tga"
 cp "$shot" "$first"
 rm -f "$work/user/screenshots/"*.tga
 KEEP_SHOT=  # the round's start is the one kept
 timeout 10 xdotool keydown Tab
-wait_line '^status 2 .* 110$' 20 "$(wc -l <"$log")" || { timeout 10 xdotool keyup Tab; fail "the scoreboard never slid in"; }
-take_shot
+wait_line '^status 2 .* 110 [0-9]+$' 20 "$(wc -l <"$log")" || { timeout 10 xdotool keyup Tab; fail "the scoreboard never slid in"; }
+keep_shot
 timeout 10 xdotool keyup Tab
 
 python3 - "$first" "$shot" <<'PY' || fail "the screenshots lack the heading, the counters or the panel"
@@ -76,7 +78,8 @@ first, tab = read(sys.argv[1]), read(sys.argv[2])
 # The heading: white lettering (its copy under it is black) starting at y 270, centred. Its rows
 # are those with a run of white across the line; a bright speck of the scene is no row of it.
 white = {y: [x for x in range(100, 700) if min(first(x, y)) > 235] for y in range(200, 360)}
-rows = [y for y, xs in white.items() if len(xs) >= 15]
+# A row of the heading holds many white pixels; the sun or the moon, white too, holds a few.
+rows = [y for y, xs in white.items() if len(xs) >= 30]
 assert len(rows) > 10, f"no white heading ({len(rows)} rows)"
 ys = rows
 xs = [x for y in rows for x in white[y]]

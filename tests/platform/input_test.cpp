@@ -213,27 +213,41 @@ TEST(KeyTable, ScancodesToVirtualKeys) {
 }
 
 // The window back end's event pump, over SDL's own queue with the dummy video driver: what a
-// text event types depends on the modifier keys held when it arrives.
+// text event types depends on the modifiers of the key-down that made it, even when the Alt key
+// is up again before the queue is read.
 TEST(WindowText, LeftAltMakesAHotKeyNotText) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   input_reset();
   struct Case {
-    SDL_Keymod mods;
+    Uint16 mods;       // the modifiers of the key-down
+    bool alt_up_first;  // an Alt key-up queued between the key-down and its text
     const char* text;
     int32_t typed;  // 0: nothing typed
   } const cases[] = {
-      {KMOD_NONE, "s", 's'},
-      {KMOD_LSHIFT, "S", 'S'},
-      {KMOD_LALT, "s", 0},   // Alt+S: the screenshot key
-      {KMOD_RALT, "@", '@'},  // AltGr on layouts that type with it
+      {KMOD_NONE, false, "s", 's'},
+      {KMOD_LSHIFT, false, "S", 'S'},
+      {KMOD_LALT, false, "s", 0},  // Alt+S: the screenshot key
+      {KMOD_LALT, true, "s", 0},   // the same, read after the Alt key was let go
+      {KMOD_RALT, false, "@", '@'},  // AltGr on layouts that type with it
+      {KMOD_NONE, false, "t", 't'},  // typing goes on after a hot key
   };
   for (const Case& c : cases) {
-    SDL_SetModState(c.mods);
-    SDL_Event ev{};
-    ev.type = SDL_TEXTINPUT;
-    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", c.text);
-    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_SCANCODE_S;
+    down.key.keysym.mod = c.mods;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    if (c.alt_up_first) {
+      SDL_Event up{};
+      up.type = SDL_KEYUP;
+      up.key.keysym.scancode = SDL_SCANCODE_LALT;
+      ASSERT_EQ(SDL_PushEvent(&up), 1);
+    }
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", c.text);
+    ASSERT_EQ(SDL_PushEvent(&text), 1);
     window_pump_events();
     if (c.typed) {
       ASSERT_TRUE(input_has_char()) << c.text;
@@ -241,6 +255,5 @@ TEST(WindowText, LeftAltMakesAHotKeyNotText) {
     }
     EXPECT_FALSE(input_has_char()) << c.text;
   }
-  SDL_SetModState(KMOD_NONE);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -9,7 +9,8 @@
 //                              screen answers with (255 none, also while it slides in), the
 //                              pointer the menus read (screen pixels), the dojo's players, the
 //                              computer opponents, 1 while the round's "GET READY" shows, and
-//                              the scoreboard's place (110 shown)
+//                              the scoreboard's place (110 shown), and how many panels stand
+//                              on screen or slide (the menus left behind slide away first)
 //
 // Once the match has begun the round's introduction is held, so that a screenshot taken at any
 // later moment shows it. It ends when the window is closed (exit 0) or after its own deadline of
@@ -84,10 +85,16 @@ int main(int argc, char** argv) {
       ready = true;
       std::printf("ready\n");
     }
+    int32_t panels_shown = 0;
+    for (const Panel* p = g_panels; p; p = p->next) {
+      const float at = util_curve_value(&p->slide);
+      if (at > -1.0f && at < 1.0f) ++panels_shown;
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page, hovered_item(),
+    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page, hovered_item(),
                   util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), g_local_players, g_ai_count,
-                  g_round_intro_timer > 0 ? 1 : 0, util_float_to_int(util_curve_value(&g_scoreboard_slide)));
+                  g_round_intro_timer > 0 ? 1 : 0, util_float_to_int(util_curve_value(&g_scoreboard_slide)),
+                  panels_shown);
     if (line != last) {
       std::printf("%s\n", line);
       last = line;
