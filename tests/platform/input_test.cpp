@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "app/save.h"
@@ -242,5 +243,49 @@ TEST(WindowText, LeftAltMakesAHotKeyNotText) {
     EXPECT_FALSE(input_has_char()) << c.text;
   }
   SDL_SetModState(KMOD_NONE);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A chord pressed and let go within one pump: SDL's modifier state already shows the Alt up
+// when the letter's text is read, so the order of the queue's own key events decides. Losing
+// the focus forgets an Alt held, whose release this window never sees.
+TEST(WindowText, AltLetGoInTheSamePumpStillMakesAHotKey) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  input_reset();
+  SDL_SetModState(KMOD_NONE);
+  auto key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.keysym.scancode = code;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  };
+  auto text = [](const char* t) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", t);
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  };
+  auto focus_lost = [] {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  };
+  key(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+  text("s");  // Alt+S
+  key(SDL_KEYUP, SDL_SCANCODE_LALT);
+  text("t");  // typed after the Alt was let go
+  key(SDL_KEYDOWN, SDL_SCANCODE_RALT);
+  text("@");  // AltGr types
+  key(SDL_KEYUP, SDL_SCANCODE_RALT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+  focus_lost();
+  text("u");  // the Alt went up elsewhere
+  window_pump_events();
+  std::string typed;
+  while (input_has_char()) typed += static_cast<char>(input_read_char());
+  EXPECT_EQ(typed, "t@u");
+  input_reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
