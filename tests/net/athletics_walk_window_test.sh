@@ -2,10 +2,10 @@
 # Dojo athletics reached through the real menus in a window under a private X server, with the
 # data set and a Secrets file that unlocks athletics, by real pointer motion and clicks: "MULTI
 # PLAYER GAMES", "LOCAL MACHINE", a click to join (one seat: the server has one pointer to
-# drive), "SHAOLIN ATHLETICS", "BEGIN GAMES". Once the sprint is under way Alt+S writes a
+# drive), "SHAOLIN ATHLETICS", "BEGIN GAMES". Once the sprint shows, with the fade clear, Alt+S writes a
 # screenshot, read back: the seat's column at x 800 / 2 + 2, its time "0.00s" from y 24 and its
-# points "0" from y 44, both in its team's red, and nothing red beside them in those rows. KEEP_SHOT=path keeps the
-# screenshot for a person to look at.
+# points "0" from y 44, both in its team's red, and nothing red beside them in those rows; its
+# portrait centred at (384, 40). KEEP_SHOT=path keeps the screenshot for a person to look at.
 set -u
 exe=$1
 data=$2
@@ -46,6 +46,14 @@ for name, got, width in (("time", time, (40, 80)), ("points", points, (4, 16))):
 # "0.00s" from y 24, "0" from y 44: each its own row.
 assert 23 <= min(y for _, y in time) <= 30 and max(y for _, y in time) <= 42, "the time is not in its row"
 assert 43 <= min(y for _, y in points) <= 50, "the points are not in their row"
+# The seat's portrait centred at (c - 18, 40): a light face over the dark stadium, brighter than
+# the same square beside it.
+def mean(cx, cy):
+    v = [sum(img(x, y)) for y in range(cy - 16, cy + 16) for x in range(cx - 16, cx + 16)]
+    return sum(v) / len(v)
+face, beside = mean(384, 40), mean(300, 40)
+print("portrait", face, "beside", beside)
+assert face > 1.8 * beside + 60, f"no portrait at (384, 40): {face} there, {beside} beside it"
 # Nothing red elsewhere in those rows: one seat, one column.
 assert not spots(0, 360, 18, 68) and not spots(520, 800, 18, 68), "red lettering outside the column"
 PY
