@@ -14,6 +14,10 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_gl_context = nullptr;
+// The left Alt as the queue's own key events leave it. SDL's modifier state is that after every
+// event of the pump has been read, so a chord pressed and let go within one frame (Alt+S by a
+// quick hand or a script) would have its letter's text arrive with the Alt already up.
+bool g_left_alt_down = false;
 
 void apply_clip(bool confine) {
   if (!g_window) return;
@@ -253,7 +257,6 @@ void window_message_box(const char* caption, const char* text, bool warning) {
 }
 
 bool window_pump_events() {
-  static bool text_key_had_left_alt = false;  // the modifiers of the last key-down
   bool close = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -263,11 +266,14 @@ bool window_pump_events() {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_on_activate(true);
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_on_activate(false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          input_on_activate(false);
+          g_left_alt_down = false;  // let go where this window does not see it
+        }
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
         break;
       case SDL_KEYDOWN: {
-        text_key_had_left_alt = (ev.key.keysym.mod & KMOD_LALT) != 0;
+        if (ev.key.keysym.scancode == SDL_SCANCODE_LALT) g_left_alt_down = true;
         const int32_t vk = window_scancode_to_vk(ev.key.keysym.scancode);
         if (vk == 0) break;
         const bool alt_enter = vk == VK_RETURN && g_key_down[VK_MENU];
@@ -279,6 +285,7 @@ bool window_pump_events() {
         break;
       }
       case SDL_KEYUP: {
+        if (ev.key.keysym.scancode == SDL_SCANCODE_LALT) g_left_alt_down = false;
         const int32_t vk = window_scancode_to_vk(ev.key.keysym.scancode);
         if (vk != 0) input_on_key_up(vk);
         break;
@@ -287,9 +294,7 @@ bool window_pump_events() {
         // A key typed with the left Alt held is a hot key (Alt+S takes a screenshot), not text:
         // otherwise every screenshot taken while a name is typed would add an 's' to the name.
         // The right Alt is left alone, since on many layouts it types characters of its own.
-        // The modifiers are those of the key-down that made the text: by the time the queue is
-        // read, the Alt key may well be up again.
-        if (text_key_had_left_alt) break;
+        if (g_left_alt_down || (SDL_GetModState() & KMOD_LALT)) break;
         input_on_text_utf8(ev.text.text);
         break;
       case SDL_MOUSEMOTION:

@@ -62,3 +62,11 @@ add_test(NAME net_movie_window
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/movie_window_test.sh $<TARGET_FILE:movie_window> ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(net_movie_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOTS=${CMAKE_BINARY_DIR}/artifacts/movie_window")
+
+# Dojo athletics reached through the same menus, its seat's column read back from a screenshot
+# kept in ${CMAKE_BINARY_DIR}/artifacts/athletics_walk_window.tga for a person to look at.
+add_test(NAME net_athletics_walk_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/net/athletics_walk_window_test.sh $<TARGET_FILE:party_walk_window>
+          ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(net_athletics_walk_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/athletics_walk_window.tga")

@@ -52,7 +52,8 @@ press_until '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 1 ' || fail "RECORD did not star
 
 # shoot NAME: a screenshot, moved to $work/shots/NAME.tga so that the next one is found afresh.
 shoot() {
-  keep_shot
+  shot=$(take_shot "$win" "$work/user/screenshots")
+  [ -n "$shot" ] || fail "no screenshot"
   mv "$shot" "$work/shots/$1.tga"
   [ -n "${KEEP_SHOTS:-}" ] && mkdir -p "$KEEP_SHOTS" && cp "$work/shots/$1.tga" "$KEEP_SHOTS/"
   return 0

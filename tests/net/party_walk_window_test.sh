@@ -10,36 +10,10 @@
 set -u
 exe=$1
 data=$2
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/party_walk_join.sh"
 
-. "$(dirname "$0")/../start_xvfb.sh"
-. "$(dirname "$0")/../quit_game.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
-. "$(dirname "$0")/../window_shot.sh"
-STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 page, 3 hovered, 4 x, 5 y, ...
-
-start_program 'Velmora party'
-wait_line '^ready$' 120 || fail "the main menu never answered"
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-# The first click into the window only captures the mouse.
-timeout 10 xdotool mousemove --window "$win" 400 300 click 1
-wait_line '^status ' 10 || fail "no status"
-
-# Rows: the main menu's 210 + 32 i, the multiplayer menu's 206 + 32 i, the dojo's first page
-# 156 + 32 i and the death match page 124 + 32 i. The AI slider's bar runs from x 288 to 512:
-# two players of seven lie between 2/7 and 3/7 of it.
-steer 400 274 2 || fail "the pointer never reached MULTI PLAYER GAMES"
-press_until '^status 10 ' || fail "MULTI PLAYER GAMES did not open the multiplayer menu"
-steer 400 206 0 || fail "the pointer never reached LOCAL MACHINE"
-press_until '^status 4 0 ' || fail "LOCAL MACHINE did not enter the dojo"
-steer 400 520 || fail "the pointer never reached the floor"
-press_until '^status 4 0 [0-9]+ [-0-9]+ [-0-9]+ 1 ' || fail "the click did not join"
+# The death match page, of height 4, has its rows from 124. The AI slider's bar runs from x 288
+# to 512: two players of seven lie between 2/7 and 3/7 of it.
 steer 400 220 2 || fail "the pointer never reached DEATH MATCH"
 press_until '^status 4 6 ' || fail "DEATH MATCH did not open its page"
 steer 370 284 5 || fail "the pointer never reached the AI slider"
@@ -48,9 +22,6 @@ steer 400 348 7 || fail "the pointer never reached KICK BUTT!"
 press_until '^status 2 ' || fail "KICK BUTT! did not start the match"
 wait_line '^status 2 [0-9]+ [0-9]+ [-0-9]+ [-0-9]+ 1 2 1 ' 30 || fail "the round never showed its start: $(last_status)"
 steer 780 580 || fail "the pointer never left the middle"
-# The dojo's menus slide away behind the round's start: the screenshot waits until none is left.
-wait_line '^status 2 [0-9]+ [0-9]+ [-0-9]+ [-0-9]+ 1 2 1 [-0-9]+ 0$' 30 ||
-  fail "the dojo's menus never left the screen: $(last_status)"
 
 keep_shot
 first="$work/first.tga"
@@ -58,28 +29,20 @@ cp "$shot" "$first"
 rm -f "$work/user/screenshots/"*.tga
 KEEP_SHOT=  # the round's start is the one kept
 timeout 10 xdotool keydown Tab
-wait_line '^status 2 .* 110 [0-9]+$' 20 "$(wc -l <"$log")" || { timeout 10 xdotool keyup Tab; fail "the scoreboard never slid in"; }
+wait_line '^status 2 ([-0-9]+ ){7}110 ' 20 "$(wc -l <"$log")" || { timeout 10 xdotool keyup Tab; fail "the scoreboard never slid in"; }
 keep_shot
 timeout 10 xdotool keyup Tab
 
-python3 - "$first" "$shot" <<'PY' || fail "the screenshots lack the heading, the counters or the panel"
-import struct, sys
-def read(path):
-    d = open(path, 'rb').read()
-    idl, w, h, bpp, desc = d[0], *struct.unpack('<HH', d[12:16]), d[16], d[17]
-    bp, px = bpp // 8, d[18 + idl:]
-    def rgb(vx, vy):
-        x, y = vx * w // 800, vy * h // 600
-        yy = y if desc & 0x20 else h - 1 - y
-        o = (yy * w + x) * bp
-        return px[o + 2], px[o + 1], px[o]
-    return rgb
+python3 - "$(dirname "$0")" "$first" "$shot" <<'PY' || fail "the screenshots lack the heading, the counters or the panel"
+import sys
+sys.path.insert(0, sys.argv.pop(1))
+from shot_pixels import read
 first, tab = read(sys.argv[1]), read(sys.argv[2])
 # The heading: white lettering (its copy under it is black) starting at y 270, centred. Its rows
-# are those with a run of white across the line; a bright speck of the scene is no row of it.
+# are those with white across much of the line: a bright speck or a sunlit cloud of the map
+# drawn at random (some 50 pixels wide) is no row of it.
 white = {y: [x for x in range(100, 700) if min(first(x, y)) > 235] for y in range(200, 360)}
-# A row of the heading holds many white pixels; the sun or the moon, white too, holds a few.
-rows = [y for y, xs in white.items() if len(xs) >= 30]
+rows = [y for y, xs in white.items() if len(xs) >= 60]
 assert len(rows) > 10, f"no white heading ({len(rows)} rows)"
 ys = rows
 xs = [x for y in rows for x in white[y]]

@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "app/save.h"
@@ -212,48 +213,46 @@ TEST(KeyTable, ScancodesToVirtualKeys) {
   for (const Case& c : cases) EXPECT_EQ(window_scancode_to_vk(c.scancode), c.vk) << c.scancode;
 }
 
-// The window back end's event pump, over SDL's own queue with the dummy video driver: what a
-// text event types depends on the modifiers of the key-down that made it, even when the Alt key
-// is up again before the queue is read.
-TEST(WindowText, LeftAltMakesAHotKeyNotText) {
+// A chord pressed and let go within one pump: SDL's modifier state already shows the Alt up
+// when the letter's text is read, so the order of the queue's own key events decides. Losing
+// the focus forgets an Alt held, whose release this window never sees.
+TEST(WindowText, AltLetGoInTheSamePumpStillMakesAHotKey) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   input_reset();
-  struct Case {
-    Uint16 mods;       // the modifiers of the key-down
-    bool alt_up_first;  // an Alt key-up queued between the key-down and its text
-    const char* text;
-    int32_t typed;  // 0: nothing typed
-  } const cases[] = {
-      {KMOD_NONE, false, "s", 's'},
-      {KMOD_LSHIFT, false, "S", 'S'},
-      {KMOD_LALT, false, "s", 0},  // Alt+S: the screenshot key
-      {KMOD_LALT, true, "s", 0},   // the same, read after the Alt key was let go
-      {KMOD_RALT, false, "@", '@'},  // AltGr on layouts that type with it
-      {KMOD_NONE, false, "t", 't'},  // typing goes on after a hot key
+  SDL_SetModState(KMOD_NONE);
+  auto key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.keysym.scancode = code;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
   };
-  for (const Case& c : cases) {
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.keysym.scancode = SDL_SCANCODE_S;
-    down.key.keysym.mod = c.mods;
-    ASSERT_EQ(SDL_PushEvent(&down), 1);
-    if (c.alt_up_first) {
-      SDL_Event up{};
-      up.type = SDL_KEYUP;
-      up.key.keysym.scancode = SDL_SCANCODE_LALT;
-      ASSERT_EQ(SDL_PushEvent(&up), 1);
-    }
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof text.text.text, "%s", c.text);
-    ASSERT_EQ(SDL_PushEvent(&text), 1);
-    window_pump_events();
-    if (c.typed) {
-      ASSERT_TRUE(input_has_char()) << c.text;
-      EXPECT_EQ(input_read_char(), c.typed) << c.text;
-    }
-    EXPECT_FALSE(input_has_char()) << c.text;
-  }
+  auto text = [](const char* t) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", t);
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  };
+  auto focus_lost = [] {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  };
+  key(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+  text("s");  // Alt+S
+  key(SDL_KEYUP, SDL_SCANCODE_LALT);
+  text("t");  // typed after the Alt was let go
+  key(SDL_KEYDOWN, SDL_SCANCODE_RALT);
+  text("@");  // AltGr types
+  key(SDL_KEYUP, SDL_SCANCODE_RALT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+  focus_lost();
+  text("u");  // the Alt went up elsewhere
+  window_pump_events();
+  std::string typed;
+  while (input_has_char()) typed += static_cast<char>(input_read_char());
+  EXPECT_EQ(typed, "t@u");
+  input_reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

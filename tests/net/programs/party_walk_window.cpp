@@ -1,18 +1,23 @@
-// The way into a local death match in a real window, with the data set, through the program's
+// The way into a local party game in a real window, with the data set, through the program's
 // own input, fixed step and frame, from the main menu on, as a player walks it: "MULTI PLAYER
-// GAMES", "LOCAL MACHINE", a click to join, "DEATH MATCH", the AI slider, "KICK BUTT!". The
-// window test drives it with real pointer motion, clicks and keys and reads what it reports on
-// standard output, one line per change:
+// GAMES", "LOCAL MACHINE", a click to join, then a game's page and its start ("DEATH MATCH", the
+// AI slider, "KICK BUTT!"; or "SHAOLIN ATHLETICS", "BEGIN GAMES"). The window test drives it
+// with real pointer motion, clicks and keys and reads what it reports on standard output, one
+// line per change:
 //
 //   ready                      the main menu's buttons answer
-//   status S P H X Y L A I B   the game state, the dojo page, the hovered item of the menu the
+//   status S P H X Y L A I B G E F D
+//                              the game state, the dojo page, the hovered item of the menu the
 //                              screen answers with (255 none, also while it slides in), the
 //                              pointer the menus read (screen pixels), the dojo's players, the
-//                              computer opponents, 1 while the round's "GET READY" shows, and
-//                              the scoreboard's place (110 shown), and how many panels stand
-//                              on screen or slide (the menus left behind slide away first)
+//                              computer opponents, 1 while the round's "GET READY" shows, the
+//                              scoreboard's place (110 shown), the party game, the athletics
+//                              event and phase, and the modes' fade (0 clear)
 //
-// Once the match has begun the round's introduction is held, so that a screenshot taken at any
+// The secrets start cleared and are then read from the user folder's Secrets file, so a test
+// that writes one unlocks the games it names (the athletics page is reached only so).
+//
+// Once a death match has begun the round's introduction is held, so that a screenshot taken at any
 // later moment shows it. It ends when the window is closed (exit 0) or after its own deadline of
 // passes (exit 1).
 #include <cstdio>
@@ -21,6 +26,7 @@
 
 #include "app/app.h"
 #include "app/save.h"
+#include "modes/athletics.h"
 #include "modes/party.h"
 #include "modes/programs/window_panels.h"
 #include "net/dojo.h"
@@ -32,6 +38,7 @@
 extern MenuPanel g_mp_menu;
 extern MenuPanel g_dojo_choose_menu;
 extern MenuPanel g_dojo_death_menu;
+extern MenuPanel g_dojo_athletics_menu;
 
 namespace {
 
@@ -46,6 +53,7 @@ int32_t hovered_item() {
     case STATE_DOJO:
       if (g_dojo_page == DOJO_PAGE_CHOOSE_GAME) return g_dojo_choose_menu.hovered;
       if (g_dojo_page == DOJO_PAGE_DEATH_MATCH) return g_dojo_death_menu.hovered;
+      if (g_dojo_page == DOJO_PAGE_ATHLETICS) return g_dojo_athletics_menu.hovered;
       return MENU_NO_ITEM;
     default: return MENU_NO_ITEM;
   }
@@ -64,6 +72,7 @@ int main(int argc, char** argv) {
   file_make_dir("screenshots");
   save_reset_roster();
   save_reset_secrets();
+  save_read_secrets();
   menu_enter_main();
   g_game_state = STATE_MAIN_MENU;
 
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
     }
     app_step();
     // The round's introduction stays up for the screenshots.
-    if (g_game_state == STATE_PLAYING && g_mode_dojo && g_round_intro_timer > 0 && g_round_intro_timer < HELD_INTRO) {
+    if (g_game_state == STATE_PLAYING && g_mode_dojo && g_party_game == PARTY_DEATH_MATCH && g_round_intro_timer > 0 && g_round_intro_timer < HELD_INTRO) {
       g_round_intro_timer = HELD_INTRO;
     }
     app_render_frame();
@@ -85,16 +94,11 @@ int main(int argc, char** argv) {
       ready = true;
       std::printf("ready\n");
     }
-    int32_t panels_shown = 0;
-    for (const Panel* p = g_panels; p; p = p->next) {
-      const float at = util_curve_value(&p->slide);
-      if (at > -1.0f && at < 1.0f) ++panels_shown;
-    }
-    char line[160];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page, hovered_item(),
-                  util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), g_local_players, g_ai_count,
-                  g_round_intro_timer > 0 ? 1 : 0, util_float_to_int(util_curve_value(&g_scoreboard_slide)),
-                  panels_shown);
+    char line[192];
+    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
+                  hovered_item(), util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), g_local_players,
+                  g_ai_count, g_round_intro_timer > 0 ? 1 : 0, util_float_to_int(util_curve_value(&g_scoreboard_slide)),
+                  g_party_game, g_athletics_event, g_athletics_phase, g_fade_alpha);
     if (line != last) {
       std::printf("%s\n", line);
       last = line;
