@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modes/credits.h"
+#include "modes/game_over.h"
 #include "modes/story.h"
 #include "app/save.h"
 #include "screens/hiscore.h"
@@ -324,7 +326,15 @@ class StoryPlayThrough : public testing::Test {
     ASSERT_EQ(g_game_state, STATE_FAILED);
     p.idle(10);
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_GAME_OVER; }, 100, [&] { p.click(); }));
+    ASSERT_NO_FATAL_FAILURE(game_over_to_scene_select());
+  }
+
+  // From the game over screen: clicked on to the high-score table (a name typed when the score
+  // earned a row), whose back button leads the story to the scene select.
+  void game_over_to_scene_select() {
+    ASSERT_EQ(g_game_state, STATE_GAME_OVER);
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_HIGH_SCORES; }, 1000, [&] { p.click(); }));
+    EXPECT_EQ(g_hiscore_table, HISCORE_TRAINING) << "the story's scores go to its own table";
     if (g_hiscore_state == HISCORE_PENDING) {
       // A score good enough for the table asks for a name first.
       for (const char* c = "ra ro ra\r"; *c; ++c) {
@@ -491,6 +501,51 @@ TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRes
     ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2));
     EXPECT_EQ(g_story_state, e.restart);
   }
+}
+
+// FINAL CONFRONTATION from the scene select, through both of its scenes, the finale skipped
+// by a click, the ending, the game over screen and the high-score table back to the scene
+// select. Two runs give the same hash at every step.
+TEST_F(StoryPlayThrough, FinalConfrontationWonThroughTheEndingAndGameOverToTheHighScores) {
+  constexpr int32_t ITEM_FINAL_CONFRONTATION = 10, STORY_ZAZ = 8;
+  Outcome runs[2];
+  for (Outcome& run : runs) {
+    ASSERT_TRUE(open_entry(ITEM_FINAL_CONFRONTATION));
+    ASSERT_EQ(g_story_state, STORY_SCENE_15);
+    ASSERT_TRUE(dismiss_card());
+    p.idle(30);
+    // Zaz Bul Zuz parries and flies: no scripted strike wears him down reliably within the
+    // test's time. Scene 15 ends once his health is under a half (the scene holds it at 0.4
+    // and above), so it is set to 0.45 between two steps, as a run of hits would leave it.
+    g_fighters[STORY_ZAZ].health = 0.45f;
+    ASSERT_TRUE(p.idle_until([] { return g_story_state == STORY_CINEMA_15; }, 2));
+    ASSERT_TRUE(skip_to(STORY_SCENE_16));
+    ASSERT_EQ(g_game_state, STATE_PLAYING);
+    ASSERT_TRUE(dismiss_card());
+    p.idle(30);
+    EXPECT_EQ(g_story_state, STORY_SCENE_16);
+    // Scene 16 is won when he is down: his health goes to 0 between two steps, as the last
+    // blow would leave it.
+    g_fighters[STORY_ZAZ].health = 0.0f;
+    ASSERT_TRUE(p.idle_until([] { return g_story_state == STORY_FINALE; }, 2));
+    // The finale's film runs to its end unless clicked; a click once it has faded in skips it.
+    ASSERT_TRUE(p.until([] { return g_game_state == STATE_CREDITS; }, 100, [&] { p.click(); }));
+    EXPECT_LT(g_film_frame, STORY_FINALE_END_FRAME) << "the click, not the film's end, left the finale";
+    EXPECT_EQ(g_butterfly_count, 512);
+    EXPECT_STREQ(g_ending_menu.item_text[0], "CONGRATULATIONS!!!");
+    // Clicks do nothing while the ending counts down; one after it leads to the game over.
+    for (int32_t i = 0; i < 5; ++i) p.click();
+    EXPECT_EQ(g_game_state, STATE_CREDITS);
+    ASSERT_TRUE(p.idle_until([] { return g_ending_countdown == 0; }, 260));
+    EXPECT_EQ(g_game_state, STATE_CREDITS);
+    p.click();
+    ASSERT_EQ(g_game_state, STATE_GAME_OVER);
+    EXPECT_GT(game_over_score(), 0) << "the time bonuses of the two won scenes count";
+    ASSERT_NO_FATAL_FAILURE(game_over_to_scene_select());
+    run = {p.hashes, p.steps};
+  }
+  EXPECT_EQ(runs[0].steps, runs[1].steps);
+  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
 }
 
 // Escape in a scene pauses it: the pause menu slides in over the standing scene, and its last
