@@ -193,6 +193,11 @@ void menu_spawn_pointer() {
   ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, ent_word_f(1.3f), 0);
 }
 
+void menu_clear_fighters() {
+  // The two spare records past the live slots are left as they are.
+  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) g_fighters[s].body_type = BODY_NONE;
+}
+
 void menu_loop_backdrop_film() {
   film_loop_backdrop();
 }
@@ -225,8 +230,7 @@ void menu_enter_main() {
   g_session_running = 0;
 
   ent_remove_all();
-  // The two spare records past the live slots are left as they are.
-  for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) g_fighters[s].body_type = BODY_NONE;
+  menu_clear_fighters();
   ent_spawn(ENT_POINTER, 800.0f, 400.0f, 0.99f, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
   snd_set_volume(CH_CROWD, 0);

@@ -39,3 +39,7 @@ void menu_loop_backdrop_film();
 // Spawns seat 0's pointer into its fixed slot for a front-end screen (the main menu spawns its
 // own, with p7 left at 0).
 void menu_spawn_pointer();
+// Marks every live fighter record empty, as a front-end screen has them: a humanoid record
+// left from play would colour seat 0's pointer in its team's colour, picture it as its
+// character and dim it while it holds a limb.
+void menu_clear_fighters();

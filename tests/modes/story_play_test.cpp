@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modes/credits.h"
+#include "modes/game_over.h"
+#include "modes/hud.h"
 #include "modes/story.h"
 #include "app/save.h"
 #include "screens/hiscore.h"
+#include "screens/menu.h"
 #include "screens/options.h"
 #include "ui/panel.h"
 #include "sim/fighter.h"
@@ -317,6 +321,35 @@ class StoryPlayThrough : public testing::Test {
     ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2)) << "a fallen player did not fail";
   }
 
+  // The seat-0 pointer as the HUD draws it now: the cursor's quad, which follows its shadow.
+  struct Look {
+    float width = 0.0f;
+    uint32_t colour = 0;
+  };
+  static void expect_look(const Look& got, const Look& want) {
+    // The quad turns with the pointer's swing, which narrows it by a little.
+    EXPECT_NEAR(got.width, want.width, 0.5f) << "the scene select kept the size of the pointer of play";
+    EXPECT_EQ(got.colour, want.colour) << std::hex << "the scene select kept the colour of the pointer of play";
+  }
+  static Look pointer_look() {
+    gfx_record_clear();
+    hud_draw_cursors();
+    if (g_gfx_record_count < 2) return {};
+    const QuadVertex* v = g_gfx_record[1].vertices;
+    return {v[1].x - v[0].x, v[0].diffuse};
+  }
+  // The menu pointer of the scene select as a fresh program enters it, from the main menu.
+  Look menu_look() {
+    p.start();
+    menu_enter_main();
+    g_game_state = STATE_MAIN_MENU;
+    p.idle(5);
+    menu_enter_scene_select();
+    g_game_state = STATE_SCENE_SELECT;
+    p.idle(5);
+    return pointer_look();
+  }
+
   // The failed screen clicked away, the game over screen, the high-score table (a name typed
   // when the score earned a row) and its back button, which for the story leads to the scene
   // select.
@@ -324,7 +357,15 @@ class StoryPlayThrough : public testing::Test {
     ASSERT_EQ(g_game_state, STATE_FAILED);
     p.idle(10);
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_GAME_OVER; }, 100, [&] { p.click(); }));
+    ASSERT_NO_FATAL_FAILURE(game_over_to_scene_select());
+  }
+
+  // From the game over screen: clicked on to the high-score table (a name typed when the score
+  // earned a row), whose back button leads the story to the scene select.
+  void game_over_to_scene_select() {
+    ASSERT_EQ(g_game_state, STATE_GAME_OVER);
     ASSERT_TRUE(p.until([] { return g_game_state == STATE_HIGH_SCORES; }, 1000, [&] { p.click(); }));
+    EXPECT_EQ(g_hiscore_table, HISCORE_TRAINING) << "the story's scores go to its own table";
     if (g_hiscore_state == HISCORE_PENDING) {
       // A score good enough for the table asks for a name first.
       for (const char* c = "ra ro ra\r"; *c; ++c) {
@@ -493,6 +534,54 @@ TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRes
   }
 }
 
+// FINAL CONFRONTATION from the scene select, through both of its scenes, the finale skipped
+// by a click, the ending, the game over screen and the high-score table back to the scene
+// select, whose pointer is the menu's again. Two runs give the same hash at every step.
+TEST_F(StoryPlayThrough, FinalConfrontationWonThroughTheEndingAndGameOverToTheHighScores) {
+  constexpr int32_t ITEM_FINAL_CONFRONTATION = 10, STORY_ZAZ = 8;
+  const Look menu = menu_look();
+  Outcome runs[2];
+  for (Outcome& run : runs) {
+    ASSERT_TRUE(open_entry(ITEM_FINAL_CONFRONTATION));
+    ASSERT_EQ(g_story_state, STORY_SCENE_15);
+    ASSERT_TRUE(dismiss_card());
+    p.idle(30);
+    // Zaz Bul Zuz parries and flies: no scripted strike wears him down reliably within the
+    // test's time. Scene 15 ends once his health is under a half (the scene holds it at 0.4
+    // and above), so it is set to 0.45 between two steps, as a run of hits would leave it.
+    g_fighters[STORY_ZAZ].health = 0.45f;
+    ASSERT_TRUE(p.idle_until([] { return g_story_state == STORY_CINEMA_15; }, 2));
+    ASSERT_TRUE(skip_to(STORY_SCENE_16));
+    ASSERT_EQ(g_game_state, STATE_PLAYING);
+    ASSERT_TRUE(dismiss_card());
+    p.idle(30);
+    EXPECT_EQ(g_story_state, STORY_SCENE_16);
+    // Scene 16 is won when he is down: his health goes to 0 between two steps, as the last
+    // blow would leave it.
+    g_fighters[STORY_ZAZ].health = 0.0f;
+    ASSERT_TRUE(p.idle_until([] { return g_story_state == STORY_FINALE; }, 2));
+    // The finale's film runs to its end unless clicked; a click once it has faded in skips it.
+    ASSERT_TRUE(p.until([] { return g_game_state == STATE_CREDITS; }, 100, [&] { p.click(); }));
+    EXPECT_LT(g_film_frame, STORY_FINALE_END_FRAME) << "the click, not the film's end, left the finale";
+    EXPECT_EQ(g_butterfly_count, 512);
+    EXPECT_STREQ(g_ending_menu.item_text[0], "CONGRATULATIONS!!!");
+    // Clicks do nothing while the ending counts down; one after it leads to the game over.
+    for (int32_t i = 0; i < 5; ++i) p.click();
+    EXPECT_EQ(g_game_state, STATE_CREDITS);
+    ASSERT_TRUE(p.idle_until([] { return g_ending_countdown == 0; }, 260));
+    EXPECT_EQ(g_game_state, STATE_CREDITS);
+    p.click();
+    ASSERT_EQ(g_game_state, STATE_GAME_OVER);
+    EXPECT_GT(game_over_score(), 0) << "the time bonuses of the two won scenes count";
+    ASSERT_NO_FATAL_FAILURE(game_over_to_scene_select());
+    p.idle(5);
+    expect_look(pointer_look(), menu);
+    run = {p.hashes, p.steps};
+  }
+  EXPECT_EQ(runs[0].steps, runs[1].steps);
+  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
 // Escape in a scene pauses it: the pause menu slides in over the standing scene, and its last
 // item, which in the story names the scene select, leads there.
 TEST_F(StoryPlayThrough, EscapePausesASceneAndTheMenuLeadsToTheSceneSelect) {
@@ -517,9 +606,12 @@ TEST_F(StoryPlayThrough, EscapePausesASceneAndTheMenuLeadsToTheSceneSelect) {
   p.click();
   EXPECT_EQ(g_game_state, STATE_SCENE_SELECT);
   EXPECT_EQ(g_paused, 0);
+  p.idle(5);
+  const Look left = pointer_look();
   // And the scene select works as before: the training can be chosen again.
   ASSERT_TRUE(choose_scene(ITEM_BASIC_TRAINING));
   EXPECT_EQ(g_story_state, STORY_INTRO);
+  expect_look(left, menu_look());
 }
 
 }  // namespace
