@@ -198,6 +198,11 @@ void menu_clear_fighters() {
   for (int32_t s = 0; s < FIGHTER_SLOTS; ++s) g_fighters[s].body_type = BODY_NONE;
 }
 
+void menu_leave_play() {
+  menu_clear_fighters();
+  g_cam_zoom = {0.65f, 0.65f};
+}
+
 void menu_loop_backdrop_film() {
   film_loop_backdrop();
 }

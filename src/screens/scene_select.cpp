@@ -22,7 +22,6 @@
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "util/util.h"
-#include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
 #include "world/motion.h"
@@ -140,12 +139,7 @@ void menu_enter_scene_select() {
   g_fade_alpha = 0;
   ent_remove_all();
   g_time_bonus = 0;
-  // Reached straight from a story scene too (its pause menu, the high-score table), where
-  // the player's fighter and the zoom of play would keep the pointer of play. The camera does
-  // not run here, so the drawn zoom, which sizes the cursor, is put at the menus' 0.65; its
-  // curve is left for the next scene's start to move on from, as before.
-  menu_clear_fighters();
-  g_cam_zoom = {0.65f, 0.65f};
+  menu_leave_play();  // reached straight from a story scene too
   menu_spawn_pointer();
 
   ui_setup_menu(&g_title_menu, 400, 80, 9, 0, {{MENU_ITEM_HEADING, "SELECT SCENE TO PLAY"}});

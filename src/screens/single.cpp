@@ -88,6 +88,7 @@ void menu_enter_single_player() {
   ent_remove_all();
   g_time_bonus = 0;
   snd_set_volume(CH_CROWD, 0);
+  menu_leave_play();  // reached straight from a game too
   menu_spawn_pointer();
   setup_panels();
 }

@@ -10,7 +10,6 @@
 
 #include "modes/credits.h"
 #include "modes/game_over.h"
-#include "modes/hud.h"
 #include "modes/story.h"
 #include "app/save.h"
 #include "screens/hiscore.h"
@@ -20,6 +19,7 @@
 #include "sim/fighter.h"
 #include "sim/weapon.h"
 #include "story_play.h"
+#include "support/pointer_look.h"
 #include "support/temp_roots.h"
 #include "world/entity_types.h"
 
@@ -321,25 +321,8 @@ class StoryPlayThrough : public testing::Test {
     ASSERT_TRUE(p.idle_until([] { return g_game_state == STATE_FAILED; }, 2)) << "a fallen player did not fail";
   }
 
-  // The seat-0 pointer as the HUD draws it now: the cursor's quad, which follows its shadow.
-  struct Look {
-    float width = 0.0f;
-    uint32_t colour = 0;
-  };
-  static void expect_look(const Look& got, const Look& want) {
-    // The quad turns with the pointer's swing, which narrows it by a little.
-    EXPECT_NEAR(got.width, want.width, 0.5f) << "the scene select kept the size of the pointer of play";
-    EXPECT_EQ(got.colour, want.colour) << std::hex << "the scene select kept the colour of the pointer of play";
-  }
-  static Look pointer_look() {
-    gfx_record_clear();
-    hud_draw_cursors();
-    if (g_gfx_record_count < 2) return {};
-    const QuadVertex* v = g_gfx_record[1].vertices;
-    return {v[1].x - v[0].x, v[0].diffuse};
-  }
   // The menu pointer of the scene select as a fresh program enters it, from the main menu.
-  Look menu_look() {
+  PointerLook menu_look() {
     p.start();
     menu_enter_main();
     g_game_state = STATE_MAIN_MENU;
@@ -539,7 +522,7 @@ TEST_F(StoryPlayThrough, EveryLaterSceneSelectEntryOpensItsSceneAndFailsToItsRes
 // select, whose pointer is the menu's again. Two runs give the same hash at every step.
 TEST_F(StoryPlayThrough, FinalConfrontationWonThroughTheEndingAndGameOverToTheHighScores) {
   constexpr int32_t ITEM_FINAL_CONFRONTATION = 10, STORY_ZAZ = 8;
-  const Look menu = menu_look();
+  const PointerLook menu = menu_look();
   Outcome runs[2];
   for (Outcome& run : runs) {
     ASSERT_TRUE(open_entry(ITEM_FINAL_CONFRONTATION));
@@ -575,7 +558,7 @@ TEST_F(StoryPlayThrough, FinalConfrontationWonThroughTheEndingAndGameOverToTheHi
     EXPECT_GT(game_over_score(), 0) << "the time bonuses of the two won scenes count";
     ASSERT_NO_FATAL_FAILURE(game_over_to_scene_select());
     p.idle(5);
-    expect_look(pointer_look(), menu);
+    expect_pointer_look(pointer_look(), menu);
     run = {p.hashes, p.steps};
   }
   EXPECT_EQ(runs[0].steps, runs[1].steps);
@@ -607,11 +590,11 @@ TEST_F(StoryPlayThrough, EscapePausesASceneAndTheMenuLeadsToTheSceneSelect) {
   EXPECT_EQ(g_game_state, STATE_SCENE_SELECT);
   EXPECT_EQ(g_paused, 0);
   p.idle(5);
-  const Look left = pointer_look();
+  const PointerLook left = pointer_look();
   // And the scene select works as before: the training can be chosen again.
   ASSERT_TRUE(choose_scene(ITEM_BASIC_TRAINING));
   EXPECT_EQ(g_story_state, STORY_INTRO);
-  expect_look(left, menu_look());
+  expect_pointer_look(left, menu_look());
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include "platform/file.h"
 #include "score_fixture.h"
+#include "screens/menu.h"
+#include "screens/options.h"
+#include "screens/single.h"
+#include "support/pointer_look.h"
 #include "support/temp_roots.h"
 
 namespace {
@@ -48,6 +52,21 @@ class ScoreFlow : public ScreensTest {
     screens_press_key(VK_RETURN, '\r');
     ASSERT_EQ(g_hiscore_state, HISCORE_VIEWING);
   }
+
+  // The pointer of the games menu as a fresh program enters it, from the main menu; the world
+  // is built afresh after it.
+  static PointerLook menu_look() {
+    menu_enter_main();
+    g_game_state = STATE_MAIN_MENU;
+    for (int32_t i = 0; i < 5; ++i) screens_step();
+    menu_enter_single_player();
+    g_game_state = STATE_SINGLE_PLAYER_MENU;
+    for (int32_t i = 0; i < 5; ++i) screens_step();
+    const PointerLook look = pointer_look();
+    ninja_fresh_world();
+    screens_reset_globals();
+    return look;
+  }
 };
 
 TEST_F(ScoreFlow, ANinjaGameEndsInTheTableAndTheTablesAreSavedWhole) {
@@ -75,11 +94,14 @@ TEST_F(ScoreFlow, ANinjaGameEndsInTheTableAndTheTablesAreSavedWhole) {
 }
 
 TEST_F(ScoreFlow, BackLeadsToTheSinglePlayerGamesAndEscapeToTheMainMenu) {
+  const PointerLook menu = menu_look();
   play_to_the_new_row("Ada");
   ASSERT_TRUE(screens_settle(g_hiscore_table_menu));
   ASSERT_TRUE(screens_steer_to(400.0f, 500.0f));
   screens_step(true);
   EXPECT_EQ(g_game_state, STATE_SINGLE_PLAYER_MENU) << "the ninja game opened the tables from there";
+  for (int32_t i = 0; i < 5; ++i) screens_step();
+  expect_pointer_look(pointer_look(), menu);
 
   ninja_fresh_world();
   screens_reset_globals();
@@ -88,6 +110,27 @@ TEST_F(ScoreFlow, BackLeadsToTheSinglePlayerGamesAndEscapeToTheMainMenu) {
   screens_step();
   input_on_key_up(VK_ESCAPE);
   EXPECT_EQ(g_game_state, STATE_MAIN_MENU);
+}
+
+// The pause menu's back item leaves a ninja game in play for the games menu, whose pointer is
+// the menu's again, not the player's, drawn at the zoom of play.
+TEST_F(ScoreFlow, ThePauseMenuLeadsBackToTheGamesMenuWithItsPointer) {
+  const PointerLook menu = menu_look();
+  ninja_start_game();
+  ninja_run_to_build();
+  ASSERT_EQ(g_fighters[0].body_type, BODY_HUMANOID);
+  for (int32_t i = 0; i < 50; ++i) screens_step();
+  input_on_key_down(VK_ESCAPE);
+  screens_step();
+  input_on_key_up(VK_ESCAPE);
+  ASSERT_EQ(g_paused, 1);
+  ASSERT_TRUE(screens_settle(g_pause_panel));
+  constexpr int32_t PAUSE_CY = 300, PAUSE_HEIGHT = 4, PAUSE_ITEM_BACK = 7;
+  ASSERT_TRUE(screens_steer_to(400.0f, static_cast<float>(PAUSE_CY - 32 * (PAUSE_HEIGHT + 1) + 34 + 32 * PAUSE_ITEM_BACK)));
+  screens_step(true);
+  ASSERT_EQ(g_game_state, STATE_SINGLE_PLAYER_MENU);
+  for (int32_t i = 0; i < 5; ++i) screens_step();
+  expect_pointer_look(pointer_look(), menu);
 }
 
 }  // namespace
