@@ -10,68 +10,35 @@
 set -u
 exe=$1
 data=$2
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-. "$(dirname "$0")/../start_xvfb.sh"
-. "$(dirname "$0")/../quit_game.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-mkdir -p "$work/user/Graphics" "$work/user/data" "$work/shots"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/user/Graphics/VLMR_FONT.ttf"
 # The secrets record: the mixer tracks found, then the unlock flags (the movie maker the eighth),
 # then the furthest scene.
-printf '\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000\000' >"$work/user/data/Secrets.dat"
+SECRETS='\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000\000'
+TITLE='Velmora movies'
+. "$(dirname "$0")/party_walk_join.sh"
+mkdir -p "$work/shots"
 
-log="$work/game.log"
-STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5
-. "$(dirname "$0")/../program_lines.sh"
-. "$(dirname "$0")/../window_shot.sh"
-
-start_program 'Velmora movies'
-wait_line '^ready$' 120 || fail "the main menu never answered"
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-# The first click into the window only captures the mouse.
-timeout 10 xdotool mousemove --window "$win" 400 300 click 1
-wait_line '^status ' 10 || fail "no status"
-
-# Menu rows: the main menu's 176 + 34 + 32 i, the multiplayer menu's 172 + 34 + 32 i, the
-# dojo's first page 122 + 34 + 32 i, the movie maker's 108 + 34 + 32 i.
-steer 400 274 2 || fail "the pointer never reached MULTI PLAYER GAMES"
-press_until '^status 10 ' || fail "MULTI PLAYER GAMES did not open the multiplayer menu"
-steer 400 206 0 || fail "the pointer never reached LOCAL MACHINE"
-press_until '^status 4 ' || fail "LOCAL MACHINE did not open a local dojo"
-# The first click seats this mouse in the dojo.
-steer 700 520 || fail "the pointer never reached the floor"
-press_until '^status 4 0 .* 1$' || fail "the dojo's first page never showed"
+# The dojo's first page has its rows from 156, the movie maker's from 142.
 steer 400 188 1 || fail "the pointer never reached MOVIE MAKER"
 press_until '^status 4 1 ' || fail "MOVIE MAKER did not open its page"
 steer 400 302 5 || fail "the pointer never reached RECORD"
-press_until '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 1 ' || fail "RECORD did not start a recording"
+press_until '^status 2 1 [0-9]+ [-0-9]+ [-0-9]+ 1 1 ' || fail "RECORD did not start a recording"
 
 # shoot NAME: a screenshot, moved to $work/shots/NAME.tga so that the next one is found afresh.
 shoot() {
-  shot=$(take_shot "$win" "$work/user/screenshots")
-  [ -n "$shot" ] || fail "no screenshot"
+  keep_shot
   mv "$shot" "$work/shots/$1.tga"
   [ -n "${KEEP_SHOTS:-}" ] && mkdir -p "$KEEP_SHOTS" && cp "$work/shots/$1.tga" "$KEEP_SHOTS/"
   return 0
 }
 
 check() {
-  python3 - "$work/shots/$1.tga" "$1" <<'PY'
+  python3 - "$(dirname "$0")" "$work/shots/$1.tga" "$1" <<'PY'
 import sys
-b = open(sys.argv[1], "rb").read()
-which = sys.argv[2]
-w, h, bpp = b[12] | b[13] << 8, b[14] | b[15] << 8, b[16] // 8
-top = b[17] & 0x20
-def px(vx, vy):
-    x, y = vx * w // 800, vy * h // 600
-    yy = y if top else h - 1 - y
-    o = 18 + (yy * w + x) * bpp
-    return b[o + 2], b[o + 1], b[o]
+sys.path.insert(0, sys.argv.pop(1))
 from collections import Counter
+from shot_pixels import read
+px = read(sys.argv[1])
+which = sys.argv[2]
 # The scene behind the HUD is lit and may be anything: a text line is the pixels of its rows (y
 # to y + 30) far from the band's commonest colour, between x 100 and 700, centred on x 400.
 def line(y, least):
@@ -98,11 +65,11 @@ sys.exit(0 if ok else 1)
 PY
 }
 
-wait_line '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 1 ([3-9][0-9]|[1-9][0-9]{2,}) ' 60 || fail "the recording did not run"
+wait_line '^status 2 1 [0-9]+ [-0-9]+ [-0-9]+ 1 1 ([3-9][0-9]|[1-9][0-9]{2,}) ' 60 || fail "the recording did not run"
 shoot recording
 check recording || fail "the recording's screenshot lacks the strip or RECORDING"
 
-wait_line '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 1 (1[5-9][0-9]|[2-9][0-9]{2}|[1-9][0-9]{3}) ' 60 ||
+wait_line '^status 2 1 [0-9]+ [-0-9]+ [-0-9]+ 1 1 (1[5-9][0-9]|[2-9][0-9]{2}|[1-9][0-9]{3}) ' 60 ||
   fail "the recording never reached 150 frames"
 # F10 is read as a key that went down since the step before: it stays down until the program
 # has left the recording.
@@ -114,7 +81,7 @@ returned=$?
 timeout 10 xdotool keyup F10
 [ $returned -eq 0 ] || fail "F10 did not return to the movie maker's page"
 steer 400 366 7 || fail "the pointer never reached PLAY"
-press_until '^status 2 1 [0-9]+ [0-9-]+ [0-9-]+ 2 ' || fail "PLAY did not start the playback"
+press_until '^status 2 1 [0-9]+ [-0-9]+ [-0-9]+ 1 2 ' || fail "PLAY did not start the playback"
 wait_line '^held$' 60 || fail "the playback's first frames never came"
 shoot playback
 check playback || fail "the playback's screenshot lacks the movie's name"

@@ -1,8 +1,10 @@
 # Sourced by the party walk window tests: the way from the main menu to a seat in a local dojo,
 # walked in the program's window under a private X server with the data set, by real pointer
 # motion and clicks: "MULTI PLAYER GAMES", "LOCAL MACHINE", a click on the floor to join. The
-# caller sets exe and data, and SECRETS (the secrets record as printf escapes) to unlock games;
-# this sets work, log, game_pid and win, and leaves the pointer on the dojo's floor with the one
+# caller sets exe and data, SECRETS (the secrets record as printf escapes) to unlock games and
+# TITLE when its program's window is not named "Velmora party"; the program's status line starts
+# with the state, the dojo page, the hovered item, the pointer and the dojo's players. This sets
+# work, log, game_pid and win, and leaves the pointer on the dojo's floor with the one
 # seat joined and the first page showing. The pointer is steered by the position the program
 # reports (motion is scaled by the mouse sensitivity); each button stays down until the program
 # has seen it.
@@ -26,7 +28,7 @@ if [ -n "${SECRETS:-}" ]; then
   printf "$SECRETS" >"$work/user/data/Secrets.dat"
 fi
 
-start_program 'Velmora party'
+start_program "${TITLE:-Velmora party}"
 wait_line '^ready$' 120 || fail "the main menu never answered"
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 # The first click into the window only captures the mouse.

@@ -4,10 +4,10 @@
 // test drives it with real pointer motion, clicks and keys, and reads one line per change:
 //
 //   ready                     the main menu's buttons answer
-//   status S P H X Y M F B    the game state, the dojo page, the hovered item of the menu last
+//   status S P H X Y L M F B  the game state, the dojo page, the hovered item of the menu last
 //                             answering (255 none, also while it slides in), the pointer the
-//                             menus read (screen pixels), the movie mode, the movie frame and
-//                             seat 0's left button
+//                             menus read (screen pixels), the dojo's players, the movie mode,
+//                             the movie frame and seat 0's left button
 //   held                      a playback's opening frames are held for the screenshot
 //
 // Playback shows the movie's name during its first 400 frames; once it passes frame 50 the
@@ -20,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/save.h"
+#include "modes/game.h"
 #include "modes/movie.h"
 #include "modes/programs/window_panels.h"
 #include "net/dojo.h"
@@ -79,9 +80,9 @@ int main(int argc, char** argv) {
     if (holding && !held) std::printf("held\n");
     held = holding;
     char line[128];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
+    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
                   g_active_menu ? g_active_menu->hovered : MENU_NO_ITEM, util_float_to_int(ui_mouse_x()),
-                  util_float_to_int(ui_mouse_y()), static_cast<int32_t>(g_movie_mode), g_movie_frame,
+                  util_float_to_int(ui_mouse_y()), g_local_players, static_cast<int32_t>(g_movie_mode), g_movie_frame,
                   g_player_inputs[0].left);
     if (line != last) {
       std::printf("%s\n", line);
