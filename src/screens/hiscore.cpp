@@ -277,6 +277,7 @@ void hiscore_enter_entry(int32_t score, const char* name) {
     rest_curve_on(&g_hiscore_slide, 0.0f, 0.1f);
     g_cinema_fade = 128;  // the backdrop film at half strength
     ent_remove_all();
+    menu_leave_play();  // entered straight from a game's end too
     menu_spawn_pointer();
     rest_curve_on(&g_camera.zoom, 0.65f, 1.0f);
     rest_curve_on(&g_camera.x, static_cast<float>(g_level_width / 2), 1.0f);

@@ -43,8 +43,8 @@ void menu_spawn_pointer();
 // left from play would colour seat 0's pointer in its team's colour, picture it as its
 // character and dim it while it holds a limb.
 void menu_clear_fighters();
-// For a front-end screen a game can return to straight from play (its pause menu, the
-// high-score table) and on which the camera does not run: clears the fighter records and puts
-// the drawn zoom, which sizes the cursor, at the menus' 0.65, so seat 0's pointer is the menu's
-// again. The camera's curve is left for the next game's start to move on from.
+// For a front-end screen a game can return to straight from play (by its pause menu, or by its
+// end to the high-score table) and on which the camera does not run: clears the fighter records
+// and puts the drawn zoom, which sizes the cursor, at the menus' 0.65, so seat 0's pointer is
+// the menu's again. The camera's curve is left for the next game's start to move on from.
 void menu_leave_play();

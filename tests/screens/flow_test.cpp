@@ -97,11 +97,18 @@ TEST_F(ScoreFlow, BackLeadsToTheSinglePlayerGamesAndEscapeToTheMainMenu) {
   const PointerLook menu = menu_look();
   play_to_the_new_row("Ada");
   ASSERT_TRUE(screens_settle(g_hiscore_table_menu));
+  {
+    SCOPED_TRACE("the high-score screen");
+    expect_pointer_look(pointer_look(), menu);
+  }
   ASSERT_TRUE(screens_steer_to(400.0f, 500.0f));
   screens_step(true);
   EXPECT_EQ(g_game_state, STATE_SINGLE_PLAYER_MENU) << "the ninja game opened the tables from there";
   for (int32_t i = 0; i < 5; ++i) screens_step();
-  expect_pointer_look(pointer_look(), menu);
+  {
+    SCOPED_TRACE("the games menu");
+    expect_pointer_look(pointer_look(), menu);
+  }
 
   ninja_fresh_world();
   screens_reset_globals();
@@ -125,8 +132,8 @@ TEST_F(ScoreFlow, ThePauseMenuLeadsBackToTheGamesMenuWithItsPointer) {
   input_on_key_up(VK_ESCAPE);
   ASSERT_EQ(g_paused, 1);
   ASSERT_TRUE(screens_settle(g_pause_panel));
-  constexpr int32_t PAUSE_CY = 300, PAUSE_HEIGHT = 4, PAUSE_ITEM_BACK = 7;
-  ASSERT_TRUE(screens_steer_to(400.0f, static_cast<float>(PAUSE_CY - 32 * (PAUSE_HEIGHT + 1) + 34 + 32 * PAUSE_ITEM_BACK)));
+  // The pause menu, of height 4 centred at y 300, has its rows from 174: the back item is the eighth.
+  ASSERT_TRUE(screens_steer_to(400.0f, 174.0f + 32.0f * 7.0f));
   screens_step(true);
   ASSERT_EQ(g_game_state, STATE_SINGLE_PLAYER_MENU);
   for (int32_t i = 0; i < 5; ++i) screens_step();

@@ -27,8 +27,9 @@ inline PointerLook pointer_look() {
 }
 
 inline void expect_pointer_look(const PointerLook& got, const PointerLook& want) {
-  // The quad turns with the pointer's swing, which narrows it by a little.
+  // The quad turns with the pointer's swing, which narrows it by a few per cent; the zoom of
+  // play would draw it half as big again.
   EXPECT_GT(want.width, 0.0f) << "no pointer was drawn";
-  EXPECT_NEAR(got.width, want.width, 0.5f) << "the screen kept the size of the pointer of play";
+  EXPECT_NEAR(got.width, want.width, 0.1f * want.width) << "the screen kept the size of the pointer of play";
   EXPECT_EQ(got.colour, want.colour) << std::hex << "the screen kept the colour of the pointer of play";
 }
