@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "net/protocol.h"

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"

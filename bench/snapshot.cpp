@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

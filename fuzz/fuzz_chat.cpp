@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "app/save.h"
-#include "modes/story.h"
-#include "modes/story_chat.h"
+#include "world/story.h"
+#include "world/story_chat.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "ui/text.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_targets.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "net/protocol.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz_targets.h"
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "modes/movie_file.h"
 
 namespace {

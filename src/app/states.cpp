@@ -5,7 +5,7 @@
 #include "app/loading.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "net/dojo.h"

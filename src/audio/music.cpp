@@ -3,7 +3,7 @@
 
 #include "app/save.h"
 #include "audio/sound.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/cursor.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "modes/athletics.h"
-#include "modes/game.h"
+#include "world/athletics.h"
+#include "world/game.h"
 #include "modes/hud.h"
-#include "modes/party.h"
+#include "world/party.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/hiscore.h"

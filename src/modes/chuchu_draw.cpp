@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/hud.h"
-#include "modes/stage.h"
+#include "world/stage.h"
 #include "render/font.h"
 #include "ui/text.h"
 

@@ -6,7 +6,7 @@
 
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/subtitles.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "modes/movie.h"
+#include "world/movie.h"
 
 // The dojo's file-name entry: at most 32 characters, a plain base name.
 extern char g_movie_file_name[MOVIE_NAME_MAX + 1];

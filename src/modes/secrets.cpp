@@ -6,7 +6,7 @@
 #include "modes/secrets.h"
 
 #include "app/save.h"
-#include "modes/story.h"
+#include "world/story.h"
 #include "ui/panel.h"
 #include "world/entity.h"
 #include "world/scenery.h"

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/hud.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "render/font.h"
 #include "ui/msglog.h"
 #include "ui/text.h"

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/speech_bubble.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/speech_bubble.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"

@@ -1,6 +1,6 @@
 // The chat line and the taunts: the line a player types (shared with the movie's script-line
 // editor), its keys, and saying it as a fighter, in a network game through the host. The
-// bubbles' rules are modes/speech_bubble's; the HUD draws the line and the bubbles.
+// bubbles' rules are world/speech_bubble's; the HUD draws the line and the bubbles.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The story's presentation. The rules (modes/story) decide what shows; this module owns the
+// The story's presentation. The rules (world/story) decide what shows; this module owns the
 // panels and turns the story's state into lines of text each frame.
 #include "modes/story_draw.h"
 
@@ -8,13 +8,13 @@
 #include "app/save.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
-#include "modes/stage.h"
-#include "modes/story.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "render/font.h"
 #include "screens/hiscore.h"
 #include "ui/panel.h"

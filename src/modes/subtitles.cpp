@@ -13,7 +13,7 @@
 #include <strings.h>
 
 #include "modes/cinema.h"
-#include "modes/story.h"
+#include "world/story.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "render/font.h"

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/movie.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "modes/movie_file.h"
-#include "modes/party.h"
+#include "world/party.h"
 #include "modes/speech.h"
 #include "net/dojo_pages.h"
 #include "platform/file.h"

@@ -11,8 +11,8 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "modes/game.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/master.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/app.h"
-#include "modes/game.h"
-#include "modes/speech_bubble.h"
+#include "world/game.h"
+#include "world/speech_bubble.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/join.h"

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "render/assets.h"
 #include "render/world_sprite.h"
 #include "sim/cursor.h"

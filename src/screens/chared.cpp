@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "app/save.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"

@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "audio/sound.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "platform/input.h"

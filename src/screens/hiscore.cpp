@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"

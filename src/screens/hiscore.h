@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "modes/stage.h"  // g_hiscore_table, g_hiscore_back_state
+#include "world/stage.h"  // g_hiscore_table, g_hiscore_back_state
 #include "util/util.h"
 
 class MenuPanel;

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/loading.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "platform/file.h"

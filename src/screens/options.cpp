@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"

@@ -11,9 +11,9 @@
 
 #include <cmath>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
 #include "sim/body.h"
 #include "sim/character.h"
 #include "sim/fighter.h"

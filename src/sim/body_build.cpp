@@ -3,7 +3,7 @@
 // sticks made from them, so every rest length is the built distance.
 #include <cmath>
 
-#include "modes/party.h"
+#include "world/party.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
 #include "world/geometry.h"

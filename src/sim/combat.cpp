@@ -8,7 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "modes/speech_bubble.h"
+#include "world/speech_bubble.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "modes/game.h"
-#include "modes/movie.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "sim/ai.h"
 #include "sim/devices.h"
 #include "sim/hooks.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "modes/party.h"
+#include "world/party.h"
 #include "sim/items.h"
 #include "world/entity.h"
 #include "world/geometry.h"

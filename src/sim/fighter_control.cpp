@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "modes/game.h"
-#include "modes/speech_bubble.h"
+#include "world/game.h"
+#include "world/speech_bubble.h"
 #include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"

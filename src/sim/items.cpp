@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "modes/party.h"
+#include "world/party.h"
 #include "net/net.h"
 #include "render/font.h"
 #include "render/sprite.h"

@@ -12,7 +12,7 @@
 #include <initializer_list>
 
 #include "util/util.h"
-#include "modes/game.h"  // g_pulse_sines, stepped with the game
+#include "world/game.h"  // g_pulse_sines, stepped with the game
 #include "world/pulses.h"
 
 // The entering and leaving offsets of a panel. Any value not listed acts as SLIDE_PLAIN.

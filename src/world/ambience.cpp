@@ -1,7 +1,7 @@
 // The ambience levels and their per-step rule.
 #include "world/ambience.h"
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "world/camera.h"
 #include "world/events.h"
 #include "world/game_state.h"

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/character.h"
 #include "util/util.h"
 #include "util/util_math.h"

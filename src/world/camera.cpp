@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "modes/game.h"
-#include "modes/story.h"
+#include "world/game.h"
+#include "world/story.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "world/entity.h"

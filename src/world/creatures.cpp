@@ -10,10 +10,10 @@
 
 #include <cmath>
 
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "util/util.h"

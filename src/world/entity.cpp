@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "sim/character.h"
 #include "sim/cursor.h"
 #include "util/util_math.h"

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util_math.h"

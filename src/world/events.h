@@ -17,7 +17,7 @@ enum SimEventType : uint16_t {
   SIM_EVENT_FIGHTER_LOOPS_STOP = 7,
   SIM_EVENT_DAMAGE_FLASH = 8,       // value = fighter slot, x = amount
   // 9 and 10 are free: the bubble timer and label are rule state the step keeps itself
-  // (modes/speech_bubble), asking the program only for a line's width.
+  // (world/speech_bubble), asking the program only for a line's width.
   SIM_EVENT_SECRET = 11,            // value = secret kind
   SIM_EVENT_GAME_OVER = 12,         // the game-over dialog is to be built
   SIM_EVENT_SOUND_PAN = 13,         // channel, value = pan

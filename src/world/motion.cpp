@@ -21,8 +21,8 @@
 #include <iterator>
 #include <optional>
 
-#include "modes/stage.h"
-#include "modes/story.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

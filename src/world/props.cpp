@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"

@@ -21,14 +21,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "modes/athletics.h"
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
-#include "modes/story.h"
+#include "world/athletics.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "sim/ai.h"
 #include "sim/character.h"
 #include "sim/cursor.h"

@@ -6,9 +6,9 @@
 // way never puts an entity in the world that a snapshot restore would refuse.
 #include "world/spawners.h"
 
-#include "modes/athletics.h"
-#include "modes/game.h"
-#include "modes/soccer.h"
+#include "world/athletics.h"
+#include "world/game.h"
+#include "world/soccer.h"
 #include "util/util.h"
 #include "util/util_math.h"
 #include "world/entity.h"

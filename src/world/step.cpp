@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/devices.h"
 #include "util/util.h"
 #include "world/ambience.h"

@@ -6,8 +6,8 @@
 // parameter word or a contact is range-checked first.
 #include "world/strike.h"
 
-#include "modes/game.h"
-#include "modes/soccer.h"
+#include "world/game.h"
+#include "world/soccer.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
-#include "modes/story.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"

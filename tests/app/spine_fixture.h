@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "app/states.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"

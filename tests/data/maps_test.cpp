@@ -4,7 +4,7 @@
 
 #include "data_fixture.h"
 #include "support/sim_reset.h"
-#include "modes/story.h"
+#include "world/story.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
 #include "world/entity_types.h"

@@ -60,7 +60,7 @@ inline int floor_rank(const FloorMap& map, const std::string& rel) {
 struct IncludeLine {
   std::string file;    // the including file, relative to the tree, e.g. "sim/ai.cpp"
   int line;
-  std::string header;  // as written, e.g. "modes/game.h"
+  std::string header;  // as written, e.g. "world/game.h"
 };
 
 // Every #include "..." of the .h and .cpp files under `root`, in a stable order.

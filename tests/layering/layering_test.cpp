@@ -44,7 +44,7 @@ TEST(Layering, FilesStandOnTheirFloor) {
     const char* floor;
   } cases[] = {
       {"util/util.h", "util"},        {"sim/ai.cpp", "sim"},          {"world/snapshot.cpp", "sim"},
-      {"modes/game.h", "sim"},        {"modes/ninja.cpp", "sim"},     {"modes/hud.cpp", "program"},
+      {"world/game.h", "sim"},        {"world/ninja.cpp", "sim"},     {"modes/hud.cpp", "program"},
       {"modes/game_draw.h", "program"}, {"platform/input.h", "platform"}, {"render/font.h", "media"},
       {"ui/panel.cpp", "media"},      {"app/app.cpp", "program"},     {"net/net.h", "program"},
   };
@@ -101,7 +101,7 @@ TEST(Layering, SocketHeadersStayInsideThePlatformLayer) {
 
 TEST(Layering, CatchesAnUpwardIncludeInASmallTree) {
   // fixture/src: sim/bad.cpp includes modes/hud.h (program) and render/camera.h (media) besides
-  // its own floor's world/entity.h and modes/game.h and util's util/util.h; render/draw.cpp
+  // its own floor's world/entity.h and world/game.h and util's util/util.h; render/draw.cpp
   // includes modes/hud.h, allowed with a reason; the allow-list also holds a line for an include
   // that is gone.
   const FloorMap map = load_floors();
@@ -123,7 +123,7 @@ TEST(Layering, RefusesMalformedLists) {
   } cases[] = {
       {"sim\n", true},
       {"sim world extra\n", true},
-      {"sim/ai.cpp modes/game.h\n", false},  // no reason
+      {"sim/ai.cpp world/game.h\n", false},  // no reason
       {"sim/ai.cpp\n", false},
   };
   for (const auto& c : cases) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "duel_fixture.h"
-#include "modes/ninja.h"
+#include "world/ninja.h"
 #include "ninja_fixture.h"
 #include "sim/items.h"
 #include "sim/weapon.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hud_fixture.h"
-#include "modes/athletics.h"
+#include "world/athletics.h"
 #include "modes/athletics_draw.h"
 #include "modes/party_draw.h"
 #include "screens/hiscore.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/save.h"
-#include "modes/athletics.h"
+#include "world/athletics.h"
 #include "modes/athletics_draw.h"
 #include "modes/hud.h"
 #include "modes/party_draw.h"

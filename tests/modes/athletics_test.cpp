@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "modes/athletics.h"
-#include "modes/game.h"
-#include "modes/party.h"
+#include "world/athletics.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "party_fixture.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
@@ -21,7 +21,7 @@
 #include "world/spawners.h"
 #include "world/game_state.h"
 #include "world/settings.h"
-#include "modes/stage.h"
+#include "world/stage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "modes/chuchu.h"
+#include "world/chuchu.h"
 #include "support/sim_reset.h"
 #include "world/entity.h"
 

@@ -7,10 +7,10 @@
 
 #include "app/app.h"
 #include "app/loading.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/hud.h"
-#include "modes/movie.h"
-#include "modes/party.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "net/net.h"
 #include "render/assets.h"
 #include "render/device.h"

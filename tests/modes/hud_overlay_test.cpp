@@ -4,7 +4,7 @@
 #include "hud_fixture.h"
 
 #include "modes/game_draw.h"
-#include "modes/ninja.h"
+#include "world/ninja.h"
 #include "util/util_math.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "modes/stage.h"
+#include "world/stage.h"
 #include "util/util_math.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/loading_screen.h"
 #include "support/recording_fonts.h"
 #include "ui/text.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "support/sim_reset.h"
 #include "util/util.h"
 

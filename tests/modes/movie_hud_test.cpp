@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hud_fixture.h"
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "modes/party_draw.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "modes/party_draw.h"
 #include "party_fixture.h"
 #include "platform/input.h"

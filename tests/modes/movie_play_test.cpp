@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "modes/movie_file.h"
 #include "modes/speech.h"
 #include "party_fixture.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "modes/ninja.h"
+#include "world/ninja.h"
 #include "ninja_script.h"
-#include "modes/stage.h"
+#include "world/stage.h"
 #include "scenario.h"
 #include "sim/ai.h"
 #include "world/snapshot.h"

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "modes/game.h"
-#include "modes/ninja.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/ninja.h"
+#include "world/stage.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
 #include "world/game_state.h"

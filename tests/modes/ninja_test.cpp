@@ -9,15 +9,15 @@
 
 #include "ninja_fixture.h"
 #include "modes/ninja_draw.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/weapon.h"
 #include "world/camera.h"
 #include "world/snapshot.h"
 #include "world/events.h"
 #include "world/world.h"
 #include "audio/sound.h"
-#include "modes/soccer.h"
+#include "world/soccer.h"
 
 namespace {
 

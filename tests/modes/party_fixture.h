@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "scenario.h"
 #include "world/events.h"
 

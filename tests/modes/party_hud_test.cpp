@@ -8,7 +8,7 @@
 
 #include "hud_fixture.h"
 #include "modes/party_draw.h"
-#include "modes/soccer.h"
+#include "world/soccer.h"
 #include "ui/msglog.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "party_fixture.h"
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "world/camera.h"
 #include "world/scenery.h"
 #include "world/sound.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/game_draw.h"
 #include "platform/window.h"
 #include "render/device.h"

@@ -11,7 +11,7 @@
 #include "app/save.h"
 #include "audio/sound.h"
 #include "modes/secrets.h"
-#include "modes/story.h"
+#include "world/story.h"
 #include "scenario.h"
 #include "support/sample_probe.h"
 #include "support/temp_roots.h"

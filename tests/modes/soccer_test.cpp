@@ -9,7 +9,7 @@
 
 #include "app/save.h"
 #include "hud_fixture.h"
-#include "modes/soccer.h"
+#include "world/soccer.h"
 #include "modes/soccer_draw.h"
 #include "ninja_fixture.h"
 #include "party_fixture.h"

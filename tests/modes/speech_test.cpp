@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "modes/hud.h"
-#include "modes/movie.h"
-#include "modes/party.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "modes/speech.h"
-#include "modes/speech_bubble.h"
+#include "world/speech_bubble.h"
 #include "platform/input.h"
 #include "render/font.h"
 #include "scenario.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "modes/athletics.h"
+#include "world/athletics.h"
 #include "ninja_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/save.h"
-#include "modes/story.h"
-#include "modes/speech_bubble.h"
-#include "modes/story_chat.h"
+#include "world/story.h"
+#include "world/speech_bubble.h"
+#include "world/story_chat.h"
 #include "scenario.h"
 #include "sim/character.h"
 #include "ui/text.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/story.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/story.h"
 #include "scenario.h"
 #include "sim/items.h"
 #include "sim/weapon.h"

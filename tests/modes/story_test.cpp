@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modes/stage.h"
-#include "modes/story.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "modes/story_draw.h"
 #include "ui/panel.h"
 #include "scenario.h"

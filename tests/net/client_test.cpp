@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/join.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/sound.h"
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "modes/movie_file.h"
 #include "modes/party_fixture.h"
 #include "modes/speech.h"

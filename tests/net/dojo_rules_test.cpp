@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/dojo.h"
 #include "world/game_state.h"
 #include "world/settings.h"

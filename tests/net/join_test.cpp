@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/save.h"
-#include "modes/game.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "net/dojo.h"
 #include "net/join.h"
 #include "net/net.h"

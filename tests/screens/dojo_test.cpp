@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "modes/party.h"
-#include "modes/soccer.h"
+#include "world/party.h"
+#include "world/soccer.h"
 #include "net/dojo.h"
 #include "net/dojo_pages.h"
 #include "platform/rawmouse.h"

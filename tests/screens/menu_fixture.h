@@ -11,7 +11,7 @@
 #include "app/save.h"
 #include "modes/hud.h"
 #include "modes/ninja_fixture.h"
-#include "modes/stage.h"
+#include "world/stage.h"
 #include "platform/browser.h"
 #include "render/display.h"
 #include "screens/chared.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/story.h"
+#include "world/story.h"
 #include "screen_fixture.h"
 #include "support/recording_fonts.h"
 

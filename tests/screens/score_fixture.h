@@ -9,10 +9,10 @@
 
 #include "app/save.h"
 #include "audio/sound.h"
-#include "modes/athletics.h"
+#include "world/athletics.h"
 #include "modes/game_over.h"
 #include "modes/ninja_fixture.h"
-#include "modes/story.h"
+#include "world/story.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "screens/hiscore.h"

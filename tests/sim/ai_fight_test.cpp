@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
 #include "ai_fixture.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"

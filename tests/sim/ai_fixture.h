@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
 #include "scene.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"

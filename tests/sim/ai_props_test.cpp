@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

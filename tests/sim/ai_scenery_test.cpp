@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "support/shipped_maps.h"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "ai_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/fighter.h"
 #include "world/motion.h"
 

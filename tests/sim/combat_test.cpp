@@ -10,7 +10,7 @@
 #include "app/sim_link.h"
 #include "modes/hud.h"
 #include "modes/scenario.h"
-#include "modes/soccer.h"
+#include "world/soccer.h"
 #include "sim/combat.h"
 #include "sim/items.h"
 #include "sim/weapon.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/items.h"

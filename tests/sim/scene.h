@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "modes/party.h"
+#include "world/party.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "world/entity.h"

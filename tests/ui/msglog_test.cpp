@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "modes/party.h"
+#include "world/party.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "render/texture.h"

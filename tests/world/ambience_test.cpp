@@ -2,7 +2,7 @@
 // step's own values whatever fraction the last drawn frame left behind.
 #include <gtest/gtest.h>
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "support/sim_reset.h"
 #include "world/ambience.h"
 #include "world/camera.h"

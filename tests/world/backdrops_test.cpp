@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/body.h"
 #include "sim/sim_fixture.h"
 #include "util/util_math.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "modes/chuchu.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/chuchu.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "world/creatures.h"
 #include "world/events.h"
 #include "world/scenery.h"

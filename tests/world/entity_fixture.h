@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/sim_link.h"
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "render/world_sprite.h"
 #include "support/sim_reset.h"
 #include "sim/cursor.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "modes/athletics.h"
-#include "modes/soccer.h"
+#include "world/athletics.h"
+#include "world/soccer.h"
 #include "support/shipped_maps.h"
 #include "world/spawners.h"
 #include "world/stadium.h"

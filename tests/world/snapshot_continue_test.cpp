@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "modes/chuchu.h"
-#include "modes/game.h"
+#include "world/chuchu.h"
+#include "world/game.h"
 #include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "sim/ai.h"

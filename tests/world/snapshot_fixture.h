@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "modes/athletics.h"
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/story.h"
+#include "world/athletics.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/story.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/ai_fixture.h"
 #include "world/settings.h"
 #include "world/spawners.h"

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "app/sim_link.h"
-#include "modes/game.h"
-#include "modes/movie.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "modes/movie_file.h"
-#include "modes/party.h"
+#include "world/party.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "platform/input.h"

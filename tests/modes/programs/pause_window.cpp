@@ -21,8 +21,8 @@
 
 #include "app/app.h"
 #include "app/sim_link.h"
-#include "modes/game.h"
-#include "modes/ninja.h"
+#include "world/game.h"
+#include "world/ninja.h"
 #include "platform/content.h"
 #include "platform/input.h"
 #include "platform/window.h"

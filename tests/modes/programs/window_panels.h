@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "app/sim_link.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "platform/input.h"

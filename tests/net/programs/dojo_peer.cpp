@@ -45,7 +45,7 @@
 
 #include "app/app.h"
 #include "app/sim_link.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "net/dojo.h"
 #include "net/dojo_bans.h"
 #include "net/dojo_pages.h"

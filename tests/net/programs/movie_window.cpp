@@ -20,8 +20,8 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "modes/game.h"
-#include "modes/movie.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "modes/programs/window_panels.h"
 #include "net/dojo.h"
 #include "platform/file.h"

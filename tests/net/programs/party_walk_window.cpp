@@ -26,8 +26,8 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "modes/athletics.h"
-#include "modes/party.h"
+#include "world/athletics.h"
+#include "world/party.h"
 #include "modes/programs/window_panels.h"
 #include "net/dojo.h"
 #include "platform/file.h"

@@ -43,7 +43,7 @@
 #include "screens/chared.h"
 #include "screens/editor.h"
 #include "screens/menu.h"
-#include "modes/game.h"
+#include "world/game.h"
 #include "ui/panel.h"
 #include "world/game_state.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "../scene.h"
-#include "modes/chuchu.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/chuchu.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/weapon.h"
 #include "world/creatures.h"
 #include "world/entity_types.h"

@@ -1,12 +1,12 @@
 // The falling-objects game. Its counts of dragons and nest limbs are recounted at the end of a
 // stage build: the in-game step counts after the mode update, so without it the first step of a
 // stage would see the last stage's world (no nest: a false clear, or no dragon either: game over).
-#include "modes/chuchu.h"
+#include "world/chuchu.h"
 
 #include <cstdio>
 
-#include "modes/game.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/voice.h"

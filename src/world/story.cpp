@@ -4,17 +4,17 @@
 // raises g_story_enter_pending, so the entry runs once, at the head of the next step, whatever
 // the step was doing when it moved on. Scenes share one prologue (the previous cinema fades
 // out, the next clip is fetched, the title card is dismissed) and one failure test at the end.
-#include "modes/story.h"
+#include "world/story.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "modes/chuchu.h"
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/stage.h"
-#include "modes/story_chat.h"
+#include "world/chuchu.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/stage.h"
+#include "world/story_chat.h"
 #include "sim/ai.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"

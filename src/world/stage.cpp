@@ -1,7 +1,7 @@
 // Stage counters, the fade protocol and the stage-clear sequence of the single-player games.
-#include "modes/stage.h"
+#include "world/stage.h"
 
-#include "modes/game.h"
+#include "world/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "world/camera.h"

@@ -5,16 +5,16 @@
 // from util_random alone, and the continue click is seat 0's input, which every machine holds.
 // The counts that drive seat loops (players, computer opponents) may come from a host's snapshot
 // or a movie file, so every loop reads them through party_local_players and party_ai_count.
-#include "modes/party.h"
+#include "world/party.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "modes/athletics.h"
-#include "modes/game.h"
-#include "modes/movie.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/athletics.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"

@@ -5,14 +5,14 @@
 // all happen, and each rule sees the anger the rules before it left. The keywords and answers are
 // program texts (the language file may word them); the hidden phrase is held here only, never in
 // the data set, where anyone could read it.
-#include "modes/story_chat.h"
+#include "world/story_chat.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "modes/speech_bubble.h"
-#include "modes/story.h"
+#include "world/speech_bubble.h"
+#include "world/story.h"
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"

@@ -1,14 +1,14 @@
 // Athletics events: the state, the scores and each event's rules. One step of an event runs the
 // event's phase, then the end of an attempt, then (in the dojo) the turn rotation.
-#include "modes/athletics.h"
+#include "world/athletics.h"
 
 #include <climits>
 #include <cmath>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"

@@ -4,11 +4,11 @@
 // program's font knows: the simulation asks it through the text-width hook (0 without one, so a
 // run without fonts shows every line for the 31-step minimum). The line itself stays the key or
 // the plain text it was said as; only measuring and drawing look it up.
-#include "modes/speech_bubble.h"
+#include "world/speech_bubble.h"
 
 #include <cstring>
 
-#include "modes/movie.h"
+#include "world/movie.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "util/util.h"

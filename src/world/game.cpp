@@ -4,19 +4,19 @@
 // last change, so a held Escape toggles at most every 41 steps; a showing cinema always ends a
 // pause. In a network game only the host sends pause changes, and they come back to every
 // machine inside the lockstep like any other input.
-#include "modes/game.h"
+#include "world/game.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
-#include "modes/athletics.h"
-#include "modes/chuchu.h"
-#include "modes/movie.h"
-#include "modes/ninja.h"
-#include "modes/party.h"
-#include "modes/soccer.h"
-#include "modes/story.h"
+#include "world/athletics.h"
+#include "world/chuchu.h"
+#include "world/movie.h"
+#include "world/ninja.h"
+#include "world/party.h"
+#include "world/soccer.h"
+#include "world/story.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"

@@ -9,13 +9,13 @@
 // A block can come from a shared file: every field that indexes a table or bounds a loop is
 // checked by movie_check_fields before a loaded block is accepted, and the readers here still
 // range-check what they index with.
-#include "modes/movie.h"
+#include "world/movie.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/party.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "util/util.h"
 #include "world/settings.h"
 #include "world/world.h"

@@ -2,13 +2,13 @@
 // scores past x = level width, team 2 past x 0. A foul (a strike far on the wrong side of the
 // ball) gives the other team a free kick at the ball, a penalty when that is 1500 from the goal.
 // Single-player plays a series: each won match adds a stronger opponent and grows the pitch.
-#include "modes/soccer.h"
+#include "world/soccer.h"
 
 #include <cstdio>
 
-#include "modes/game.h"
-#include "modes/party.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/party.h"
+#include "world/stage.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"

@@ -1,12 +1,12 @@
 // Ninja onslaught. The stage clock and the stage-clear sequence are the shared ones; the
 // ninjas are computer opponents steered through their seats' cursors.
-#include "modes/ninja.h"
+#include "world/ninja.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "modes/game.h"
-#include "modes/stage.h"
+#include "world/game.h"
+#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/voice.h"
