@@ -1204,7 +1204,8 @@ void enter_scene_4() {
     const float x = static_cast<float>(w / 2 - 500 + util_random() % 1000);
     spawn_at(ENT_SECRET_STAR, x, static_cast<float>(-500 - 1200 * i), 1.0f, ent_word_i(255), ent_word_i(1000));
   }
-  spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_i(1000));
+  // The nest reads its interval between waves as a real.
+  spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_f(1000.0f));
   g_world_frozen = 0;
 }
 
@@ -1643,7 +1644,7 @@ constexpr CastRow SCENE_10_CAST[] = {
 };
 struct NestRow {
   float x, y, depth;
-  int32_t p0, p1;
+  int32_t p0, p1;  // the wave variant; the steps between waves
 };
 constexpr NestRow SCENE_10_NESTS[] = {{3984.0f, -586.0f, 1.2f, 0, 800}, {6944.0f, -420.0f, 0.95f, 1, 1000}};
 struct ScrollRow {
@@ -1664,7 +1665,9 @@ void enter_scene_10() {
   build_world(SCENE_10_MAP, {STORY_PLAYER});
   spawn_cast_table(SCENE_10_CAST);
   ent_spawn_butterflies(SCENE_10_BUTTERFLIES);
-  for (const NestRow& n : SCENE_10_NESTS) spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.p0), ent_word_i(n.p1));
+  for (const NestRow& n : SCENE_10_NESTS) {
+    spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.p0), ent_word_f(static_cast<float>(n.p1)));
+  }
   follow({STORY_PLAYER});
   const float w2 = static_cast<float>(level_w() / 2);
   for (const ScrollRow& r : SCENE_10_SCROLLS) spawn_scroll(r.topic, r.fixed ? r.x : w2 + r.x_from_middle, r.y);
