@@ -169,4 +169,49 @@ class StoryFlightThrough : public StoryPlayThrough {
     ASSERT_TRUE(p.idle_until([] { return g_story_state != STORY_SCENE_4; }, 500));
     ASSERT_EQ(g_story_state, STORY_CINEMA_4);
   }
+
+  // The distance from the player's chest to the foe's.
+  static float reach_to(const Fighter& foe) {
+    const BodyParticle& a = me().particles[POINT_CHEST];
+    const BodyParticle& b = foe.particles[POINT_CHEST];
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+  }
+
+  // A strike at a moving foe: the chi wound up and kept up by circling until the foe's chest
+  // comes within `reach`, then `limb` chosen with the right button and carried past the foe's
+  // chest as it moves, and let go. False when the foe never came near within `wait` steps.
+  bool strike_when_near(const Fighter& foe, float reach, int32_t limb, int32_t wait) {
+    circle_until([] { return chi() >= 0.8f; }, 400);
+    if (!circle_until([&] { return reach_to(foe) < reach && chi() >= 0.8f; }, wait)) return false;
+    for (int32_t i = 0; i < 8; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false);
+    for (int32_t i = 0; i < 6; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false, true);
+    for (int32_t i = 0; i < 16; ++i) {
+      const BodyParticle& t = foe.particles[POINT_CHEST];
+      const float past = t.x + (t.x - me().particles[POINT_CHEST].x) * 0.5f;
+      p.drag_toward(past, t.y, 80.0f, false, true);
+    }
+    p.idle(10);
+    return true;
+  }
+
+  // A leap on chi: the chi wound up, the right wrist held and pulled toward (x, y) while the
+  // lift lasts, then let go and the body left to fly and land. True when `seen` held on any
+  // step of it.
+  bool leap_watching(const std::function<float()>& x, const std::function<float()>& y,
+                     const std::function<bool()>& seen) {
+    bool saw = false;
+    circle_until([] { return chi() >= 0.95f; }, 600);
+    for (int32_t i = 0; i < 30; ++i) {
+      p.drag_toward(me().particles[POINT_RIGHT_WRIST].x, me().particles[POINT_RIGHT_WRIST].y, 100.0f, false);
+    }
+    for (int32_t i = 0; i < 40; ++i) {
+      p.drag_toward(x(), y(), 80.0f, true);
+      saw = saw || seen();
+    }
+    for (int32_t i = 0; i < 150; ++i) {
+      p.step(0, 0, false);
+      saw = saw || seen();
+    }
+    return saw;
+  }
 };

@@ -42,4 +42,32 @@ TEST_F(StoryFlightThrough, AScenesWaspsNestReleasesNoWaveBeforeItsInterval) {
   }
 }
 
+// RO TAN VAD, the first half of the chase: with the player on the ground he flies up to his
+// perch at the level's right end and hovers there; a leap that takes the player's head above
+// y -830 sends him on up toward the middle of the level at y -3830. The Master and the ninjas
+// are held at full health meanwhile, and the scene goes on while Ro Tan Vad is up.
+TEST_F(StoryFlightThrough, RoTanVadFliesHigherAsThePlayerLeapsAfterHim) {
+  constexpr int32_t ITEM_RO_TAN_VAD = 4, RO = 11;
+  play_twice([&] {
+    ASSERT_TRUE(open_entry(ITEM_RO_TAN_VAD));
+    ASSERT_EQ(g_story_state, STORY_SCENE_8);
+    ASSERT_TRUE(dismiss_card());
+    const Fighter& ro = g_fighters[RO];
+    const AiController& ai = g_ai_controllers[RO];
+    const int32_t w = g_level_width;
+    const auto flies_to = [&](int32_t x, int32_t y) { return ai.action == AI_FLY_TO && ai.target_x == x && ai.target_y == y; };
+    ASSERT_TRUE(p.idle_until([&] { return flies_to(w - 300, -530); }, 100)) << "no flight to the first perch";
+    ASSERT_TRUE(p.idle_until([&] { return ro.particles[POINT_HEAD].y < -330.0f; }, 400)) << "he never rose";
+    bool higher = false;
+    for (int32_t k = 0; k < 6 && !higher; ++k) {
+      higher = leap_watching([&] { return ro.particles[POINT_CHEST].x; }, [&] { return ro.particles[POINT_CHEST].y - 600.0f; },
+                             [&] { return me().particles[POINT_HEAD].y < -830.0f && flies_to(w / 2 - 600, -3830); });
+    }
+    EXPECT_TRUE(higher) << "no leap above y -830 sent him higher";
+    for (int32_t s : {STORY_MASTER, 9, 10}) EXPECT_EQ(g_fighters[s].health, 1.0f) << s;
+    EXPECT_GT(ro.health, 0.0f);
+    EXPECT_EQ(g_story_state, STORY_SCENE_8);
+  });
+}
+
 }  // namespace
