@@ -1,6 +1,7 @@
 // The moves of the story's flying scenes, on the play-through fixture: mushrooms picked and
 // brought to the mouth by a closed-loop cursor, flights asked of seat 0's computer opponent,
-// butterflies caught by a wrist flown onto them, and power strikes at a point.
+// butterflies caught by a wrist flown onto them, power strikes at a point, leaps on chi, and
+// kicks armed beneath a hovering foe.
 #pragma once
 #include <functional>
 
@@ -170,30 +171,6 @@ class StoryFlightThrough : public StoryPlayThrough {
     ASSERT_EQ(g_story_state, STORY_CINEMA_4);
   }
 
-  // The distance from the player's chest to the foe's.
-  static float reach_to(const Fighter& foe) {
-    const BodyParticle& a = me().particles[POINT_CHEST];
-    const BodyParticle& b = foe.particles[POINT_CHEST];
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-  }
-
-  // A strike at a moving foe: the chi wound up and kept up by circling until the foe's chest
-  // comes within `reach`, then `limb` chosen with the right button and carried past the foe's
-  // chest as it moves, and let go. False when the foe never came near within `wait` steps.
-  bool strike_when_near(const Fighter& foe, float reach, int32_t limb, int32_t wait) {
-    circle_until([] { return chi() >= 0.8f; }, 400);
-    if (!circle_until([&] { return reach_to(foe) < reach && chi() >= 0.8f; }, wait)) return false;
-    for (int32_t i = 0; i < 8; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false);
-    for (int32_t i = 0; i < 6; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false, true);
-    for (int32_t i = 0; i < 16; ++i) {
-      const BodyParticle& t = foe.particles[POINT_CHEST];
-      const float past = t.x + (t.x - me().particles[POINT_CHEST].x) * 0.5f;
-      p.drag_toward(past, t.y, 80.0f, false, true);
-    }
-    p.idle(10);
-    return true;
-  }
-
   // A leap on chi: the chi wound up, the right wrist held and pulled toward (x, y) while the
   // lift lasts, then let go and the body left to fly and land. True when `seen` held on any
   // step of it.
@@ -213,5 +190,65 @@ class StoryFlightThrough : public StoryPlayThrough {
       saw = saw || seen();
     }
     return saw;
+  }
+
+  // The distance from `limb` to the foe's nearest hittable particle, and that particle.
+  static float gap_to(const Fighter& foe, int32_t limb, const BodyParticle** at) {
+    const BodyParticle& l = me().particles[limb];
+    float best = 1e12f;
+    for (int32_t q : {POINT_HEAD, POINT_CHEST, POINT_PELVIS, POINT_LEFT_KNEE, POINT_RIGHT_KNEE, POINT_LEFT_ANKLE,
+                      POINT_RIGHT_ANKLE}) {
+      const BodyParticle& t = foe.particles[q];
+      const float d = (t.x - l.x) * (t.x - l.x) + (t.y - l.y) * (t.y - l.y);
+      if (d < best) {
+        best = d;
+        *at = &t;
+      }
+    }
+    return std::sqrt(best);
+  }
+
+  // A strike armed before the foe comes: the chi wound up, `limb` chosen with the right button
+  // and held there while the cursor circles about it to keep the chi up; once the foe's
+  // nearest hittable particle is within `reach` of it, the cursor is thrown far past that
+  // particle and the button let go. False when the foe never came near within `wait` steps.
+  bool armed_strike(const Fighter& foe, int32_t limb, float reach, int32_t wait) {
+    circle_until([] { return chi() >= 0.9f; }, 400);
+    for (int32_t i = 0; i < 8; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false);
+    for (int32_t i = 0; i < 14; ++i) p.drag_toward(me().particles[limb].x, me().particles[limb].y, 100.0f, false, true);
+    const BodyParticle* t = nullptr;
+    int32_t i = 0;
+    const bool near = p.until([&] { return gap_to(foe, limb, &t) < reach; }, wait, [&] {
+      const int32_t* d = CIRCLE[i++ % 8];
+      p.step(d[0], d[1], false, true);
+    });
+    if (near) {
+      for (int32_t k = 0; k < 3; ++k) {
+        gap_to(foe, limb, &t);
+        const BodyParticle& l = me().particles[limb];
+        const float dx = t->x - l.x, dy = t->y - l.y;
+        const float n = std::sqrt(dx * dx + dy * dy) + 1.0f;
+        p.drag_toward(t->x + dx / n * 600.0f, t->y + dy / n * 600.0f, 400.0f, false, true);
+      }
+    }
+    p.step(0, 0, false);
+    p.idle(25);
+    return near;
+  }
+
+  // The ankle on the foe's side.
+  static int32_t ankle_toward(const Fighter& foe) {
+    const bool right_leads = me().particles[POINT_RIGHT_ANKLE].x > me().particles[POINT_LEFT_ANKLE].x;
+    return (foe.body_x > me().body_x) == right_leads ? POINT_RIGHT_ANKLE : POINT_LEFT_ANKLE;
+  }
+
+  // Kicks armed under a foe who hovers about x, each let fly when he dips within reach, until
+  // `done` or the player has fallen.
+  void kick_down(const Fighter& foe, const std::function<int32_t()>& x, const std::function<bool()>& done,
+                 int32_t rounds) {
+    for (int32_t k = 0; k < rounds && !done() && g_game_state == STATE_PLAYING; ++k) {
+      if (std::abs(me().body_x - x()) > 250) walk_near(x, 200, 800);
+      armed_strike(foe, ankle_toward(foe), 350.0f, 600);
+    }
   }
 };

@@ -1,8 +1,8 @@
 // The story's flying scenes played from the scene select through the real fixed step: seat
 // 0's computer opponent walks, flies to the stars and takes the butterfly pose; a closed-loop
 // cursor picks mushrooms and brings them to the mouth, flies a wrist onto the flashing
-// butterfly and throws the power's fireballs. Each run is made twice and must give the same
-// hash at every step.
+// butterfly, throws the power's fireballs, leaps after Ro Tan Vad and kicks him down as he
+// dips. Each run is made twice and must give the same hash at every step.
 #include <gtest/gtest.h>
 
 #include "story_flight_moves.h"
@@ -42,11 +42,12 @@ TEST_F(StoryFlightThrough, AScenesWaspsNestReleasesNoWaveBeforeItsInterval) {
   }
 }
 
-// RO TAN VAD, the first half of the chase: with the player on the ground he flies up to his
-// perch at the level's right end and hovers there; a leap that takes the player's head above
-// y -830 sends him on up toward the middle of the level at y -3830. The Master and the ninjas
-// are held at full health meanwhile, and the scene goes on while Ro Tan Vad is up.
-TEST_F(StoryFlightThrough, RoTanVadFliesHigherAsThePlayerLeapsAfterHim) {
+// RO TAN VAD: with the player on the ground he flies up to his perch at the level's right
+// end; a leap that takes the player's head above y -830 sends him on toward the middle of the
+// level at y -3830. Back under his perch, kicks armed beneath him and let fly as he dips wear
+// him down while the Master and the ninjas are held at full health; once he is down and the
+// player stands, cinema 8 follows and is clicked through into scene 9.
+TEST_F(StoryFlightThrough, RoTanVadChasedAndKickedDownIntoSceneNine) {
   constexpr int32_t ITEM_RO_TAN_VAD = 4, RO = 11;
   play_twice([&] {
     ASSERT_TRUE(open_entry(ITEM_RO_TAN_VAD));
@@ -63,10 +64,15 @@ TEST_F(StoryFlightThrough, RoTanVadFliesHigherAsThePlayerLeapsAfterHim) {
       higher = leap_watching([&] { return ro.particles[POINT_CHEST].x; }, [&] { return ro.particles[POINT_CHEST].y - 600.0f; },
                              [&] { return me().particles[POINT_HEAD].y < -830.0f && flies_to(w / 2 - 600, -3830); });
     }
-    EXPECT_TRUE(higher) << "no leap above y -830 sent him higher";
+    ASSERT_TRUE(higher) << "no leap above y -830 sent him higher";
     for (int32_t s : {STORY_MASTER, 9, 10}) EXPECT_EQ(g_fighters[s].health, 1.0f) << s;
-    EXPECT_GT(ro.health, 0.0f);
-    EXPECT_EQ(g_story_state, STORY_SCENE_8);
+    EXPECT_EQ(g_story_state, STORY_SCENE_8) << "the scene runs on while he is up";
+    kick_down(ro, [&] { return w - 300; }, [] { return g_story_state != STORY_SCENE_8; }, 200);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_8) << "his health " << ro.health << ", the player's " << me().health;
+    EXPECT_LE(ro.health, 0.0f);
+    EXPECT_GT(me().particles[POINT_HEAD].y, -30.0f) << "the cinema waits for the player on the ground";
+    ASSERT_TRUE(skip_to(STORY_SCENE_9));
+    EXPECT_EQ(g_game_state, STATE_PLAYING);
   });
 }
 
