@@ -107,15 +107,30 @@ class StoryLatePlay : public StoryPlayThrough {
     p.idle(10);
   }
 
-  // Lightning on fighter `slot` until the scene has left `state`: six butterflies caught and
-  // the pose taken whenever the power is spent, then bolts while it lasts.
-  void lightning_duel(int32_t slot, int32_t state, int32_t rounds) {
+  // The standing fighter among `slots` nearest the player's body; -1 when all are down.
+  static int32_t nearest_standing(std::initializer_list<int32_t> slots) {
+    int32_t best = -1;
+    for (int32_t s : slots) {
+      const Fighter& f = g_fighters[s];
+      if (f.health <= 0.0f) continue;
+      if (best < 0 || std::abs(f.body_x - me().body_x) < std::abs(g_fighters[best].body_x - me().body_x)) best = s;
+    }
+    return best;
+  }
+
+  // Lightning on the nearest standing foe among `slots` until the scene has left `state`:
+  // six butterflies caught and the pose taken (away from that foe) whenever the power is
+  // spent, then bolts while it lasts.
+  void lightning_fight(std::initializer_list<int32_t> slots, int32_t state, int32_t rounds) {
     for (int32_t k = 0; k < rounds && playing(state); ++k) {
-      if (me().power == POWER_NONE) {
+      const int32_t foe = nearest_standing(slots);
+      if (foe < 0) {
+        p.idle(1);
+      } else if (me().power == POWER_NONE) {
         catch_butterflies(6, state, 40);
-        if (playing(state)) take_power(state, slot);
+        if (playing(state)) take_power(state, foe);
       } else {
-        bolt_at(slot);
+        bolt_at(foe);
       }
     }
   }
