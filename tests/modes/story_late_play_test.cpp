@@ -1,7 +1,8 @@
 // The story's last scenes played through the real fixed step from the scene select's click:
 // seat 0 flings itself at butterflies, takes the butterfly pose and calls lightning down on
-// its foes (a blast hurts every foe near it, however little blows hurt him); every goal is reached by mouse motion and buttons alone. Each play-through runs
-// twice and must give the same hash at every step.
+// its foes (a blast hurts every foe near it, however little blows hurt him); every goal is
+// reached by mouse motion and buttons alone. Each play-through runs twice and must give the
+// same hash at every step.
 #include <gtest/gtest.h>
 
 #include "story_late_moves.h"
