@@ -63,19 +63,22 @@ class StoryLatePlay : public StoryPlayThrough {
     p.step(0, 0, false);
   }
 
-  // The butterfly pose, as the hands and feet are put: both wrists raised beside the chest,
-  // the left foot led out from the right until a power has come; tried again while the body
-  // stands on its feet.
-  void take_power(int32_t state, int32_t foe) {
+  // The x a pose is best taken at: away from fighter `foe`, who would strike the body while it
+  // stands posing, and clear of the level's ends, where a wall would stop a hand or the foot.
+  static float spot_away_from(int32_t foe) {
+    const int32_t w = g_level_width;
+    return g_fighters[foe].body_x < w / 2 ? static_cast<float>(w - 700) : 700.0f;
+  }
+
+  // The butterfly pose, as the hands and feet are put, at x `spot` (walked to by a pulled
+  // hand): both wrists raised beside the chest, the left foot led out from the right until a
+  // power has come; tried again while the body stands on its feet.
+  void take_power(int32_t state, float spot) {
     const Pose& pose = g_poses[0];
     for (int32_t k = 0; k < 10 && me().power == POWER_NONE && playing(state); ++k) {
       p.idle_until([] { return me().planted_feet != 0; }, 200);
-      // Away from the foe, who would strike the body while it stands posing, and clear of
-      // the level's ends, where a wall would stop a hand or the foot.
-      const int32_t w = g_level_width;
-      const float fx = foe >= 0 ? static_cast<float>(g_fighters[foe].body_x) : static_cast<float>(me().body_x);
-      const float to = fx < static_cast<float>(w / 2) ? static_cast<float>(w - 700) : 700.0f;
-      pull_toward([to] { return to; }, [to] { return std::fabs(static_cast<float>(me().body_x) - to) < 200.0f; }, 800);
+      pull_toward([spot] { return spot; }, [spot] { return std::fabs(static_cast<float>(me().body_x) - spot) < 200.0f; },
+                  800);
       set_wrist(POINT_LEFT_WRIST, static_cast<float>(pose.left_wrist_x), static_cast<float>(pose.left_wrist_y));
       set_wrist(POINT_RIGHT_WRIST, static_cast<float>(pose.right_wrist_x), static_cast<float>(pose.right_wrist_y));
       take_limb(POINT_LEFT_ANKLE);
@@ -88,23 +91,31 @@ class StoryLatePlay : public StoryPlayThrough {
     }
   }
 
-  // A strike with the powered right wrist released on the head of fighter `slot`: the chi wound
-  // up, the right button pressed on the wrist to choose it, the held cursor carried onto the
-  // head as it moves, and let go there, where lightning strikes.
-  void bolt_at(int32_t slot) {
-    const Fighter& foe = g_fighters[slot];
+  // A strike with the powered right wrist released at the point `at` gives: the chi wound up,
+  // the right button pressed on the wrist to choose it, the held cursor carried onto the point
+  // as it moves, and let go there, where lightning strikes.
+  void bolt_at(const std::function<void(float*, float*)>& at) {
     circle_until([] { return chi() >= 0.8f; }, 400);
     const BodyParticle& wrist = me().particles[POINT_RIGHT_WRIST];
     for (int32_t i = 0; i < 12; ++i) p.drag_toward(wrist.x, wrist.y, 100.0f, false);
     for (int32_t i = 0; i < 8; ++i) p.drag_toward(wrist.x, wrist.y, 100.0f, false, true);
     for (int32_t i = 0; i < 30; ++i) {
-      const BodyParticle& head = foe.particles[POINT_HEAD];
-      p.drag_toward(head.x, head.y, 60.0f, false, true);
-      const float dx = g_player_inputs[0].x - head.x, dy = g_player_inputs[0].y - head.y;
+      float x = 0.0f, y = 0.0f;
+      at(&x, &y);
+      p.drag_toward(x, y, 60.0f, false, true);
+      const float dx = g_player_inputs[0].x - x, dy = g_player_inputs[0].y - y;
       if (i > 8 && dx * dx + dy * dy < 900.0f) break;
     }
     p.step(0, 0, false);
     p.idle(10);
+  }
+  // The same on the head of fighter `slot`.
+  void bolt_at(int32_t slot) {
+    const Fighter& foe = g_fighters[slot];
+    bolt_at([&foe](float* x, float* y) {
+      *x = foe.particles[POINT_HEAD].x;
+      *y = foe.particles[POINT_HEAD].y;
+    });
   }
 
   // The standing fighter among `slots` nearest the player's body; -1 when all are down.
@@ -128,7 +139,7 @@ class StoryLatePlay : public StoryPlayThrough {
         p.idle(1);
       } else if (me().power == POWER_NONE) {
         catch_butterflies(6, state, 40);
-        if (playing(state)) take_power(state, foe);
+        if (playing(state)) take_power(state, spot_away_from(foe));
       } else {
         bolt_at(foe);
       }
