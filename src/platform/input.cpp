@@ -196,5 +196,7 @@ int32_t input_read_key(int32_t vk) {
 
 bool input_key_went_down(int32_t vk) {
   const int32_t k = vk & 0xff;
-  return g_key_down[k] && !g_key_was_down[k];
+  // A press counted since the last step counts even when the key is up again: a tap shorter than
+  // one fixed step would otherwise never be seen.
+  return (g_key_down[k] || g_key_presses[k] > 0) && !g_key_was_down[k];
 }

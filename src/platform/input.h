@@ -48,7 +48,8 @@ int32_t input_read_char();
 // The shared key-read idiom: count x 2, +1 when pressed since the last read, +0x8000 while down;
 // clears the count.
 int32_t input_read_key(int32_t vk);
-// Whether a key went down in this step (down now, not down at the end of the last step).
+// Whether a key went down in this step: down now or pressed since the last step, and not down
+// at the end of the last step.
 bool input_key_went_down(int32_t vk);
 
 // One UTF-8 code point to its Windows-1252 byte, or -1 when the set lacks it.

@@ -140,8 +140,9 @@ void spawn_stage_nests() {
   if (egg >= 0) g_egg_nest_slot = egg;
   for (int32_t i = 0; i < st.spawners; ++i) {
     const Spawner& sp = st.s[i];
+    // The nest reads its interval as a float word; an integer word would read as almost 0.
     ent_spawn(ENT_WASP_NEST, static_cast<float>(spawner_x(sp)), static_cast<float>(sp.y), 1.1f, ent_word_i(sp.variant),
-              ent_word_i(sp.interval), 0, 0, 0, 0, 0, 0, -1);
+              ent_word_f(static_cast<float>(sp.interval)), 0, 0, 0, 0, 0, 0, -1);
   }
 }
 

@@ -1204,7 +1204,6 @@ void enter_scene_4() {
     const float x = static_cast<float>(w / 2 - 500 + util_random() % 1000);
     spawn_at(ENT_SECRET_STAR, x, static_cast<float>(-500 - 1200 * i), 1.0f, ent_word_i(255), ent_word_i(1000));
   }
-  // The nest reads its interval between waves as a real.
   spawn_at(ENT_WASP_NEST, static_cast<float>(w + 100), -586.0f, 1.0f, ent_word_i(1), ent_word_f(1000.0f));
   g_world_frozen = 0;
 }
@@ -1642,11 +1641,14 @@ constexpr int32_t SECRET_STAR_FALLING_OBJECTS = 3;
 constexpr CastRow SCENE_10_CAST[] = {
     {STORY_PLAYER, 2600, 1.0f, "RA RO RA", 1, 1, UNSET, -1, -1, UNSET, WEAPON_NONE, 1.0f, NO_CHAIN},
 };
+// A hanging nest: its wave variant, and the steps between its waves, which the nest reads as
+// a float word (an integer word would read as almost 0: a wave every step).
 struct NestRow {
   float x, y, depth;
-  int32_t p0, p1;  // the wave variant; the steps between waves
+  int32_t variant;
+  float interval;
 };
-constexpr NestRow SCENE_10_NESTS[] = {{3984.0f, -586.0f, 1.2f, 0, 800}, {6944.0f, -420.0f, 0.95f, 1, 1000}};
+constexpr NestRow SCENE_10_NESTS[] = {{3984.0f, -586.0f, 1.2f, 0, 800.0f}, {6944.0f, -420.0f, 0.95f, 1, 1000.0f}};
 struct ScrollRow {
   int32_t topic;
   float x_from_middle;  // x = level width / 2 + this, unless fixed
@@ -1665,9 +1667,7 @@ void enter_scene_10() {
   build_world(SCENE_10_MAP, {STORY_PLAYER});
   spawn_cast_table(SCENE_10_CAST);
   ent_spawn_butterflies(SCENE_10_BUTTERFLIES);
-  for (const NestRow& n : SCENE_10_NESTS) {
-    spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.p0), ent_word_f(static_cast<float>(n.p1)));
-  }
+  for (const NestRow& n : SCENE_10_NESTS) spawn_at(ENT_WASP_NEST, n.x, n.y, n.depth, ent_word_i(n.variant), ent_word_f(n.interval));
   follow({STORY_PLAYER});
   const float w2 = static_cast<float>(level_w() / 2);
   for (const ScrollRow& r : SCENE_10_SCROLLS) spawn_scroll(r.topic, r.fixed ? r.x : w2 + r.x_from_middle, r.y);

@@ -154,7 +154,7 @@ TEST(ChuchuStage, TheFirstStageBuildsItsNestDragonSpawnerPotsAndBonus) {
     EXPECT_EQ(e.x.cur, 2704.0f);
     EXPECT_EQ(e.y.cur, -1350.0f);
     EXPECT_EQ(ent_int(e.p0), 1);
-    EXPECT_EQ(ent_int(e.p1), 2000);
+    EXPECT_EQ(ent_float(e.p1), 2000.0f) << "the interval, a float word as the nest reads it";
   }
   EXPECT_EQ(spawners, 1);
   EXPECT_EQ(count_type(ENT_POT), 1);

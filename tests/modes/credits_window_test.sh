@@ -10,16 +10,7 @@ set -u
 exe=$1
 data=$2
 mode=${3:-parade}
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-. "$(dirname "$0")/../start_xvfb.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
-. "$(dirname "$0")/../window_shot.sh"
+. "$(dirname "$0")/../window_work.sh"
 
 if [ "$mode" = text ]; then
   "$exe" "$data" "$work/user" text >"$log" 2>&1 &
@@ -67,5 +58,4 @@ sys.exit(0 if ok else 1)
 PY
 kill $game_pid 2>/dev/null
 wait $game_pid 2>/dev/null
-game_pid=
 exit 0

@@ -14,23 +14,13 @@ set -u
 exe=$1
 data=$2
 which=$3
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../window_work.sh"
 
-. "$(dirname "$0")/../start_xvfb.sh"
-. "$(dirname "$0")/../quit_game.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$work/user/Graphics" "$work/user/data"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/user/Graphics/VLMR_FONT.ttf"
 # The secrets record: the mixer tracks found, then the unlock flags (soccer the second, the
 # falling-objects game the third, athletics the sixth), then the furthest scene.
 printf '\000\000\000\000\000\001\001\000\000\001\000\000\000\000\000\000' >"$work/user/data/Secrets.dat"
-
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
-
 
 case "$which" in
   sprint) item=3 ;;

@@ -5,18 +5,10 @@
 # the game runs on. KEEP_SHOT=path keeps a screenshot of the menu.
 set -u
 exe=$1
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../window_work.sh"
 
-. "$(dirname "$0")/../start_xvfb.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$work/data/Graphics" "$work/user"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/data/Graphics/VLMR_FONT.ttf"
-
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
 
 "$exe" "$work/data" "$work/user" >"$log" 2>&1 &
 game_pid=$!
@@ -74,6 +66,5 @@ timeout 10 xdotool mouseup 1
 wait_line '^ran on 200$' 60 || fail "the game did not run on after resuming"
 wait $game_pid
 code=$?
-game_pid=
 [ $code -eq 0 ] || fail "exit code $code"
 echo "Escape paused, a click on RESUME GAME resumed, and the game ran on"

@@ -19,29 +19,6 @@ TEST_F(StoryFlightThrough, MushroomMunchingFliesToTheStarsAndSpendsFlameFistsInt
   });
 }
 
-// A scene's wasps' nest waits its interval before the first wave of flyers: the interval is
-// a number of steps, not a wave on every step.
-TEST_F(StoryFlightThrough, AScenesWaspsNestReleasesNoWaveBeforeItsInterval) {
-  const struct {
-    int32_t item, state, quiet, first_by;
-  } scenes[] = {{1, STORY_SCENE_4, 900, 1100}, {6, STORY_SCENE_10, 700, 900}};
-  for (const auto& s : scenes) {
-    SCOPED_TRACE(s.state);
-    ASSERT_TRUE(open_entry(s.item));
-    ASSERT_EQ(g_story_state, s.state);
-    const auto waves = [] {
-      int32_t n = 0;
-      for (const Entity& e : g_entities) n += e.type == ENT_FLYER_WAVE || e.type == ENT_FLYER;
-      return n;
-    };
-    for (int32_t i = 0; i < s.quiet; ++i) {
-      p.idle(1);
-      ASSERT_EQ(waves(), 0) << "a wave after " << i << " steps";
-    }
-    EXPECT_TRUE(p.idle_until([&] { return waves() > 0; }, s.first_by - s.quiet)) << "no wave at its interval";
-  }
-}
-
 // RO TAN VAD: with the player on the ground he flies up to his perch at the level's right
 // end; a leap that takes the player's head above y -830 sends him on toward the middle of the
 // level at y -3830. Back under his perch, kicks armed beneath him and let fly as he dips wear

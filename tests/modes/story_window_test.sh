@@ -16,18 +16,10 @@ set -u
 exe=$1
 data=$2
 which=${3:-card}
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../window_work.sh"
 
-. "$(dirname "$0")/../start_xvfb.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$work/user/Graphics"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/user/Graphics/VLMR_FONT.ttf"
-
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
 
 # Within a few units: a body's x is its particles' mean, truncated.
 near() { local d=$(($1 - $2)); [ ${d#-} -le ${3:-4} ]; }
@@ -125,5 +117,4 @@ sys.exit(0 if abs((left + right) / 2 - 400) <= 6 and right - left > 150 else 1)
 PY
 kill $game_pid 2>/dev/null
 wait $game_pid 2>/dev/null
-game_pid=
 exit 0

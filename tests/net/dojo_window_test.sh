@@ -7,16 +7,7 @@
 set -u
 exe=$1
 data=$2
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-. "$(dirname "$0")/../start_xvfb.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
-. "$(dirname "$0")/../window_shot.sh"
+. "$(dirname "$0")/../window_work.sh"
 
 start_program 'Velmora dojo'
 wait_line '^ready 2 0$' 120 || fail "the two seats never joined on the first page"
@@ -53,5 +44,4 @@ PY
 echo "two seats joined; the team bar and the CHOOSE GAME page show"
 kill $game_pid 2>/dev/null
 wait $game_pid 2>/dev/null
-game_pid=
 exit 0

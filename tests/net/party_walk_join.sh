@@ -8,19 +8,7 @@
 # seat joined and the first page showing. The pointer is steered by the position the program
 # reports (motion is scaled by the mouse sensitivity); each button stays down until the program
 # has seen it.
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-here=$(dirname "${BASH_SOURCE[0]}")
-. "$here/../start_xvfb.sh"
-. "$here/../quit_game.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-log="$work/game.log"
-. "$here/../program_lines.sh"
-. "$here/../window_shot.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../window_work.sh"
 STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 page, 3 hovered, 4 x, 5 y, ...
 
 if [ -n "${SECRETS:-}" ]; then

@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/app.h"
@@ -33,6 +34,29 @@ TEST_F(InputTest, PressAndReleaseWithinOneStepStillCounts) {
   input_on_key_up('W');
   EXPECT_EQ(g_key_down['W'], 0);
   EXPECT_EQ(g_key_presses['W'], 1);
+}
+
+// What the program does to the key tables at the end of every fixed step.
+static void end_step() {
+  std::memcpy(g_key_was_down, g_key_down, sizeof g_key_was_down);
+  std::memset(g_key_presses, 0, sizeof g_key_presses);
+}
+
+TEST_F(InputTest, AKeyGoesDownOnceAPressAndATapShorterThanAStepBothCount) {
+  // Held: down in the step it went down in, not in the next, though the key repeats.
+  input_on_key_down(VK_F1 + 9);
+  EXPECT_TRUE(input_key_went_down(VK_F1 + 9));
+  end_step();
+  input_on_key_down(VK_F1 + 9);
+  EXPECT_FALSE(input_key_went_down(VK_F1 + 9));
+  input_on_key_up(VK_F1 + 9);
+  end_step();
+  // Tapped between two steps: up again before the step reads it.
+  input_on_key_down(VK_F1 + 9);
+  input_on_key_up(VK_F1 + 9);
+  EXPECT_TRUE(input_key_went_down(VK_F1 + 9));
+  end_step();
+  EXPECT_FALSE(input_key_went_down(VK_F1 + 9));
 }
 
 TEST_F(InputTest, RepeatsCountAsPresses) {

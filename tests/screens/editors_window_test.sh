@@ -12,19 +12,11 @@
 set -u
 exe=$1
 which=$2
-work=$(mktemp -d)
-game_pid=
-trap 'kill $xvfb_pid 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../window_work.sh"
 
-. "$(dirname "$0")/../start_xvfb.sh"
-. "$(dirname "$0")/../quit_game.sh"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$work/data/Graphics" "$work/user"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/data/Graphics/VLMR_FONT.ttf"
 
-log="$work/game.log"
-. "$(dirname "$0")/../program_lines.sh"
 STATUS_HOVER=3 STATUS_X=4 STATUS_Y=5  # status words: 1 state, 2 step, 3 hovered, 4 x, 5 y, ...
 
 shot_count() { find "$work/user/screenshots" -maxdepth 1 -name '*.tga' 2>/dev/null | wc -l; }
@@ -140,5 +132,4 @@ fi
 quit_game "$win" $game_pid || fail "the program did not end on Shift+Escape"
 wait $game_pid
 code=$?
-game_pid=
 [ $code -eq 0 ] || fail "exit code $code"

@@ -26,6 +26,7 @@
 #include "screens/single.h"
 #include "sim/devices.h"
 #include "window_panels.h"
+#include "window_passes.h"
 #include "world/game_state.h"
 
 namespace {
@@ -78,34 +79,11 @@ int main(int argc, char** argv) {
   menu_enter_main();
   g_game_state = STATE_MAIN_MENU;
 
-  bool ready = false;
-  bool held = false;
-  std::string last;
-  for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
-    if (app_pump_messages() || g_quit_chord_pressed) {
-      std::printf("window closed\n");
-      std::fflush(stdout);
-      return 0;
-    }
-    app_step();
-    const bool holding = hold_opening();
-    app_render_frame();
-    if (!ready && g_game_state == STATE_MAIN_MENU && g_logo_scale == 1.0f && ui_is_panel_settled(&g_main_menu)) {
-      ready = true;
-      std::printf("ready\n");
-    }
-    if (holding && !held) std::printf("held\n");
-    held = holding;
-    char line[96];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %s", g_game_state, hovered_item(),
-                  util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), holding ? "held" : "-");
-    if (line != last) {
-      std::printf("%s\n", line);
-      last = line;
-    }
-    std::fflush(stdout);
-    app_sleep_ms(5);
-  }
-  std::printf("deadline\n");
-  return 1;
+  return window_run_passes(
+      DEADLINE_PASSES, hold_opening,
+      [](char* line, size_t size, bool holding) {
+        std::snprintf(line, size, "status %d %d %d %d %s", g_game_state, hovered_item(),
+                      util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()),
+                      holding ? "held" : "-");
+      });
 }

@@ -23,6 +23,7 @@
 #include "world/game.h"
 #include "world/movie.h"
 #include "modes/programs/window_panels.h"
+#include "modes/programs/window_passes.h"
 #include "net/dojo.h"
 #include "platform/file.h"
 #include "screens/menu.h"
@@ -61,36 +62,12 @@ int main(int argc, char** argv) {
   menu_enter_main();
   g_game_state = STATE_MAIN_MENU;
 
-  bool ready = false;
-  bool held = false;
-  std::string last;
-  for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
-    if (app_pump_messages() || g_quit_chord_pressed) {
-      std::printf("window closed\n");
-      std::fflush(stdout);
-      return 0;
-    }
-    app_step();
-    const bool holding = hold_name();
-    app_render_frame();
-    if (!ready && g_game_state == STATE_MAIN_MENU && g_logo_scale == 1.0f && ui_is_panel_settled(&g_main_menu)) {
-      ready = true;
-      std::printf("ready\n");
-    }
-    if (holding && !held) std::printf("held\n");
-    held = holding;
-    char line[128];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
-                  g_active_menu ? g_active_menu->hovered : MENU_NO_ITEM, util_float_to_int(ui_mouse_x()),
-                  util_float_to_int(ui_mouse_y()), g_local_players, static_cast<int32_t>(g_movie_mode), g_movie_frame,
-                  g_player_inputs[0].left);
-    if (line != last) {
-      std::printf("%s\n", line);
-      last = line;
-    }
-    std::fflush(stdout);
-    app_sleep_ms(5);
-  }
-  std::printf("deadline\n");
-  return 1;
+  return window_run_passes(
+      DEADLINE_PASSES, hold_name,
+      [](char* line, size_t size, bool) {
+        std::snprintf(line, size, "status %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
+                      g_active_menu ? g_active_menu->hovered : MENU_NO_ITEM, util_float_to_int(ui_mouse_x()),
+                      util_float_to_int(ui_mouse_y()), g_local_players, static_cast<int32_t>(g_movie_mode),
+                      g_movie_frame, g_player_inputs[0].left);
+      });
 }

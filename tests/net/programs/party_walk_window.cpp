@@ -29,6 +29,7 @@
 #include "world/athletics.h"
 #include "world/party.h"
 #include "modes/programs/window_panels.h"
+#include "modes/programs/window_passes.h"
 #include "net/dojo.h"
 #include "platform/file.h"
 #include "render/assets.h"
@@ -59,6 +60,14 @@ int32_t hovered_item() {
   }
 }
 
+// The round's introduction stays up for the screenshots.
+bool hold_intro() {
+  if (g_game_state != STATE_PLAYING || !g_mode_dojo || g_party_game != PARTY_DEATH_MATCH) return false;
+  if (g_round_intro_timer <= 0 || g_round_intro_timer >= HELD_INTRO) return false;
+  g_round_intro_timer = HELD_INTRO;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,36 +85,13 @@ int main(int argc, char** argv) {
   menu_enter_main();
   g_game_state = STATE_MAIN_MENU;
 
-  bool ready = false;
-  std::string last;
-  for (int32_t pass = 0; pass < DEADLINE_PASSES; ++pass) {
-    if (app_pump_messages() || g_quit_chord_pressed) {
-      std::printf("window closed\n");
-      std::fflush(stdout);
-      return 0;
-    }
-    app_step();
-    // The round's introduction stays up for the screenshots.
-    if (g_game_state == STATE_PLAYING && g_mode_dojo && g_party_game == PARTY_DEATH_MATCH && g_round_intro_timer > 0 && g_round_intro_timer < HELD_INTRO) {
-      g_round_intro_timer = HELD_INTRO;
-    }
-    app_render_frame();
-    if (!ready && g_game_state == STATE_MAIN_MENU && g_logo_scale == 1.0f && ui_is_panel_settled(&g_main_menu)) {
-      ready = true;
-      std::printf("ready\n");
-    }
-    char line[192];
-    std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
-                  hovered_item(), util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), g_local_players,
-                  g_ai_count, g_round_intro_timer > 0 ? 1 : 0, util_float_to_int(util_curve_value(&g_scoreboard_slide)),
-                  g_party_game, g_athletics_event, g_athletics_phase, g_fade_alpha);
-    if (line != last) {
-      std::printf("%s\n", line);
-      last = line;
-    }
-    std::fflush(stdout);
-    app_sleep_ms(5);
-  }
-  std::printf("deadline\n");
-  return 1;
+  return window_run_passes(
+      DEADLINE_PASSES, hold_intro,
+      [](char* line, size_t size, bool) {
+        std::snprintf(line, size, "status %d %d %d %d %d %d %d %d %d %d %d %d %d", g_game_state, g_dojo_page,
+                      hovered_item(), util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()),
+                      g_local_players, g_ai_count, g_round_intro_timer > 0 ? 1 : 0,
+                      util_float_to_int(util_curve_value(&g_scoreboard_slide)), g_party_game, g_athletics_event,
+                      g_athletics_phase, g_fade_alpha);
+      });
 }
