@@ -81,7 +81,9 @@ TEST_F(StoryLatePlay, HangingNestsWaitTheirIntervalBeforeTheFirstWave) {
     int32_t nests = 0;
     for (const Entity& e : g_entities) {
       if (e.type != ENT_WASP_NEST) continue;
-      if (nests++ == 0) EXPECT_FLOAT_EQ(ent_float(e.p1), s.first_interval);
+      if (nests++ == 0) {
+        EXPECT_FLOAT_EQ(ent_float(e.p1), s.first_interval);
+      }
     }
     EXPECT_EQ(nests, s.nests);
     p.idle(300);
