@@ -1,5 +1,6 @@
 // Sprite throughput on the real device: 2000 textured 32 x 32 alpha-blended sprites a frame
 // into the 800 x 600 target, glFinish per frame, no swap. Runs on SDL's off-screen driver.
+// CPU is the main thread's unless a case says otherwise.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -37,6 +38,19 @@ bool open_device() {
   return true;
 }
 
+bool device_or_skip(benchmark::State& state) {
+  if (open_device()) return true;
+  state.SkipWithError("no OpenGL 3.3 device");
+  return false;
+}
+
+// Clears the target and draws nothing into it.
+void draw_empty_frame() {
+  gfx_begin_frame();
+  gfx_reset_view();
+  gfx_end_frame();
+}
+
 void report(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["ns_per_sprite"] = benchmark::Counter(
@@ -44,10 +58,7 @@ void report(benchmark::State& state) {
 }
 
 void BM_ScreenSprites(benchmark::State& state) {
-  if (!open_device()) {
-    state.SkipWithError("no OpenGL 3.3 device");
-    return;
-  }
+  if (!device_or_skip(state)) return;
   for (auto _ : state) {
     gfx_begin_frame();
     gfx_reset_view();
@@ -65,10 +76,7 @@ void BM_ScreenSprites(benchmark::State& state) {
 BENCHMARK(BM_ScreenSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WorldSprites(benchmark::State& state) {
-  if (!open_device()) {
-    state.SkipWithError("no OpenGL 3.3 device");
-    return;
-  }
+  if (!device_or_skip(state)) return;
   g_cam_x = {1600, 1600};
   g_cam_y = {600, 600};
   g_cam_zoom = {0, 0};
@@ -90,17 +98,26 @@ BENCHMARK(BM_WorldSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The frame without sprites (clear, flush, wait for the rasteriser): what the two above pay
 // besides their sprites.
 void BM_EmptyFrame(benchmark::State& state) {
-  if (!open_device()) {
-    state.SkipWithError("no OpenGL 3.3 device");
-    return;
-  }
+  if (!device_or_skip(state)) return;
   for (auto _ : state) {
-    gfx_begin_frame();
-    gfx_reset_view();
-    gfx_end_frame();
+    draw_empty_frame();
     glFinish();
   }
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The empty frame again, presented: with the stretch onto a window of the target's size
+// (argument 1) and without it (0). CPU here is the whole process's, rasteriser threads
+// included: the stretch is a full-screen pass of its own.
+void BM_PresentedFrame(benchmark::State& state) {
+  if (!device_or_skip(state)) return;
+  for (auto _ : state) {
+    draw_empty_frame();
+    if (state.range(0)) gfx_device_blit_to_window(800, 600);
+    window_swap();
+    glFinish();
+  }
+}
+BENCHMARK(BM_PresentedFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

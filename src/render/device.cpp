@@ -12,6 +12,7 @@
 #include "render/device.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,17 @@ void apply_key(const GfxDrawKey& key) {
   g_batch.valid = true;
 }
 
+// A software rasteriser allocates each frame's bins on the heap and frees them when the frame is
+// drawn. With the allocator's default trim threshold the heap gives those pages back and faults
+// them in again every frame, which costs the main thread a quarter of its time at 2000 sprites.
+// Keeping up to 16 MiB of free heap ends that; the large mapped allocations (decoded pictures)
+// still go back at once.
+void keep_frame_memory() {
+#ifdef M_TRIM_THRESHOLD
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+}
+
 // Draws the queued quads with the key GL holds.
 void draw_batch() {
   if (g_batch.quads == 0) return;
@@ -300,6 +312,7 @@ uint32_t gfx_make_program(const char* vertex_source, const char* fragment_source
 
 bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   if (g_dev.ready) gfx_device_destroy();
+  keep_frame_memory();
   if (width <= 0 || height <= 0) {
     std::fprintf(stderr, "no drawing target of %d x %d\n", width, height);
     return false;
