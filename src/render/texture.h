@@ -23,12 +23,13 @@ constexpr int64_t TEXTURE_UPLOAD_QUEUE_LIMIT = int64_t{32} << 20;
 
 // One slot's texture on the device. name GFX_TEXTURE_NONE (0): the slot is empty. 20 bytes.
 struct GfxTexture {
-  uint32_t name;     // device texture (gfx_create_texture)
+  uint32_t name;     // device texture (gfx_create_texture_format)
   int32_t width;     // level 0
   int32_t height;
   int32_t levels;
   uint8_t has_alpha;
-  uint8_t pad[3];
+  uint8_t format;    // GfxPixelFormat of its levels
+  uint8_t pad[2];
 };
 
 // The 64-bit content hash of a slot's packed form; 0 (both words) is none.
@@ -58,9 +59,11 @@ struct TextureImage {
   uint32_t generation;  // counts the textures the slot has taken
 };
 
-// A mip chain on the CPU: level L is max(1, width >> L) x max(1, height >> L).
+// A mip chain on the CPU: level L is max(1, width >> L) x max(1, height >> L). In a block
+// format each level's `bgra` holds its DXT blocks instead of pixels (gfx_level_bytes of them).
 struct TextureChain {
   int32_t levels;
+  int32_t format;  // GfxPixelFormat of every level
   GfxImage level[TEXTURE_MAX_LEVELS];
 };
 
@@ -76,6 +79,7 @@ extern uint8_t g_texture_hash_flags[TEXTURE_SLOT_COUNT];   // 0 full texture, 1 
 // loader's workers counts in full, so the sum can pass the wall time.
 struct GfxLoadStats {
   int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, upload_ns;
+  int64_t compress_ns;  // blocks for the device from a compressed file, the kept file deflated
   int64_t loads;         // calls of gfx_load_texture
   int64_t slots_loaded;  // calls that put a texture into their slot
 };
@@ -84,7 +88,10 @@ extern GfxLoadStats g_texture_load_stats;
 // ---- loading
 // Loads the file (any of the five extensions, see gfx_find_texture_file) into the slot: at half
 // size unless full or g_hires_textures, the mip chain by the game's filter, the cheat test for
-// slots 42-57; the slot's hash is owed from then on. A missing, short or undecodable file
+// slots 42-57; the slot's hash is owed from then on. A DXT-compressed ".dds" stays in its
+// file's format on a device that takes it (not in the cheat test's slots, whose picture the
+// test may repaint): level 0 is the file's own blocks at full size, and the levels the filter
+// builds are compressed again. A missing, short or undecodable file
 // changes nothing. Always adds TEXTURE_LOAD_PROGRESS to g_load_progress.
 void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap);
 // One load of a list, as gfx_load_texture takes it.

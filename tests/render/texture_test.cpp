@@ -107,6 +107,58 @@ TEST(ImageDxt, BlockLoopsGiveTheLibrarysBytes) {
       EXPECT_EQ(unpacked_ours, unpacked);
     }
   }
+  // A picture of B, G, R, A in each block format: the cluster fit's bytes, and as many of
+  // them as the level takes.
+  const std::pair<int32_t, int> formats[] = {{PIXELS_DXT1, squish::kDxt1}, {PIXELS_DXT3, squish::kDxt3},
+                                             {PIXELS_DXT5, squish::kDxt5}};
+  for (const auto& [format, code] : formats) {
+    for (const auto& wh : sizes) {
+      SCOPED_TRACE(std::to_string(format) + " " + std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
+      const int w = wh[0], h = wh[1];
+      std::vector<uint8_t> bgra = reference_bgra(w, h, true), rgba = bgra;
+      for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+      const int flags = code | squish::kColourClusterFit;
+      const int64_t bytes = gfx_level_bytes(format, w, h);
+      ASSERT_EQ(bytes, squish::GetStorageRequirements(w, h, flags));
+      std::vector<uint8_t> want(static_cast<size_t>(bytes)), got(static_cast<size_t>(bytes), 0xEE);
+      squish::CompressImage(rgba.data(), w, h, want.data(), flags);
+      const GfxImage picture = {bgra.data(), w, h, 1, {}};
+      gfx_compress_picture(&picture, format, got.data());
+      EXPECT_EQ(got, want);
+    }
+  }
+  EXPECT_EQ(gfx_level_bytes(PIXELS_BGRA8, 3, 5), 60);
+  EXPECT_EQ(gfx_level_bytes(PIXELS_DXT5, 0, 4), 0);
+}
+
+// Which DDS files hand their blocks over as they are: DXT1, DXT3 and DXT5 with all of their
+// top level's blocks; anything else is decoded.
+TEST(ImageDxt, DdsBlocksOfCompressedFilesOnly) {
+  const std::vector<uint8_t> a = reference_bgra(8, 4, true);
+  struct Case {
+    const char* name;
+    std::string file;
+    int32_t format;
+  };
+  const std::string dxt5 = fixtures::dds_dxt(a, 8, 4, true);
+  std::string dxt3 = dxt5;
+  dxt3.replace(84, 4, "DXT3");
+  const Case cases[] = {
+      {"dxt1", fixtures::dds_dxt(a, 8, 4, false), PIXELS_DXT1},
+      {"dxt3", dxt3, PIXELS_DXT3},
+      {"dxt5", dxt5, PIXELS_DXT5},
+      {"dxt5 a block short", dxt5.substr(0, dxt5.size() - 1), PIXELS_BGRA8},
+      {"a8r8g8b8", fixtures::dds_32(a, 8, 4, true), PIXELS_BGRA8},
+      {"dx10", fixtures::dds_header(8, 4, 0x4, "DX10", 0, 0, 0, 0, 0) + std::string(20 + 32, '\0'), PIXELS_BGRA8},
+      {"png", fixtures::png(a, 8, 4, PNG_COLOR_TYPE_RGBA), PIXELS_BGRA8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+    const uint8_t* blocks = bytes;
+    EXPECT_EQ(gfx_dds_blocks(bytes, c.file.size(), &blocks), c.format);
+    EXPECT_EQ(blocks, c.format == PIXELS_BGRA8 ? nullptr : bytes + 128);
+  }
 }
 
 TEST(ImageResample, AreaFilterHalvesAndThumbnails) {
