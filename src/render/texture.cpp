@@ -6,6 +6,8 @@
 // want the CPU picture anyway, so the chain is built on the CPU and handed over in a queue.
 #include "render/texture.h"
 
+#include <zlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -141,6 +143,40 @@ bool decode_top(const uint8_t* bytes, int32_t size, bool half, GfxImage* out, co
   if (resize_ns) *resize_ns += now_ns() - t0;
   if (!ok && path) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
   return ok;
+}
+
+// Level 0 again from what a slot keeps of its file.
+bool source_top(const TextureImage& s, GfxImage* out) {
+  *out = GfxImage{};
+  if (!s.source) return false;
+  const bool half = s.source_half != 0;
+  if (s.file_size == s.source_size) return decode_top(s.source, s.source_size, half, out, nullptr, nullptr, nullptr);
+  uint8_t* file = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(s.file_size)));
+  uLongf got = static_cast<uLongf>(s.file_size);
+  const bool ok = file && uncompress(file, &got, s.source, static_cast<uLong>(s.source_size)) == Z_OK &&
+                  got == static_cast<uLongf>(s.file_size) &&
+                  decode_top(file, s.file_size, half, out, nullptr, nullptr, nullptr);
+  std::free(file);
+  return ok;
+}
+
+// The file's bytes as the slot keeps them (taken over and replaced): deflated when the format
+// stores its pixels as they are and that saves a quarter or more, else as they are.
+void deflate_kept(uint8_t** bytes, int32_t* size) {
+  const GfxImageFormat f = gfx_image_format(*bytes, static_cast<size_t>(*size));
+  if (f == IMAGE_FORMAT_PNG || f == IMAGE_FORMAT_JPEG) return;
+  uLongf packed = compressBound(static_cast<uLong>(*size));
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(packed));
+  if (!out) return;
+  // The fastest level: the blocks and rows of these files are mostly long runs.
+  if (compress2(out, &packed, *bytes, static_cast<uLong>(*size), 1) != Z_OK || packed > uLongf(*size) / 4 * 3) {
+    std::free(out);
+    return;
+  }
+  uint8_t* fitted = static_cast<uint8_t*>(std::realloc(out, packed));
+  std::free(*bytes);
+  *bytes = fitted ? fitted : out;
+  *size = static_cast<int32_t>(packed);
 }
 
 // ---------------------------------------------------------------- mip filter
@@ -350,7 +386,7 @@ TextureChain build_chain(GfxImage* image, bool wrap) {
 // slot keeps the file's bytes (taken over) when there are any and the test left the picture as
 // the file makes it, else a copy of level 0; the chain goes to the GPU. A load owes the hash.
 bool install_chain(int32_t slot, TextureChain* chain, bool cheat_test, uint8_t** source, int32_t source_size,
-                   bool half, bool owe_hash) {
+                   int32_t file_size, bool half, bool owe_hash) {
   const int64_t t0 = now_ns();
   const bool repainted = cheat_test && gfx_check_cheat_skin(&chain->level[0]);
   g_texture_load_stats.cheat_ns += now_ns() - t0;
@@ -374,6 +410,7 @@ bool install_chain(int32_t slot, TextureChain* chain, bool cheat_test, uint8_t**
   if (from_source) {
     s.source = *source;
     s.source_size = source_size;
+    s.file_size = file_size;
     s.source_half = half ? 1 : 0;
     *source = nullptr;
   }
@@ -399,7 +436,7 @@ bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_tes
   const int64_t t0 = now_ns();
   TextureChain chain = build_chain(image, wrap);
   g_texture_load_stats.mip_ns += now_ns() - t0;
-  return install_chain(slot, &chain, cheat_test, nullptr, 0, false, false);
+  return install_chain(slot, &chain, cheat_test, nullptr, 0, 0, false, false);
 }
 
 bool gfx_slot_picture(int32_t slot, GfxImage* out) {
@@ -412,7 +449,7 @@ bool gfx_slot_picture(int32_t slot, GfxImage* out) {
     std::memcpy(out->bgra, s.image.bgra, static_cast<size_t>(s.image.width) * s.image.height * 4);
     return true;
   }
-  return s.source && decode_top(s.source, s.source_size, s.source_half != 0, out, nullptr, nullptr, nullptr);
+  return source_top(s, out);
 }
 
 void gfx_clear_slot(int32_t slot) {
@@ -448,7 +485,7 @@ SkinHash pack_hash(const TextureImage& s) {
   GfxImage made = {};
   const GfxImage* top = &s.image;
   if (!top->bgra) {
-    if (!s.source || !decode_top(s.source, s.source_size, s.source_half != 0, &made, nullptr, nullptr, nullptr)) {
+    if (!source_top(s, &made)) {
       return SkinHash{};
     }
     top = &made;
@@ -548,8 +585,9 @@ bool cheat_slot(int32_t slot) { return slot >= TEXTURE_FIRST_CHEAT_SLOT && slot 
 // (and halved), the size cap, the chain. Any thread.
 struct PreparedLoad {
   char path[NAME_BUFFER];
-  uint8_t* bytes;  // the file (malloc'd), kept by the slot if it takes the texture
-  int32_t size;
+  uint8_t* bytes;  // the file (malloc'd), kept by the slot if it takes the texture; deflated once decoded
+  int32_t size;       // the file's
+  int32_t kept_size;  // at bytes
   bool half;
   TextureChain chain;  // levels 0: nothing to put in the slot
   int64_t read_ns, decode_ns, resize_ns, mip_ns, compress_ns;
@@ -614,6 +652,8 @@ void prepare_load(const char* name, bool full, bool wrap, int32_t max_side, bool
   if (keep_blocks && format != PIXELS_BGRA8 && gfx_block_textures_supported()) {
     compress_chain(&p->chain, format, p->half ? nullptr : blocks);
   }
+  p->kept_size = p->size;
+  deflate_kept(&p->bytes, &p->kept_size);
   p->compress_ns = now_ns() - t0;
 }
 
@@ -640,7 +680,7 @@ bool commit_load(int32_t slot, PreparedLoad* p) {
   g_texture_load_stats.compress_ns += p->compress_ns;
   bool loaded = false;
   if (p->chain.levels > 0 && gfx_texture_slot_valid(slot)) {
-    loaded = install_chain(slot, &p->chain, cheat_slot(slot), &p->bytes, p->size, p->half, true);
+    loaded = install_chain(slot, &p->chain, cheat_slot(slot), &p->bytes, p->kept_size, p->size, p->half, true);
     if (!loaded) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", p->path);
     if (loaded) g_texture_load_stats.slots_loaded += 1;
   }

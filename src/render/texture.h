@@ -44,11 +44,13 @@ inline bool gfx_texture_slot_valid(int32_t slot) { return slot >= 0 && slot < TE
 
 // The CPU side of a slot. Level 0 is either kept as a picture or made again from the file's
 // bytes: a decoded copy of every loaded texture would double its memory for the few that are
-// ever packed.
+// ever packed. A file of a format that stores its pixels as they are (DDS, TGA, BMP) is kept
+// deflated when that saves a quarter or more.
 struct TextureImage {
   GfxImage image;       // level 0 as the GPU has it, when kept: a picture put in whole, a repainted skin
   uint8_t* source;      // else the loaded file's bytes (malloc'd), decoded again when level 0 is wanted
-  int32_t source_size;
+  int32_t source_size;  // bytes at source
+  int32_t file_size;    // the file's: source_size, or more when source holds the file deflated
   int32_t width;        // level 0; 0 while the slot is empty
   int32_t height;
   uint8_t source_half;  // level 0 is the source at half size

@@ -1,6 +1,7 @@
 // The texture loader without a screen: the five decoders against one reference picture, the
 // extension search, half-size loading, what a bad file leaves, the mip filter and the cheat test.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -235,16 +236,30 @@ TEST_F(Loader, HalfSizeUnlessHiResOrFull) {
 }
 
 // A load keeps the file's bytes, not a decoded copy, and owes its hash: asked for, it is what
-// packing the loaded picture gives, by slot and by search alike.
+// packing the loaded picture gives, by slot and by search alike. A file that stores its pixels
+// as they are is kept deflated; a PNG is kept as it is.
 TEST_F(Loader, KeepsTheFileAndOwesTheHash) {
   const std::string file = fixtures::tga(reference_bgra(64, 32, true), 64, 32, 32, false, true);
+  const std::string png = fixtures::png(reference_bgra(64, 32, true), 64, 32, PNG_COLOR_TYPE_RGBA);
   put("Graphics/pic.tga", file);
+  put("Graphics/other.png", png);
   gfx_load_texture("Graphics\\pic.tga", 100, false, false);
   gfx_load_texture_full("Graphics\\pic.tga", 101);
+  gfx_load_texture_full("Graphics\\other.png", 102);
   const TextureImage& s = g_texture_images[100];
   EXPECT_EQ(s.image.bgra, nullptr);
   ASSERT_NE(s.source, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.source), static_cast<size_t>(s.source_size)), file);
+  EXPECT_EQ(s.file_size, static_cast<int32_t>(file.size()));
+  EXPECT_LE(s.source_size, s.file_size / 4 * 3);
+  std::string inflated(file.size(), '\0');
+  uLongf got = static_cast<uLongf>(inflated.size());
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &got, s.source, static_cast<uLong>(s.source_size)),
+            Z_OK);
+  EXPECT_EQ(inflated, file);
+  const TextureImage& p = g_texture_images[102];
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.source), static_cast<size_t>(p.source_size)), png);
+  EXPECT_EQ(p.file_size, p.source_size);
+  EXPECT_EQ(fixtures::SlotPicture(102).bytes(), reference_bgra(64, 32, true));
   EXPECT_EQ(s.hash_pending, 1);
   EXPECT_TRUE(skin_hash_none(g_texture_hashes[100]));
 
