@@ -66,7 +66,7 @@ TEST_F(DataPictures, EveryPlannedPictureDecodesAtAPowerOfTwo) {
     std::string lower_name = name;
     for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool skin = lower_name.find("character_skins") != std::string::npos;
-    const bool large = int64_t{p.w} * p.h >= 512 * 512 && !skin && slot != 671;
+    const bool large = int64_t{p.w} * p.h >= 256 * 256 && !skin && slot != 671;
     const std::vector<uint8_t> bytes = DataFixture::read(resolved.c_str());
     const uint8_t* blocks = nullptr;
     const int32_t format = gfx_dds_blocks(bytes.data(), bytes.size(), &blocks);

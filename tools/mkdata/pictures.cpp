@@ -3,13 +3,12 @@
 // bars, a stone frame, soft glows, flat-shaded silhouettes, gradient skies, star fields, hills
 // and a rippling water loop, and the credits lettering in a small bitmap font. Sprites keep a
 // 2-pixel transparent margin. ".tga" files are uncompressed 32-bit with alpha, ".png" through
-// libpng, ".jpg" through libjpeg. A ".tga" picture of 256 x 256 pixels or more is written as a
-// ".png" of the same base name, which the loader finds under the ".tga" name: the same pixels
-// in a tenth of the bytes or less, and the game keeps a loaded file's bytes in memory.
-// Pictures of 512 x 512 pixels or more are written as a ".dds" of the same base name instead
-// (DXT1 when opaque, else DXT5), which the loader tries first and the device keeps compressed:
-// an eighth or a quarter of the memory of their pixels. Skins and the lettering sheet keep
-// their exact pixels: a skin's hash is its name between peers, and letters blur in blocks.
+// libpng, ".jpg" through libjpeg. Pictures of 256 x 256 pixels or more are written as a ".dds"
+// of the same base name (DXT1 when opaque, else DXT5), which the loader tries first and the
+// device keeps compressed: an eighth or a quarter of the memory of their pixels. Skins and the
+// lettering sheet keep their exact pixels (a skin's hash is its name between peers, and letters
+// blur in blocks): such a ".tga" is written as a ".png" of the same base name, the same pixels
+// in a tenth of the bytes or less, since the game keeps a loaded file's bytes in memory.
 #include <cstddef>
 #include <cstdio>
 
@@ -641,7 +640,7 @@ Bytes encode_dds(const Image& im) {
 }
 
 bool stored_compressed(int32_t slot, const std::string& path, const Image& im) {
-  return int64_t{im.w} * im.h >= 512 * 512 && !has(path, "character_skins") && slot != 671;
+  return int64_t{im.w} * im.h >= 256 * 256 && !has(path, "character_skins") && slot != 671;
 }
 
 void write_picture(int32_t slot, const std::string& path, const Image& im) {
