@@ -179,9 +179,9 @@ int32_t gfx_dds_blocks(const uint8_t* bytes, size_t size, const uint8_t** blocks
   return format;
 }
 
-void gfx_compress_picture(const GfxImage* picture, int32_t format, uint8_t* blocks) {
-  compress_blocks(picture->bgra, picture->width, picture->height, blocks, squish_flags(format) | squish::kColourClusterFit,
-                  true);
+void gfx_compress_picture(const GfxImage* picture, int32_t format, bool quick, uint8_t* blocks) {
+  const int fit = quick ? squish::kColourRangeFit : squish::kColourClusterFit;
+  compress_blocks(picture->bgra, picture->width, picture->height, blocks, squish_flags(format) | fit, true);
 }
 
 bool gfx_decode_dds(const uint8_t* bytes, size_t size, GfxImage* out) {

@@ -58,9 +58,11 @@ int64_t gfx_level_bytes(int32_t format, int32_t width, int32_t height);
 // The block format of a DDS file that gfx_decode_dds takes as DXT1, DXT3 or DXT5, with its top
 // level's blocks (*blocks points into bytes); PIXELS_BGRA8 and no blocks for any other file.
 int32_t gfx_dds_blocks(const uint8_t* bytes, size_t size, const uint8_t** blocks);
-// A picture's blocks in a DXT format (blocks holds gfx_level_bytes of them): the colour fit
-// that packed skins use, so a picture compresses to the same bytes wherever it is done.
-void gfx_compress_picture(const GfxImage* picture, int32_t format, uint8_t* blocks);
+// A picture's blocks in a DXT format (blocks holds gfx_level_bytes of them). The careful fit
+// is the one packed skins and the data files use, so a picture compresses to the same bytes
+// wherever it is done; the quick fit, about ten times faster and a little coarser, is for
+// levels made at load that only the device sees.
+void gfx_compress_picture(const GfxImage* picture, int32_t format, bool quick, uint8_t* blocks);
 
 // DXT blocks of a width x height picture of R, G, B, A bytes, row after row of 4 x 4 blocks
 // (8 bytes each for DXT1, 16 for DXT3 and DXT5); flags are libsquish's. The same bytes as

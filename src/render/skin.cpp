@@ -159,7 +159,7 @@ bool gfx_pack_image(const GfxImage* image, bool thumbnail, SkinBlob* out) {
   if (ok) {
     put_u32(inner, static_cast<uint32_t>(w));
     put_u32(inner + 4, static_cast<uint32_t>(h));
-    gfx_compress_picture(src, PIXELS_DXT5, inner + SKIN_HEADER_BYTES);
+    gfx_compress_picture(src, PIXELS_DXT5, false, inner + SKIN_HEADER_BYTES);
     gfx_tea_encipher_blocks(inner, inner_size, SKIN_INNER_KEY);
     put_u32(blob, static_cast<uint32_t>(inner_size));
     uLongf packed = bound;

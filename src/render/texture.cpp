@@ -615,7 +615,7 @@ bool compress_chain(TextureChain* chain, int32_t format, const uint8_t* top) {
     if (l == 0 && top) {
       std::memcpy(out.bgra, top, static_cast<size_t>(bytes));
     } else {
-      gfx_compress_picture(&lv, format, out.bgra);
+      gfx_compress_picture(&lv, format, true, out.bgra);
     }
   }
   gfx_chain_free(chain);

@@ -120,7 +120,7 @@ TEST_F(TextureGl, ACompressedFileStaysCompressed) {
     ASSERT_TRUE(gfx_image_resample(&chain.level[0], 8, 8, &half));
     auto compressed = [&](const GfxImage& picture) {
       std::string blocks(static_cast<size_t>(gfx_level_bytes(format, picture.width, picture.height)), '\0');
-      gfx_compress_picture(&picture, format, reinterpret_cast<uint8_t*>(blocks.data()));
+      gfx_compress_picture(&picture, format, true, reinterpret_cast<uint8_t*>(blocks.data()));
       return blocks;
     };
     auto gpu_blocks = [&](int32_t slot, int32_t level) {

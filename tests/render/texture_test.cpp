@@ -124,7 +124,7 @@ TEST(ImageDxt, BlockLoopsGiveTheLibrarysBytes) {
       std::vector<uint8_t> want(static_cast<size_t>(bytes)), got(static_cast<size_t>(bytes), 0xEE);
       squish::CompressImage(rgba.data(), w, h, want.data(), flags);
       const GfxImage picture = {bgra.data(), w, h, 1, {}};
-      gfx_compress_picture(&picture, format, got.data());
+      gfx_compress_picture(&picture, format, false, got.data());
       EXPECT_EQ(got, want);
     }
   }

@@ -634,7 +634,7 @@ Bytes encode_dds(const Image& im) {
   for (int32_t k = 0; k < 4; ++k) put_u32(b, 0);
   const size_t header = b.size();
   b.resize(header + static_cast<size_t>(data));
-  gfx_compress_picture(&bgra, format, b.data() + header);
+  gfx_compress_picture(&bgra, format, false, b.data() + header);
   gfx_image_free(&bgra);
   return b;
 }
