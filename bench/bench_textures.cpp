@@ -1,13 +1,14 @@
 // The start-up texture load: gfx_load_all_textures over the build's data folder, with hi-res
 // textures on and off, uploading to a real device (SDL's off-screen driver). Reports the time
-// per texture, the shares of reading, decoding, resizing, mip filter, cheat test and upload
-// (hashes are owed until asked for: first_search_ms is the first search by hash afterwards,
-// which packs them all), the bytes kept on the CPU (files, blobs and pictures) and the slots
-// loaded. While the data folder holds no textures yet, a stand-in set of 256 x 256 pictures
+// per texture, the shares of reading, decoding, resizing, mip filter, compressing again for a
+// compressed file, cheat test and upload (hashes are owed until asked for: first_search_ms is
+// the first search by hash afterwards, which packs them all), the bytes kept on the CPU (files,
+// blobs and pictures) and on the device (every level in its format), and the slots loaded. While the data folder holds no textures yet, a stand-in set of 256 x 256 pictures
 // under the plan's names is written first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,8 +112,15 @@ void BM_LoadAllTextures(benchmark::State& state) {
   for (const TextureImage& t : g_texture_images) {
     kept += t.source_size + t.blob_size + int64_t{t.image.width} * t.image.height * 4;
   }
+  // What the device holds for the slots: every level in its format.
+  int64_t device = 0;
+  for (const GfxTexture& t : g_textures) {
+    for (int32_t l = 0; l < t.levels; ++l) {
+      device += gfx_level_bytes(t.format, std::max(1, t.width >> l), std::max(1, t.height >> l));
+    }
+  }
   const double parts = static_cast<double>(total.read_ns + total.decode_ns + total.resize_ns + total.mip_ns +
-                                           total.cheat_ns + total.upload_ns);
+                                           total.compress_ns + total.cheat_ns + total.upload_ns);
   auto share = [&](int64_t ns) { return parts > 0 ? static_cast<double>(ns) / parts : 0.0; };
   state.counters["slots_loaded"] = static_cast<double>(total.slots_loaded);
   state.counters["ms_per_texture"] =
@@ -121,9 +129,11 @@ void BM_LoadAllTextures(benchmark::State& state) {
   state.counters["share_decode"] = share(total.decode_ns);
   state.counters["share_resize"] = share(total.resize_ns);
   state.counters["share_mip"] = share(total.mip_ns);
+  state.counters["share_compress"] = share(total.compress_ns);
   state.counters["share_cheat"] = share(total.cheat_ns);
   state.counters["share_upload"] = share(total.upload_ns);
   state.counters["cpu_MiB"] = static_cast<double>(kept) / (1 << 20);
+  state.counters["device_MiB"] = static_cast<double>(device) / (1 << 20);
   state.counters["first_search_ms"] = first_search_ms;
   state.counters["stand_in_data"] = g_stand_in.empty() ? 0 : 1;
   gfx_clear_texture_slots();

@@ -14,9 +14,12 @@
 #include <epoxy/gl.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "render/image.h"
 
 QuadVertex g_quad[4] = {};
 GfxRenderState g_gfx_state = {};
@@ -74,6 +77,8 @@ struct Batch {
 
 Device g_dev = {};
 Batch g_batch = {};
+// Set while a device that takes DXT textures exists; loaders on other threads read it.
+std::atomic<bool> g_block_textures{false};
 uint32_t g_record_bound = GFX_TEXTURE_NONE;
 
 const char* const kVertexShader = R"(#version 330 core
@@ -355,6 +360,8 @@ bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   glSamplerParameteri(g_dev.exact_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   g_dev.texture_storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+  // Compressed levels are only ever sent whole into storage made for the chain at once.
+  g_block_textures = g_dev.texture_storage && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
   glGenTextures(1, &g_dev.white);
   glBindTexture(GL_TEXTURE_2D, g_dev.white);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -395,6 +402,7 @@ void gfx_device_destroy() {
   }
   // Quads queued for a device that is gone are dropped with it.
   g_dev = Device{};
+  g_block_textures = false;
   g_batch.quads = 0;
   g_batch.valid = false;
   g_batch.sampler_set = false;
@@ -544,12 +552,37 @@ void gfx_bind_texture(uint32_t texture) {
 
 uint32_t gfx_bound_texture() { return g_gfx_recording ? g_record_bound : g_dev.bound; }
 
+bool gfx_block_textures_supported() { return g_block_textures.load(); }
+
+namespace {
+
+// The GL internal format of a block format; 0 for none. DXT1 is read with its one-bit alpha, as
+// the decoder reads it.
+GLenum block_format_gl(int32_t format) {
+  switch (format) {
+    case PIXELS_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case PIXELS_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case PIXELS_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 uint32_t gfx_create_texture(int32_t width, int32_t height, int32_t levels, bool has_alpha) {
+  return gfx_create_texture_format(width, height, levels, PIXELS_BGRA8, has_alpha);
+}
+
+uint32_t gfx_create_texture_format(int32_t width, int32_t height, int32_t levels, int32_t format, bool has_alpha) {
   if (!g_dev.ready || width <= 0 || height <= 0 || levels <= 0) return GFX_TEXTURE_NONE;
+  const GLenum blocks = block_format_gl(format);
+  if (format != PIXELS_BGRA8 && (!blocks || !g_block_textures)) return GFX_TEXTURE_NONE;
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  if (g_dev.texture_storage) {
+  if (blocks) {
+    glTexStorage2D(GL_TEXTURE_2D, levels, blocks, width, height);
+  } else if (g_dev.texture_storage) {
     // One allocation of the whole chain. Level by level, the driver may first guess a chain
     // and then build the final one beside it, holding the texture twice until the first draw.
     glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
@@ -576,6 +609,17 @@ void gfx_upload_texture_level(uint32_t texture, int32_t level, int32_t width, in
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  rebind_key_texture();
+}
+
+void gfx_upload_texture_blocks(uint32_t texture, int32_t level, int32_t width, int32_t height, int32_t format,
+                               const uint8_t* blocks) {
+  const GLenum gl_format = block_format_gl(format);
+  if (!g_dev.ready || texture == GFX_TEXTURE_NONE || !blocks || !gl_format || width <= 0 || height <= 0) return;
+  draw_batch_using(texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, gl_format,
+                            static_cast<GLsizei>(gfx_level_bytes(format, width, height)), blocks);
   rebind_key_texture();
 }
 

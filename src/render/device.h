@@ -145,6 +145,15 @@ uint32_t gfx_create_texture(int32_t width, int32_t height, int32_t levels, bool 
 // Uploads one level from 8-bit B, G, R, A rows, first row (v = 0, the top) first.
 void gfx_upload_texture_level(uint32_t texture, int32_t level, int32_t width, int32_t height,
                               const uint8_t* bgra);
+// Whether the device keeps DXT1, DXT3 and DXT5 textures as they are (any thread; false without
+// a device): the loader then hands it a compressed file's blocks instead of decoded pixels.
+bool gfx_block_textures_supported();
+// A texture of `levels` levels in a GfxPixelFormat (gfx_create_texture for PIXELS_BGRA8);
+// GFX_TEXTURE_NONE when the device does not take the format.
+uint32_t gfx_create_texture_format(int32_t width, int32_t height, int32_t levels, int32_t format, bool has_alpha);
+// Uploads one whole level of a block format from its blocks (gfx_level_bytes of them).
+void gfx_upload_texture_blocks(uint32_t texture, int32_t level, int32_t width, int32_t height, int32_t format,
+                               const uint8_t* blocks);
 // Deletes a texture; deleting the bound one binds the white texture.
 void gfx_delete_texture(uint32_t texture);
 // A one-level coverage texture of side x side (one byte a texel, all zero) that samples as white

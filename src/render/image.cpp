@@ -105,30 +105,101 @@ void gfx_image_free(GfxImage* image) {
   *image = GfxImage{};
 }
 
-bool gfx_decode_dds(const uint8_t* bytes, size_t size, GfxImage* out) {
-  *out = GfxImage{};
+namespace {
+
+// The header's sides when it is one the decoder reads; false otherwise.
+bool dds_header(const uint8_t* bytes, size_t size, int64_t* width, int64_t* height) {
   if (!bytes || size < DDS_HEADER_BYTES || std::memcmp(bytes, "DDS ", 4) != 0) return false;
   const uint8_t* h = bytes + 4;
   if (read_u32(h) != 124 || read_u32(h + 72) != 32) return false;
-  const int64_t height = read_u32(h + 8);
-  const int64_t width = read_u32(h + 12);
-  if (!side_ok(width) || !side_ok(height)) return false;
-  const uint32_t pf_flags = read_u32(h + 76);
+  *height = read_u32(h + 8);
+  *width = read_u32(h + 12);
+  return side_ok(*width) && side_ok(*height);
+}
+
+int squish_flags(int32_t format) {
+  switch (format) {
+    case PIXELS_DXT1: return squish::kDxt1;
+    case PIXELS_DXT3: return squish::kDxt3;
+    case PIXELS_DXT5: return squish::kDxt5;
+    default: return 0;
+  }
+}
+
+// DXT blocks of a picture of R, G, B, A bytes (B, G, R, A when bgra), block by block. Pixels
+// past the picture's edge are masked out: the fit never sees them.
+void compress_blocks(const uint8_t* pixels, int32_t width, int32_t height, uint8_t* blocks, int flags, bool bgra) {
+  const size_t block_bytes = (flags & squish::kDxt1) ? 8 : 16;
+  uint8_t* out = blocks;
+  for (int32_t y = 0; y < height; y += 4) {
+    for (int32_t x = 0; x < width; x += 4) {
+      uint8_t block[16 * 4] = {};
+      int mask = 0;
+      for (int32_t py = 0; py < 4 && y + py < height; ++py) {
+        for (int32_t px = 0; px < 4 && x + px < width; ++px) {
+          const uint8_t* p = pixels + (static_cast<size_t>(y + py) * width + x + px) * 4;
+          uint8_t* q = block + (py * 4 + px) * 4;
+          q[0] = p[bgra ? 2 : 0];
+          q[1] = p[1];
+          q[2] = p[bgra ? 0 : 2];
+          q[3] = p[3];
+          mask |= 1 << (4 * py + px);
+        }
+      }
+      squish::CompressMasked(block, mask, out, flags);
+      out += block_bytes;
+    }
+  }
+}
+
+}  // namespace
+
+int64_t gfx_level_bytes(int32_t format, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  if (format == PIXELS_BGRA8) return int64_t{width} * height * 4;
+  const int64_t blocks = int64_t{(width + 3) / 4} * ((height + 3) / 4);
+  return blocks * (format == PIXELS_DXT1 ? 8 : 16);
+}
+
+int32_t gfx_dds_blocks(const uint8_t* bytes, size_t size, const uint8_t** blocks) {
+  *blocks = nullptr;
+  int64_t width = 0, height = 0;
+  if (!dds_header(bytes, size, &width, &height)) return PIXELS_BGRA8;
+  const uint8_t* h = bytes + 4;
+  if (!(read_u32(h + 76) & DDPF_FOURCC)) return PIXELS_BGRA8;
   const uint32_t code = read_u32(h + 80);
+  int32_t format = PIXELS_BGRA8;
+  if (code == fourcc("DXT1")) format = PIXELS_DXT1;
+  else if (code == fourcc("DXT3")) format = PIXELS_DXT3;
+  else if (code == fourcc("DXT5")) format = PIXELS_DXT5;
+  else return PIXELS_BGRA8;  // DX10 headers and every other code
+  const int64_t need = gfx_level_bytes(format, static_cast<int32_t>(width), static_cast<int32_t>(height));
+  if (static_cast<uint64_t>(need) > size - DDS_HEADER_BYTES) return PIXELS_BGRA8;
+  *blocks = bytes + DDS_HEADER_BYTES;
+  return format;
+}
+
+void gfx_compress_picture(const GfxImage* picture, int32_t format, bool quick, uint8_t* blocks) {
+  const int fit = quick ? squish::kColourRangeFit : squish::kColourClusterFit;
+  compress_blocks(picture->bgra, picture->width, picture->height, blocks, squish_flags(format) | fit, true);
+}
+
+bool gfx_decode_dds(const uint8_t* bytes, size_t size, GfxImage* out) {
+  *out = GfxImage{};
+  int64_t width = 0, height = 0;
+  if (!dds_header(bytes, size, &width, &height)) return false;
+  const uint8_t* h = bytes + 4;
+  const uint32_t pf_flags = read_u32(h + 76);
   const uint8_t* data = bytes + DDS_HEADER_BYTES;
   const uint64_t available = size - DDS_HEADER_BYTES;
   const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
 
   if (pf_flags & DDPF_FOURCC) {
-    int flags = 0;
-    if (code == fourcc("DXT1")) flags = squish::kDxt1;
-    else if (code == fourcc("DXT3")) flags = squish::kDxt3;
-    else if (code == fourcc("DXT5")) flags = squish::kDxt5;
-    else return false;  // DX10 headers and every other code
-    const uint64_t blocks = static_cast<uint64_t>((width + 3) / 4) * static_cast<uint64_t>((height + 3) / 4);
-    if (blocks * (flags == squish::kDxt1 ? 8u : 16u) > available) return false;
+    const uint8_t* blocks = nullptr;
+    const int flags = squish_flags(gfx_dds_blocks(bytes, size, &blocks));
+    if (!blocks) return false;  // an unknown code, or too few blocks
     if (!gfx_image_alloc(out, static_cast<int32_t>(width), static_cast<int32_t>(height), true)) return false;
-    gfx_dxt_decompress(out->bgra, out->width, out->height, data, flags);
+    gfx_dxt_decompress(out->bgra, out->width, out->height, blocks, flags);
     swap_red_blue(out->bgra, pixels);
     return true;
   }
@@ -391,25 +462,7 @@ bool gfx_decode_image(const uint8_t* bytes, size_t size, GfxImage* out) {
 // ---------------------------------------------------------------- DXT blocks
 
 void gfx_dxt_compress(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* blocks, int flags) {
-  const size_t block_bytes = (flags & squish::kDxt1) ? 8 : 16;
-  uint8_t* out = blocks;
-  for (int32_t y = 0; y < height; y += 4) {
-    for (int32_t x = 0; x < width; x += 4) {
-      // Pixels past the picture's edge are masked out: the fit never sees them.
-      uint8_t block[16 * 4] = {};
-      int mask = 0;
-      for (int32_t py = 0; py < 4; ++py) {
-        for (int32_t px = 0; px < 4; ++px) {
-          const int32_t sx = x + px, sy = y + py;
-          if (sx >= width || sy >= height) continue;
-          std::memcpy(block + (py * 4 + px) * 4, rgba + (static_cast<size_t>(sy) * width + sx) * 4, 4);
-          mask |= 1 << (4 * py + px);
-        }
-      }
-      squish::CompressMasked(block, mask, out, flags);
-      out += block_bytes;
-    }
-  }
+  compress_blocks(rgba, width, height, blocks, flags, false);
 }
 
 void gfx_dxt_decompress(uint8_t* rgba, int32_t width, int32_t height, const uint8_t* blocks, int flags) {

@@ -44,6 +44,26 @@ bool gfx_decode_stb(const uint8_t* bytes, size_t size, GfxImage* out);
 bool gfx_image_alloc(GfxImage* image, int32_t width, int32_t height, bool has_alpha);
 void gfx_image_free(GfxImage* image);
 
+// How the bytes of a texture level are laid out: pixels of B, G, R, A, or DXT blocks of 4 x 4
+// pixels, row after row (8 bytes a block for DXT1, 16 for DXT3 and DXT5; a level of less than
+// four pixels a side still takes a whole block).
+enum GfxPixelFormat : int32_t {
+  PIXELS_BGRA8 = 0,
+  PIXELS_DXT1 = 1,
+  PIXELS_DXT3 = 2,
+  PIXELS_DXT5 = 3,
+};
+// Bytes of one width x height level in a format.
+int64_t gfx_level_bytes(int32_t format, int32_t width, int32_t height);
+// The block format of a DDS file that gfx_decode_dds takes as DXT1, DXT3 or DXT5, with its top
+// level's blocks (*blocks points into bytes); PIXELS_BGRA8 and no blocks for any other file.
+int32_t gfx_dds_blocks(const uint8_t* bytes, size_t size, const uint8_t** blocks);
+// A picture's blocks in a DXT format (blocks holds gfx_level_bytes of them). The careful fit
+// is the one packed skins and the data files use, so a picture compresses to the same bytes
+// wherever it is done; the quick fit, about ten times faster and a little coarser, is for
+// levels made at load that only the device sees.
+void gfx_compress_picture(const GfxImage* picture, int32_t format, bool quick, uint8_t* blocks);
+
 // DXT blocks of a width x height picture of R, G, B, A bytes, row after row of 4 x 4 blocks
 // (8 bytes each for DXT1, 16 for DXT3 and DXT5); flags are libsquish's. The same bytes as
 // libsquish's whole-image calls, block by block on the calling thread: those calls run an

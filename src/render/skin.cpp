@@ -1,8 +1,8 @@
 // Skin blobs, skin hashes and the texture cache.
 //
-// The compressor's flags are fixed for good: they decide the DXT5 bytes and so every hash a
-// peer or a cache file knows a skin by. The blocks are compressed one by one
-// on the calling thread (image.cpp), the same bytes libsquish's whole-image call gives.
+// The compressor and its flags are fixed for good (gfx_compress_picture): they decide the DXT5
+// bytes and so every hash a peer or a cache file knows a skin by. The blocks are compressed one
+// by one on the calling thread, the same bytes libsquish's whole-image call gives.
 #include "render/skin.h"
 
 #include <squish.h>
@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint32_t TEA_DELTA = 0x9E3779B9u;
 constexpr uint32_t TEA_DECIPHER_SUM = 0xC6EF3720u;  // 32 deltas
-constexpr int SQUISH_FLAGS = squish::kDxt5 | squish::kColourClusterFit;
 
 uint32_t get_u32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -151,25 +150,16 @@ bool gfx_pack_image(const GfxImage* image, bool thumbnail, SkinBlob* out) {
     if (!gfx_image_resample(image, w, h, &scaled)) return false;
     src = &scaled;
   }
-  const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
   const int64_t data = gfx_skin_data_bytes(w, h);
   const uLong inner_size = static_cast<uLong>(SKIN_HEADER_BYTES + data);
-  // The compressor reads R, G, B, A.
-  uint8_t* rgba = static_cast<uint8_t*>(std::malloc(pixels * 4));
   uint8_t* inner = static_cast<uint8_t*>(std::calloc(inner_size, 1));
   const uLong bound = compressBound(inner_size);
   uint8_t* blob = static_cast<uint8_t*>(std::malloc(bound + 4));
-  bool ok = rgba && inner && blob;
+  bool ok = inner && blob;
   if (ok) {
-    for (size_t i = 0; i < pixels; ++i) {
-      rgba[i * 4 + 0] = src->bgra[i * 4 + 2];
-      rgba[i * 4 + 1] = src->bgra[i * 4 + 1];
-      rgba[i * 4 + 2] = src->bgra[i * 4 + 0];
-      rgba[i * 4 + 3] = src->bgra[i * 4 + 3];
-    }
     put_u32(inner, static_cast<uint32_t>(w));
     put_u32(inner + 4, static_cast<uint32_t>(h));
-    gfx_dxt_compress(rgba, w, h, inner + SKIN_HEADER_BYTES, SQUISH_FLAGS);
+    gfx_compress_picture(src, PIXELS_DXT5, false, inner + SKIN_HEADER_BYTES);
     gfx_tea_encipher_blocks(inner, inner_size, SKIN_INNER_KEY);
     put_u32(blob, static_cast<uint32_t>(inner_size));
     uLongf packed = bound;
@@ -182,7 +172,6 @@ bool gfx_pack_image(const GfxImage* image, bool thumbnail, SkinBlob* out) {
       blob = nullptr;
     }
   }
-  std::free(rgba);
   std::free(inner);
   std::free(blob);
   gfx_image_free(&scaled);

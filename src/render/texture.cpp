@@ -6,6 +6,8 @@
 // want the CPU picture anyway, so the chain is built on the CPU and handed over in a queue.
 #include "render/texture.h"
 
+#include <zlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -54,7 +56,7 @@ int64_t now_ns() {
 
 int64_t chain_bytes(const TextureChain& c) {
   int64_t n = 0;
-  for (int32_t l = 0; l < c.levels; ++l) n += int64_t{c.level[l].width} * c.level[l].height * 4;
+  for (int32_t l = 0; l < c.levels; ++l) n += gfx_level_bytes(c.format, c.level[l].width, c.level[l].height);
   return n;
 }
 
@@ -64,15 +66,21 @@ void upload(PendingUpload* p) {
   t = GfxTexture{};
   if (p->chain.levels > 0) {
     const GfxImage& top = p->chain.level[0];
-    t.name = gfx_create_texture(top.width, top.height, p->chain.levels, p->has_alpha != 0);
+    const int32_t format = p->chain.format;
+    t.name = gfx_create_texture_format(top.width, top.height, p->chain.levels, format, p->has_alpha != 0);
     for (int32_t l = 0; l < p->chain.levels; ++l) {
       const GfxImage& lv = p->chain.level[l];
-      gfx_upload_texture_level(t.name, l, lv.width, lv.height, lv.bgra);
+      if (format == PIXELS_BGRA8) {
+        gfx_upload_texture_level(t.name, l, lv.width, lv.height, lv.bgra);
+      } else {
+        gfx_upload_texture_blocks(t.name, l, lv.width, lv.height, format, lv.bgra);
+      }
     }
     t.width = top.width;
     t.height = top.height;
     t.levels = p->chain.levels;
     t.has_alpha = p->has_alpha;
+    t.format = static_cast<uint8_t>(format);
   }
   gfx_chain_free(&p->chain);
 }
@@ -135,6 +143,40 @@ bool decode_top(const uint8_t* bytes, int32_t size, bool half, GfxImage* out, co
   if (resize_ns) *resize_ns += now_ns() - t0;
   if (!ok && path) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", path);
   return ok;
+}
+
+// Level 0 again from what a slot keeps of its file.
+bool source_top(const TextureImage& s, GfxImage* out) {
+  *out = GfxImage{};
+  if (!s.source) return false;
+  const bool half = s.source_half != 0;
+  if (s.file_size == s.source_size) return decode_top(s.source, s.source_size, half, out, nullptr, nullptr, nullptr);
+  uint8_t* file = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(s.file_size)));
+  uLongf got = static_cast<uLongf>(s.file_size);
+  const bool ok = file && uncompress(file, &got, s.source, static_cast<uLong>(s.source_size)) == Z_OK &&
+                  got == static_cast<uLongf>(s.file_size) &&
+                  decode_top(file, s.file_size, half, out, nullptr, nullptr, nullptr);
+  std::free(file);
+  return ok;
+}
+
+// The file's bytes as the slot keeps them (taken over and replaced): deflated when the format
+// stores its pixels as they are and that saves a quarter or more, else as they are.
+void deflate_kept(uint8_t** bytes, int32_t* size) {
+  const GfxImageFormat f = gfx_image_format(*bytes, static_cast<size_t>(*size));
+  if (f == IMAGE_FORMAT_PNG || f == IMAGE_FORMAT_JPEG) return;
+  uLongf packed = compressBound(static_cast<uLong>(*size));
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(packed));
+  if (!out) return;
+  // The fastest level: the blocks and rows of these files are mostly long runs.
+  if (compress2(out, &packed, *bytes, static_cast<uLong>(*size), 1) != Z_OK || packed > uLongf(*size) / 4 * 3) {
+    std::free(out);
+    return;
+  }
+  uint8_t* fitted = static_cast<uint8_t*>(std::realloc(out, packed));
+  std::free(*bytes);
+  *bytes = fitted ? fitted : out;
+  *size = static_cast<int32_t>(packed);
 }
 
 // ---------------------------------------------------------------- mip filter
@@ -244,6 +286,7 @@ int32_t gfx_mip_level_count(int32_t width, int32_t height) {
 void gfx_chain_free(TextureChain* chain) {
   for (GfxImage& l : chain->level) gfx_image_free(&l);
   chain->levels = 0;
+  chain->format = PIXELS_BGRA8;
 }
 
 void gfx_mip_kernel(float width, float out[6][6]) {
@@ -343,13 +386,17 @@ TextureChain build_chain(GfxImage* image, bool wrap) {
 // slot keeps the file's bytes (taken over) when there are any and the test left the picture as
 // the file makes it, else a copy of level 0; the chain goes to the GPU. A load owes the hash.
 bool install_chain(int32_t slot, TextureChain* chain, bool cheat_test, uint8_t** source, int32_t source_size,
-                   bool half, bool owe_hash) {
+                   int32_t file_size, bool half, bool owe_hash) {
   const int64_t t0 = now_ns();
   const bool repainted = cheat_test && gfx_check_cheat_skin(&chain->level[0]);
   g_texture_load_stats.cheat_ns += now_ns() - t0;
   const GfxImage& top = chain->level[0];
   const bool from_source = source && *source && source_size > 0 && !repainted;
   GfxImage keep = {};
+  if (!from_source && chain->format != PIXELS_BGRA8) {
+    gfx_chain_free(chain);  // blocks are only built for a load that keeps its file
+    return false;
+  }
   if (!from_source) {
     if (!gfx_image_alloc(&keep, top.width, top.height, top.has_alpha)) {
       gfx_chain_free(chain);
@@ -363,6 +410,7 @@ bool install_chain(int32_t slot, TextureChain* chain, bool cheat_test, uint8_t**
   if (from_source) {
     s.source = *source;
     s.source_size = source_size;
+    s.file_size = file_size;
     s.source_half = half ? 1 : 0;
     *source = nullptr;
   }
@@ -388,7 +436,7 @@ bool gfx_set_slot_image(int32_t slot, GfxImage* image, bool wrap, bool cheat_tes
   const int64_t t0 = now_ns();
   TextureChain chain = build_chain(image, wrap);
   g_texture_load_stats.mip_ns += now_ns() - t0;
-  return install_chain(slot, &chain, cheat_test, nullptr, 0, false, false);
+  return install_chain(slot, &chain, cheat_test, nullptr, 0, 0, false, false);
 }
 
 bool gfx_slot_picture(int32_t slot, GfxImage* out) {
@@ -401,7 +449,7 @@ bool gfx_slot_picture(int32_t slot, GfxImage* out) {
     std::memcpy(out->bgra, s.image.bgra, static_cast<size_t>(s.image.width) * s.image.height * 4);
     return true;
   }
-  return s.source && decode_top(s.source, s.source_size, s.source_half != 0, out, nullptr, nullptr, nullptr);
+  return source_top(s, out);
 }
 
 void gfx_clear_slot(int32_t slot) {
@@ -437,7 +485,7 @@ SkinHash pack_hash(const TextureImage& s) {
   GfxImage made = {};
   const GfxImage* top = &s.image;
   if (!top->bgra) {
-    if (!s.source || !decode_top(s.source, s.source_size, s.source_half != 0, &made, nullptr, nullptr, nullptr)) {
+    if (!source_top(s, &made)) {
       return SkinHash{};
     }
     top = &made;
@@ -530,18 +578,54 @@ int64_t gfx_queued_upload_bytes() { return g_pending_bytes.load(); }
 
 namespace {
 
+// The slots whose loads run the cheat test.
+bool cheat_slot(int32_t slot) { return slot >= TEXTURE_FIRST_CHEAT_SLOT && slot <= TEXTURE_LAST_CHEAT_SLOT; }
+
 // The half of a load that needs no slot, lock or GL: the file found and read, level 0 decoded
 // (and halved), the size cap, the chain. Any thread.
 struct PreparedLoad {
   char path[NAME_BUFFER];
-  uint8_t* bytes;  // the file (malloc'd), kept by the slot if it takes the texture
-  int32_t size;
+  uint8_t* bytes;  // the file (malloc'd), kept by the slot if it takes the texture; deflated once decoded
+  int32_t size;       // the file's
+  int32_t kept_size;  // at bytes
   bool half;
   TextureChain chain;  // levels 0: nothing to put in the slot
-  int64_t read_ns, decode_ns, resize_ns, mip_ns;
+  int64_t read_ns, decode_ns, resize_ns, mip_ns, compress_ns;
 };
 
-void prepare_load(const char* name, bool full, bool wrap, int32_t max_side, bool hires, PreparedLoad* p) {
+// A chain of pixels in a block format, in place: level 0 from the file's blocks where they are
+// its pixels as they are (top, else none), each other level compressed. False, the chain as it
+// was, when memory is short.
+bool compress_chain(TextureChain* chain, int32_t format, const uint8_t* top) {
+  TextureChain packed = {};
+  packed.levels = chain->levels;
+  packed.format = format;
+  for (int32_t l = 0; l < chain->levels; ++l) {
+    const GfxImage& lv = chain->level[l];
+    const int64_t bytes = gfx_level_bytes(format, lv.width, lv.height);
+    GfxImage& out = packed.level[l];
+    out.bgra = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!out.bgra) {
+      gfx_chain_free(&packed);
+      return false;
+    }
+    out.width = lv.width;
+    out.height = lv.height;
+    out.has_alpha = lv.has_alpha;
+    if (l == 0 && top) {
+      std::memcpy(out.bgra, top, static_cast<size_t>(bytes));
+    } else {
+      gfx_compress_picture(&lv, format, true, out.bgra);
+    }
+  }
+  gfx_chain_free(chain);
+  *chain = packed;
+  return true;
+}
+
+// keep_blocks: the slot may hold the file's block format (no test repaints its picture).
+void prepare_load(const char* name, bool full, bool wrap, int32_t max_side, bool hires, bool keep_blocks,
+                  PreparedLoad* p) {
   *p = PreparedLoad{};
   if (!name) return;
   std::snprintf(p->path, sizeof p->path, "%s", gfx_find_texture_file(name));
@@ -560,6 +644,17 @@ void prepare_load(const char* name, bool full, bool wrap, int32_t max_side, bool
   t0 = now_ns();
   p->chain = build_chain(&image, wrap);
   p->mip_ns = now_ns() - t0;
+  // A compressed file stays compressed on the device: a quarter of the memory or less, and
+  // what the file holds is what is drawn.
+  t0 = now_ns();
+  const uint8_t* blocks = nullptr;
+  const int32_t format = gfx_dds_blocks(p->bytes, static_cast<size_t>(p->size), &blocks);
+  if (keep_blocks && format != PIXELS_BGRA8 && gfx_block_textures_supported()) {
+    compress_chain(&p->chain, format, p->half ? nullptr : blocks);
+  }
+  p->kept_size = p->size;
+  deflate_kept(&p->bytes, &p->kept_size);
+  p->compress_ns = now_ns() - t0;
 }
 
 void free_prepared(PreparedLoad* p) {
@@ -582,10 +677,10 @@ bool commit_load(int32_t slot, PreparedLoad* p) {
   g_texture_load_stats.decode_ns += p->decode_ns;
   g_texture_load_stats.resize_ns += p->resize_ns;
   g_texture_load_stats.mip_ns += p->mip_ns;
+  g_texture_load_stats.compress_ns += p->compress_ns;
   bool loaded = false;
   if (p->chain.levels > 0 && gfx_texture_slot_valid(slot)) {
-    const bool cheat = slot >= TEXTURE_FIRST_CHEAT_SLOT && slot <= TEXTURE_LAST_CHEAT_SLOT;
-    loaded = install_chain(slot, &p->chain, cheat, &p->bytes, p->size, p->half, true);
+    loaded = install_chain(slot, &p->chain, cheat_slot(slot), &p->bytes, p->kept_size, p->size, p->half, true);
     if (!loaded) std::fprintf(stderr, "!!!!!!!!! ERROR! texture %s failed to load\n", p->path);
     if (loaded) g_texture_load_stats.slots_loaded += 1;
   }
@@ -599,7 +694,8 @@ bool commit_load(int32_t slot, PreparedLoad* p) {
 bool gfx_load_texture_capped(const char* name, int32_t slot, bool full, bool wrap, int32_t max_side) {
   PreparedLoad p;
   // A slot number that names no slot still reads nothing, and still counts.
-  prepare_load(gfx_texture_slot_valid(slot) ? name : nullptr, full, wrap, max_side, g_hires_textures != 0, &p);
+  prepare_load(gfx_texture_slot_valid(slot) ? name : nullptr, full, wrap, max_side, g_hires_textures != 0,
+               !cheat_slot(slot), &p);
   return commit_load(slot, &p);
 }
 
@@ -615,7 +711,8 @@ void gfx_load_textures(const TextureLoad* loads, int32_t count) {
   std::vector<PreparedLoad> prepared(static_cast<size_t>(count));
   auto prepare = [&](int32_t i) {
     const TextureLoad& l = loads[i];
-    prepare_load(gfx_texture_slot_valid(l.slot) ? l.name : nullptr, l.full, l.wrap, 0, hires, &prepared[i]);
+    prepare_load(gfx_texture_slot_valid(l.slot) ? l.name : nullptr, l.full, l.wrap, 0, hires, !cheat_slot(l.slot),
+                 &prepared[i]);
   };
   // Workers run ahead of the commits by at most `window` loads, so that only a few decoded
   // chains wait at any time.

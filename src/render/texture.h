@@ -23,12 +23,13 @@ constexpr int64_t TEXTURE_UPLOAD_QUEUE_LIMIT = int64_t{32} << 20;
 
 // One slot's texture on the device. name GFX_TEXTURE_NONE (0): the slot is empty. 20 bytes.
 struct GfxTexture {
-  uint32_t name;     // device texture (gfx_create_texture)
+  uint32_t name;     // device texture (gfx_create_texture_format)
   int32_t width;     // level 0
   int32_t height;
   int32_t levels;
   uint8_t has_alpha;
-  uint8_t pad[3];
+  uint8_t format;    // GfxPixelFormat of its levels
+  uint8_t pad[2];
 };
 
 // The 64-bit content hash of a slot's packed form; 0 (both words) is none.
@@ -43,11 +44,13 @@ inline bool gfx_texture_slot_valid(int32_t slot) { return slot >= 0 && slot < TE
 
 // The CPU side of a slot. Level 0 is either kept as a picture or made again from the file's
 // bytes: a decoded copy of every loaded texture would double its memory for the few that are
-// ever packed.
+// ever packed. A file of a format that stores its pixels as they are (DDS, TGA, BMP) is kept
+// deflated when that saves a quarter or more.
 struct TextureImage {
   GfxImage image;       // level 0 as the GPU has it, when kept: a picture put in whole, a repainted skin
   uint8_t* source;      // else the loaded file's bytes (malloc'd), decoded again when level 0 is wanted
-  int32_t source_size;
+  int32_t source_size;  // bytes at source
+  int32_t file_size;    // the file's: source_size, or more when source holds the file deflated
   int32_t width;        // level 0; 0 while the slot is empty
   int32_t height;
   uint8_t source_half;  // level 0 is the source at half size
@@ -58,9 +61,11 @@ struct TextureImage {
   uint32_t generation;  // counts the textures the slot has taken
 };
 
-// A mip chain on the CPU: level L is max(1, width >> L) x max(1, height >> L).
+// A mip chain on the CPU: level L is max(1, width >> L) x max(1, height >> L). In a block
+// format each level's `bgra` holds its DXT blocks instead of pixels (gfx_level_bytes of them).
 struct TextureChain {
   int32_t levels;
+  int32_t format;  // GfxPixelFormat of every level
   GfxImage level[TEXTURE_MAX_LEVELS];
 };
 
@@ -76,6 +81,7 @@ extern uint8_t g_texture_hash_flags[TEXTURE_SLOT_COUNT];   // 0 full texture, 1 
 // loader's workers counts in full, so the sum can pass the wall time.
 struct GfxLoadStats {
   int64_t read_ns, decode_ns, resize_ns, mip_ns, cheat_ns, upload_ns;
+  int64_t compress_ns;  // blocks for the device from a compressed file, the kept file deflated
   int64_t loads;         // calls of gfx_load_texture
   int64_t slots_loaded;  // calls that put a texture into their slot
 };
@@ -84,7 +90,10 @@ extern GfxLoadStats g_texture_load_stats;
 // ---- loading
 // Loads the file (any of the five extensions, see gfx_find_texture_file) into the slot: at half
 // size unless full or g_hires_textures, the mip chain by the game's filter, the cheat test for
-// slots 42-57; the slot's hash is owed from then on. A missing, short or undecodable file
+// slots 42-57; the slot's hash is owed from then on. A DXT-compressed ".dds" stays in its
+// file's format on a device that takes it (not in the cheat test's slots, whose picture the
+// test may repaint): level 0 is the file's own blocks at full size, and the levels the filter
+// builds are compressed again. A missing, short or undecodable file
 // changes nothing. Always adds TEXTURE_LOAD_PROGRESS to g_load_progress.
 void gfx_load_texture(const char* name, int32_t slot, bool full, bool wrap);
 // One load of a list, as gfx_load_texture takes it.

@@ -61,7 +61,19 @@ TEST_F(DataPictures, EveryPlannedPictureDecodesAtAPowerOfTwo) {
     Picture p;
     std::string resolved;
     ASSERT_TRUE(load(name, &p, &resolved)) << "slot " << slot;
-    EXPECT_EQ(resolved.find(".dds"), std::string::npos);
+    // Large pictures are DXT files, DXT1 where they are opaque; skins and the lettering sheet
+    // keep their exact pixels.
+    std::string lower_name = name;
+    for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool skin = lower_name.find("character_skins") != std::string::npos;
+    const bool large = int64_t{p.w} * p.h >= 256 * 256 && !skin && slot != 671;
+    const std::vector<uint8_t> bytes = DataFixture::read(resolved.c_str());
+    const uint8_t* blocks = nullptr;
+    const int32_t format = gfx_dds_blocks(bytes.data(), bytes.size(), &blocks);
+    bool opaque = true;
+    for (size_t i = 3; i < p.bgra.size(); i += 4) opaque = opaque && p.bgra[i] == 255;
+    EXPECT_EQ(resolved.find(".dds") != std::string::npos, large);
+    EXPECT_EQ(format, !large ? PIXELS_BGRA8 : opaque ? PIXELS_DXT1 : PIXELS_DXT5);
     std::string key = resolved;
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     files.insert(key);

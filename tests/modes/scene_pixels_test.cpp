@@ -96,8 +96,8 @@ TEST_F(ScenePixels, AStrikeDrawsItsGlowAdded) {
   gfx_upload_texture_level(sheet, 0, 1, 1, bgra);
   const int32_t glow_slot = g_sprite_sets[32][0];
   const int32_t sheet_slot = g_sprite_sets[0][0];
-  g_textures[glow_slot] = GfxTexture{glow, 1, 1, 1, 1, {}};
-  g_textures[sheet_slot] = GfxTexture{sheet, 1, 1, 1, 1, {}};
+  g_textures[glow_slot] = GfxTexture{glow, 1, 1, 1, 1, PIXELS_BGRA8, {}};
+  g_textures[sheet_slot] = GfxTexture{sheet, 1, 1, 1, 1, PIXELS_BGRA8, {}};
 
   // As the fighter control throws it: the striker, the wrist, the aim, the speed, the strength.
   const BodyParticle& wrist = g_fighters[0].particles[POINT_LEFT_WRIST];

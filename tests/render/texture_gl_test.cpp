@@ -94,6 +94,69 @@ TEST_F(TextureGl, ACheatRepaintLeavesTheLowerLevelsAsBuilt) {
   for (uint8_t v : gpu_level(42, 1)) ASSERT_EQ(v, 0);  // from the transparent picture
 }
 
+// A DXT file stays in its format on the device: at full size level 0 is the file's own blocks,
+// at half size and below level 0 the game's filter is compressed again; the slot still makes
+// the decoded picture for its hash. The cheat test's slots keep pixels, as the test may repaint.
+TEST_F(TextureGl, ACompressedFileStaysCompressed) {
+  ASSERT_TRUE(gfx_block_textures_supported());
+  const std::vector<uint8_t> ref = fixtures::reference_bgra(16, 16, true);
+  for (const bool dxt5 : {false, true}) {
+    SCOPED_TRACE(dxt5 ? "dxt5" : "dxt1");
+    const int32_t format = dxt5 ? PIXELS_DXT5 : PIXELS_DXT1;
+    const std::string file = fixtures::dds_dxt(ref, 16, 16, dxt5);
+    put("pic.dds", file);
+    g_hires_textures = 1;
+    gfx_load_texture("pic.dds", 300, false, false);
+    gfx_load_texture_full("pic.dds", 42);
+    g_hires_textures = 0;
+    gfx_load_texture("pic.dds", 301, false, false);
+
+    // What the loader is to make: the decoded file, its filtered level 1, its half.
+    TextureChain chain = {};
+    chain.levels = 2;
+    ASSERT_TRUE(gfx_decode_image(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &chain.level[0]));
+    gfx_build_mipmaps(&chain, false, TEXTURE_MIP_FILTER_WIDTH);
+    GfxImage half = {};
+    ASSERT_TRUE(gfx_image_resample(&chain.level[0], 8, 8, &half));
+    auto compressed = [&](const GfxImage& picture) {
+      std::string blocks(static_cast<size_t>(gfx_level_bytes(format, picture.width, picture.height)), '\0');
+      gfx_compress_picture(&picture, format, true, reinterpret_cast<uint8_t*>(blocks.data()));
+      return blocks;
+    };
+    auto gpu_blocks = [&](int32_t slot, int32_t level) {
+      const GfxTexture& t = g_textures[slot];
+      std::string blocks(static_cast<size_t>(gfx_level_bytes(format, std::max(1, t.width >> level),
+                                                             std::max(1, t.height >> level))), '\0');
+      glBindTexture(GL_TEXTURE_2D, t.name);
+      glGetCompressedTexImage(GL_TEXTURE_2D, level, blocks.data());
+      gfx_bind_texture(GFX_TEXTURE_NONE);
+      return blocks;
+    };
+
+    ASSERT_NE(g_textures[300].name, GFX_TEXTURE_NONE);
+    EXPECT_EQ(g_textures[300].format, format);
+    EXPECT_EQ(g_textures[300].levels, 5);
+    EXPECT_EQ(gpu_blocks(300, 0), file.substr(128));
+    EXPECT_EQ(gpu_blocks(300, 1), compressed(chain.level[1]));
+    // The device decodes the blocks within a rounding step of the decoder.
+    EXPECT_LE(fixtures::max_difference(chain.level[0], gpu_level(300, 0), true), 2);
+    const std::vector<uint8_t> top(chain.level[0].bgra, chain.level[0].bgra + 16 * 16 * 4);
+    EXPECT_EQ(fixtures::SlotPicture(300).bytes(), top);
+    SkinBlob want = {};
+    ASSERT_TRUE(gfx_pack_image(&chain.level[0], false, &want));
+    EXPECT_TRUE(gfx_get_slot_hash(300) == want.hash);
+    gfx_blob_free(&want);
+
+    EXPECT_EQ(g_textures[301].format, format);
+    EXPECT_EQ(g_textures[301].width, 8);
+    EXPECT_EQ(gpu_blocks(301, 0), compressed(half));
+    EXPECT_EQ(g_textures[42].format, PIXELS_BGRA8);
+    EXPECT_EQ(gpu_level(42, 0), fixtures::SlotPicture(42).bytes());
+    gfx_chain_free(&chain);
+    gfx_image_free(&half);
+  }
+}
+
 TEST_F(TextureGl, LoadingThreadMatchesASingleThreadRun) {
   // A few plan files of several kinds and sizes.
   put("Graphics/pointers/pointer0000.tga", fixtures::tga(fixtures::reference_bgra(32, 32, true), 32, 32, 32, true, false));

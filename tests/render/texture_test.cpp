@@ -1,6 +1,7 @@
 // The texture loader without a screen: the five decoders against one reference picture, the
 // extension search, half-size loading, what a bad file leaves, the mip filter and the cheat test.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -107,6 +108,58 @@ TEST(ImageDxt, BlockLoopsGiveTheLibrarysBytes) {
       EXPECT_EQ(unpacked_ours, unpacked);
     }
   }
+  // A picture of B, G, R, A in each block format: the cluster fit's bytes, and as many of
+  // them as the level takes.
+  const std::pair<int32_t, int> formats[] = {{PIXELS_DXT1, squish::kDxt1}, {PIXELS_DXT3, squish::kDxt3},
+                                             {PIXELS_DXT5, squish::kDxt5}};
+  for (const auto& [format, code] : formats) {
+    for (const auto& wh : sizes) {
+      SCOPED_TRACE(std::to_string(format) + " " + std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
+      const int w = wh[0], h = wh[1];
+      std::vector<uint8_t> bgra = reference_bgra(w, h, true), rgba = bgra;
+      for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+      const int flags = code | squish::kColourClusterFit;
+      const int64_t bytes = gfx_level_bytes(format, w, h);
+      ASSERT_EQ(bytes, squish::GetStorageRequirements(w, h, flags));
+      std::vector<uint8_t> want(static_cast<size_t>(bytes)), got(static_cast<size_t>(bytes), 0xEE);
+      squish::CompressImage(rgba.data(), w, h, want.data(), flags);
+      const GfxImage picture = {bgra.data(), w, h, 1, {}};
+      gfx_compress_picture(&picture, format, false, got.data());
+      EXPECT_EQ(got, want);
+    }
+  }
+  EXPECT_EQ(gfx_level_bytes(PIXELS_BGRA8, 3, 5), 60);
+  EXPECT_EQ(gfx_level_bytes(PIXELS_DXT5, 0, 4), 0);
+}
+
+// Which DDS files hand their blocks over as they are: DXT1, DXT3 and DXT5 with all of their
+// top level's blocks; anything else is decoded.
+TEST(ImageDxt, DdsBlocksOfCompressedFilesOnly) {
+  const std::vector<uint8_t> a = reference_bgra(8, 4, true);
+  struct Case {
+    const char* name;
+    std::string file;
+    int32_t format;
+  };
+  const std::string dxt5 = fixtures::dds_dxt(a, 8, 4, true);
+  std::string dxt3 = dxt5;
+  dxt3.replace(84, 4, "DXT3");
+  const Case cases[] = {
+      {"dxt1", fixtures::dds_dxt(a, 8, 4, false), PIXELS_DXT1},
+      {"dxt3", dxt3, PIXELS_DXT3},
+      {"dxt5", dxt5, PIXELS_DXT5},
+      {"dxt5 a block short", dxt5.substr(0, dxt5.size() - 1), PIXELS_BGRA8},
+      {"a8r8g8b8", fixtures::dds_32(a, 8, 4, true), PIXELS_BGRA8},
+      {"dx10", fixtures::dds_header(8, 4, 0x4, "DX10", 0, 0, 0, 0, 0) + std::string(20 + 32, '\0'), PIXELS_BGRA8},
+      {"png", fixtures::png(a, 8, 4, PNG_COLOR_TYPE_RGBA), PIXELS_BGRA8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+    const uint8_t* blocks = bytes;
+    EXPECT_EQ(gfx_dds_blocks(bytes, c.file.size(), &blocks), c.format);
+    EXPECT_EQ(blocks, c.format == PIXELS_BGRA8 ? nullptr : bytes + 128);
+  }
 }
 
 TEST(ImageResample, AreaFilterHalvesAndThumbnails) {
@@ -183,16 +236,30 @@ TEST_F(Loader, HalfSizeUnlessHiResOrFull) {
 }
 
 // A load keeps the file's bytes, not a decoded copy, and owes its hash: asked for, it is what
-// packing the loaded picture gives, by slot and by search alike.
+// packing the loaded picture gives, by slot and by search alike. A file that stores its pixels
+// as they are is kept deflated; a PNG is kept as it is.
 TEST_F(Loader, KeepsTheFileAndOwesTheHash) {
   const std::string file = fixtures::tga(reference_bgra(64, 32, true), 64, 32, 32, false, true);
+  const std::string png = fixtures::png(reference_bgra(64, 32, true), 64, 32, PNG_COLOR_TYPE_RGBA);
   put("Graphics/pic.tga", file);
+  put("Graphics/other.png", png);
   gfx_load_texture("Graphics\\pic.tga", 100, false, false);
   gfx_load_texture_full("Graphics\\pic.tga", 101);
+  gfx_load_texture_full("Graphics\\other.png", 102);
   const TextureImage& s = g_texture_images[100];
   EXPECT_EQ(s.image.bgra, nullptr);
   ASSERT_NE(s.source, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.source), static_cast<size_t>(s.source_size)), file);
+  EXPECT_EQ(s.file_size, static_cast<int32_t>(file.size()));
+  EXPECT_LE(s.source_size, s.file_size / 4 * 3);
+  std::string inflated(file.size(), '\0');
+  uLongf got = static_cast<uLongf>(inflated.size());
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &got, s.source, static_cast<uLong>(s.source_size)),
+            Z_OK);
+  EXPECT_EQ(inflated, file);
+  const TextureImage& p = g_texture_images[102];
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.source), static_cast<size_t>(p.source_size)), png);
+  EXPECT_EQ(p.file_size, p.source_size);
+  EXPECT_EQ(fixtures::SlotPicture(102).bytes(), reference_bgra(64, 32, true));
   EXPECT_EQ(s.hash_pending, 1);
   EXPECT_TRUE(skin_hash_none(g_texture_hashes[100]));
 

@@ -3,9 +3,12 @@
 // bars, a stone frame, soft glows, flat-shaded silhouettes, gradient skies, star fields, hills
 // and a rippling water loop, and the credits lettering in a small bitmap font. Sprites keep a
 // 2-pixel transparent margin. ".tga" files are uncompressed 32-bit with alpha, ".png" through
-// libpng, ".jpg" through libjpeg. A ".tga" picture of 256 x 256 pixels or more is written as a
-// ".png" of the same base name, which the loader finds under the ".tga" name: the same pixels
-// in a tenth of the bytes or less, and the game keeps a loaded file's bytes in memory.
+// libpng, ".jpg" through libjpeg. Pictures of 256 x 256 pixels or more are written as a ".dds"
+// of the same base name (DXT1 when opaque, else DXT5), which the loader tries first and the
+// device keeps compressed: an eighth or a quarter of the memory of their pixels. Skins and the
+// lettering sheet keep their exact pixels (a skin's hash is its name between peers, and letters
+// blur in blocks): such a ".tga" is written as a ".png" of the same base name, the same pixels
+// in a tenth of the bytes or less, since the game keeps a loaded file's bytes in memory.
 #include <cstddef>
 #include <cstdio>
 
@@ -25,6 +28,7 @@
 #include "mkdata.h"
 #include "pictures.h"
 #include "render/assets.h"
+#include "render/image.h"
 #include "util/util_math.h"
 
 namespace {
@@ -599,9 +603,51 @@ Bytes encode_jpg(const Image& im) {
   return b;
 }
 
-void write_picture(const std::string& path, const Image& im) {
+// A DDS file of one level of DXT blocks: the 128-byte header (no mip levels: the loader builds
+// its own) and the blocks of the picture.
+Bytes encode_dds(const Image& im) {
+  bool opaque = true;
+  for (size_t i = 3; i < im.px.size(); i += 4) opaque = opaque && im.px[i] == 255;
+  const int32_t format = opaque ? PIXELS_DXT1 : PIXELS_DXT5;
+  GfxImage bgra = {};
+  if (!gfx_image_alloc(&bgra, im.w, im.h, true)) mkdata_fail("no memory for a picture");
+  for (size_t i = 0; i < im.px.size(); i += 4) {
+    bgra.bgra[i] = im.px[i + 2];
+    bgra.bgra[i + 1] = im.px[i + 1];
+    bgra.bgra[i + 2] = im.px[i];
+    bgra.bgra[i + 3] = im.px[i + 3];
+  }
+  const int64_t data = gfx_level_bytes(format, im.w, im.h);
+  Bytes b;
+  b.insert(b.end(), {'D', 'D', 'S', ' '});
+  put_u32(b, 124);
+  put_u32(b, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);  // caps, height, width, pixel format, linear size
+  put_u32(b, static_cast<uint32_t>(im.h));
+  put_u32(b, static_cast<uint32_t>(im.w));
+  put_u32(b, static_cast<uint32_t>(data));
+  for (int32_t k = 0; k < 2 + 11; ++k) put_u32(b, 0);  // depth, mip count, reserved
+  put_u32(b, 32);                                     // the pixel format: its size, "four CC", the code
+  put_u32(b, 0x4);
+  b.insert(b.end(), {'D', 'X', 'T', static_cast<uint8_t>(format == PIXELS_DXT1 ? '1' : '5')});
+  for (int32_t k = 0; k < 5; ++k) put_u32(b, 0);  // bit count and masks
+  put_u32(b, 0x1000);                             // a texture
+  for (int32_t k = 0; k < 4; ++k) put_u32(b, 0);
+  const size_t header = b.size();
+  b.resize(header + static_cast<size_t>(data));
+  gfx_compress_picture(&bgra, format, false, b.data() + header);
+  gfx_image_free(&bgra);
+  return b;
+}
+
+bool stored_compressed(int32_t slot, const std::string& path, const Image& im) {
+  return int64_t{im.w} * im.h >= 256 * 256 && !has(path, "character_skins") && slot != 671;
+}
+
+void write_picture(int32_t slot, const std::string& path, const Image& im) {
   const std::string ext = lower(path.substr(path.rfind('.')));
-  if (ext == ".tga" && int64_t{im.w} * im.h >= 256 * 256) {
+  if (stored_compressed(slot, path, im)) {
+    tree_write((path.substr(0, path.rfind('.')) + ".dds").c_str(), encode_dds(im));
+  } else if (ext == ".tga" && int64_t{im.w} * im.h >= 256 * 256) {
     tree_write((path.substr(0, path.rfind('.')) + ".png").c_str(), encode_png(im));
   } else if (ext == ".tga") {
     tree_write(path.c_str(), encode_tga(im));
@@ -769,7 +815,7 @@ void pictures_add_jobs() {
   for (size_t i = 0; i < entries->size(); i += 16) {
     jobs_add([entries, i] {
       for (size_t k = i; k < i + 16 && k < entries->size(); ++k) {
-        write_picture((*entries)[k].path, make_picture((*entries)[k].slot, (*entries)[k].path));
+        write_picture((*entries)[k].slot, (*entries)[k].path, make_picture((*entries)[k].slot, (*entries)[k].path));
       }
     });
   }
