@@ -6,7 +6,6 @@
 #include "app/app.h"
 
 #include <fenv.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -537,11 +536,6 @@ void app_run() {
 }
 
 int app_main() {
-  // Large blocks (decoded pictures, mip chains, sound files) come from the system and go back
-  // when freed. Left to itself the allocator raises this bound to the largest block freed so
-  // far, and then serves the next pictures from the loading workers' arenas, which keep the
-  // pages after loading: tens of MiB resident for nothing.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   ContentError err = {};
   if (!content_startup(&err)) app_fatal_error("Error starting Steam", err.description);
   if (!content_mount(nullptr, nullptr, &err)) app_fatal_error("Error mounting Steam filesystem", err.description);

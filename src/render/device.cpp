@@ -214,15 +214,18 @@ void apply_key(const GfxDrawKey& key) {
   g_batch.valid = true;
 }
 
-// A software rasteriser allocates each frame's bins on the heap and frees them when the frame is
-// drawn. With the allocator's default trim threshold the heap gives those pages back and faults
-// them in again every frame, which costs the main thread a quarter of its time at 2000 sprites.
-// Keeping up to 16 MiB of free heap ends that; the large mapped allocations (decoded pictures)
-// still go back at once.
-void keep_frame_memory() {
-#ifdef M_TRIM_THRESHOLD
+// The allocator's two bounds, set when the device starts, before any picture is loaded.
+// - Large blocks (decoded pictures, mip chains, sound files) come from the system and go back
+//   when freed. Left to itself the allocator raises this bound to the largest block freed so far,
+//   and then serves the next pictures from the loading workers' arenas, which keep the pages
+//   after loading: tens of MiB resident for nothing.
+// - A software rasteriser allocates each frame's bins on the heap and frees them when the frame
+//   is drawn. With the default trim threshold the heap gives those pages back and faults them in
+//   again every frame, which costs the main thread a quarter of its time at 2000 sprites. Keeping
+//   up to 16 MiB of free heap ends that.
+void tune_allocator() {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
-#endif
 }
 
 // Draws the queued quads with the key GL holds.
@@ -317,7 +320,7 @@ uint32_t gfx_make_program(const char* vertex_source, const char* fragment_source
 
 bool gfx_device_create(int32_t width, int32_t height, int32_t samples) {
   if (g_dev.ready) gfx_device_destroy();
-  keep_frame_memory();
+  tune_allocator();
   if (width <= 0 || height <= 0) {
     std::fprintf(stderr, "no drawing target of %d x %d\n", width, height);
     return false;
