@@ -13,6 +13,10 @@
 #                              sensitivity, so each move is steered by the position reported.
 #   press_until PATTERN        holds the left button until a line matches PATTERN, lets go, and
 #                              waits for a line printed with the button up
+#   hold_escape_until WIN PATTERN
+#                              holds Escape in window WIN until a line matches PATTERN and lets
+#                              go (the game reads the key once a step, so a tap can pass unseen;
+#                              held 41 steps, it would act again); at most three times, 1 if never
 #   take_shot WIN FOLDER       presses Alt+S in window WIN until a screenshot lands in FOLDER (at
 #                              most three times) and prints its path; nothing when none came
 fail() { echo "$1"; tail -n 30 "$log"; exit 1; }
@@ -55,6 +59,19 @@ press_until() {
   timeout 10 xdotool mouseup 1
   wait_line '.' 5 "$(wc -l <"$log")"  # a step with the button up
   return $ok
+}
+
+hold_escape_until() {
+  for _ in 1 2 3; do
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+    local from seen=
+    from=$(wc -l <"$log")
+    timeout 10 xdotool keydown Escape
+    wait_line "$2" 10 "$from" && seen=1
+    timeout 10 xdotool keyup Escape
+    [ -n "$seen" ] && return 0
+  done
+  return 1
 }
 
 take_shot() {

@@ -26,6 +26,7 @@
 #include "modes/cinema.h"
 #include "world/game.h"
 #include "modes/hud.h"
+#include "modes/story_draw.h"
 #include "world/movie.h"
 #include "net/master.h"
 #include "net/net.h"
@@ -40,6 +41,7 @@
 #include "render/texture.h"
 #include "screens/menu.h"
 #include "screens/options.h"
+#include "screens/scene_select.h"
 #include "screens/single.h"
 #include "sim/cursor.h"
 #include "ui/msglog.h"
@@ -51,6 +53,7 @@
 #include "world/entity.h"
 #include "world/step.h"
 #include "world/scenery.h"
+#include "world/story.h"
 
 int32_t g_now_ms = 0;
 int32_t g_sim_clock_ms = 0;
@@ -375,10 +378,12 @@ void reset_clocks() {
 }
 
 // The window tests' status line, printed only with VELMORA_STATUS set in the environment: one
-// line on standard error each time it changes, "status STATE ITEM X Y PHASE FADE": the game
-// state, the main or games menu's item under the pointer (255 none), the pointer the menus read
-// (screen pixels), the game's fade phase and fade alpha. A script steers the menus and waits
-// for a screen by it, where a player only sees the window.
+// line on standard error each time it changes, "status STATE ITEM X Y PHASE FADE STORY CARD
+// PAUSED": the game state, the item under the pointer of the menu on screen (main, games, scene
+// select or pause menu; 255 none), the pointer the menus read (screen pixels), the game's fade
+// phase and fade alpha, the story state, the scene's title card (0 gone, 1 showing, 2 showing
+// and a click would take it away, 3 sliding away) and whether the game is paused. A script
+// steers the menus and waits for a screen by it, where a player only sees the window.
 bool g_status_lines = false;
 char g_status_last[96] = "";
 
@@ -387,9 +392,20 @@ void print_status_line() {
   int32_t item = MENU_NO_ITEM;
   if (g_game_state == STATE_MAIN_MENU) item = g_main_menu.hovered;
   if (g_game_state == STATE_SINGLE_PLAYER_MENU) item = g_single_games_menu.hovered;
+  if (g_game_state == STATE_SCENE_SELECT) item = g_scene_menu.hovered;
+  if (g_game_state == STATE_PLAYING && g_paused) item = g_pause_menu.hovered;
+  // The card goes on a click once the camera has arrived and the cinema overlay is gone, and
+  // then slides away.
+  int32_t card = 0;
+  if (g_scene_title_ticks > 0) {
+    card = g_cinema_fade == 0 && g_cam_tracking ? 2 : 1;
+  } else if (ui_is_panel_leftover(&g_scene_title_menu)) {
+    card = 3;
+  }
   char line[sizeof g_status_last];
-  std::snprintf(line, sizeof line, "status %d %d %d %d %d %d", g_game_state, item, util_float_to_int(ui_mouse_x()),
-                util_float_to_int(ui_mouse_y()), g_mode_fade_phase, g_fade_alpha);
+  std::snprintf(line, sizeof line, "status %d %d %d %d %d %d %d %d %d", g_game_state, item,
+                util_float_to_int(ui_mouse_x()), util_float_to_int(ui_mouse_y()), g_mode_fade_phase, g_fade_alpha,
+                g_story_state, card, g_paused);
   if (std::strcmp(line, g_status_last) == 0) return;
   std::memcpy(g_status_last, line, sizeof line);
   app_debug_print("%s\n", line);

@@ -558,13 +558,16 @@ void ui_animate_panels() {
   for (Panel* p = g_panels; p; p = p->next) ui_animate_panel(p);
 }
 
+bool ui_is_panel_leftover(const Panel* panel) {
+  if (!(std::fabs(util_curve_value(&panel->slide)) < PANEL_LEFTOVER_LIMIT)) return false;
+  float ox = 0.0f, oy = 0.0f;
+  ui_get_panel_offset(panel, &ox, &oy);
+  return ox != 0.0f || oy != 0.0f;
+}
+
 void ui_draw_leftover_panels() {
   for (Panel* p = g_panels; p; p = p->next) {
-    if (p->drawn) continue;
-    if (!(std::fabs(util_curve_value(&p->slide)) < PANEL_LEFTOVER_LIMIT)) continue;
-    float ox = 0.0f, oy = 0.0f;
-    ui_get_panel_offset(p, &ox, &oy);
-    if (ox != 0.0f || oy != 0.0f) p->draw();
+    if (!p->drawn && ui_is_panel_leftover(p)) p->draw();
   }
   // Cleared in a pass of its own: a leftover's draw also marks its linked panel, which may
   // stand earlier in the list.

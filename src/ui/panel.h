@@ -156,6 +156,9 @@ void ui_set_slide_style(Panel* panel, PanelSlideStyle style);
 // ---- state
 void ui_get_panel_offset(const Panel* panel, float* x, float* y);
 bool ui_is_panel_settled(const Panel* panel);  // slide position exactly 0
+// Whether a panel is part-way out or in on a slide with an offset: a panel no longer shown is
+// still drawn then, as a leftover, until it has slid away.
+bool ui_is_panel_leftover(const Panel* panel);
 // Flags the panel and every panel linked after it as shown and shown by link.
 void ui_show_panel_chain(Panel* panel);
 

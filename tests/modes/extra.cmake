@@ -104,3 +104,12 @@ add_test(NAME modes_credits_text_window
           ${CMAKE_BINARY_DIR}/data text)
 set_tests_properties(modes_credits_text_window PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   ENVIRONMENT "KEEP_SHOT=${CMAKE_BINARY_DIR}/artifacts/credits_text_window.tga")
+
+# Every scene of the scene select opened in the shipped program, one after another in one run:
+# from the main menu by real pointer motion and clicks, each card clicked away, each scene's
+# screenshot read back, and the pause menu's last item back to the scene select. The
+# screenshots are kept in ${CMAKE_BINARY_DIR}/artifacts/story_scene_N.png for a person to look at.
+add_test(NAME modes_story_scenes_program_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/modes/story_program_test.sh $<TARGET_FILE:velmora>)
+set_tests_properties(modes_story_scenes_program_window PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+  ENVIRONMENT "KEEP_SHOTS=${CMAKE_BINARY_DIR}/artifacts")

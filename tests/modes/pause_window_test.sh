@@ -20,19 +20,8 @@ wait_line '^ready$' 120 || fail "the game never started"
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 timeout 10 xdotool mousemove --window "$win" 400 300 click 1
 
-# The game reads Escape's key state once a step, so a tap shorter than a step can pass unseen, as
-# it would for a player: hold it until the game says it paused, and let go before a held Escape
-# (41 steps) would resume.
-paused=
-for _ in 1 2 3; do
-  timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-  from=$(wc -l <"$log")
-  timeout 10 xdotool keydown Escape
-  wait_line '^status 1 ' 10 "$from" && paused=1
-  timeout 10 xdotool keyup Escape
-  [ -n "$paused" ] && break
-done
-[ -n "$paused" ] || fail "Escape did not pause the game"
+# Escape held until the game says it paused, as a player's finger would.
+hold_escape_until "$win" '^status 1 ' || fail "Escape did not pause the game"
 
 # Steer onto the resume row: each move goes part of the way the program says is left. The
 # pointer eases after the mouse, so it counts as there once the program reports it resting on
