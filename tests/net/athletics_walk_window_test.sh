@@ -23,11 +23,11 @@ press_until '^status 2 ' || fail "BEGIN GAMES did not start the games: $(last_st
 wait_line '^status 2 ([-0-9]+ ){6}0 [-0-9]+ 3 0 [-0-9]+ 0$' 60 || fail "the sprint never showed: $(last_status)"
 keep_shot
 
-python3 - "$(dirname "$0")" "$shot" <<'PY' || fail "the screenshot lacks the seat's column"
+python3 - "$(dirname "$0")/.." "$shot" <<'PY' || fail "the screenshot lacks the seat's column"
 import sys
 sys.path.insert(0, sys.argv.pop(1))
-from shot_pixels import read
-img = read(sys.argv[1])
+from tga_shot import Shot
+img = Shot(sys.argv[1]).px
 # The one seat sits in team 1, whose colour is red (the film grain shifts a channel a little);
 # the stadium behind is dark brown and the record line above is blue-grey.
 def red(x, y):

@@ -32,12 +32,12 @@ shoot() {
 }
 
 check() {
-  python3 - "$(dirname "$0")" "$work/shots/$1.tga" "$1" <<'PY'
+  python3 - "$(dirname "$0")/.." "$work/shots/$1.tga" "$1" <<'PY'
 import sys
 sys.path.insert(0, sys.argv.pop(1))
 from collections import Counter
-from shot_pixels import read
-px = read(sys.argv[1])
+from tga_shot import Shot
+px = Shot(sys.argv[1]).px
 which = sys.argv[2]
 # The scene behind the HUD is lit and may be anything: a text line is the pixels of its rows (y
 # to y + 30) far from the band's commonest colour, between x 100 and 700, centred on x 400.

@@ -33,11 +33,11 @@ wait_line '^status 2 ([-0-9]+ ){7}110 ' 20 "$(wc -l <"$log")" || { timeout 10 xd
 keep_shot
 timeout 10 xdotool keyup Tab
 
-python3 - "$(dirname "$0")" "$first" "$shot" <<'PY' || fail "the screenshots lack the heading, the counters or the panel"
+python3 - "$(dirname "$0")/.." "$first" "$shot" <<'PY' || fail "the screenshots lack the heading, the counters or the panel"
 import sys
 sys.path.insert(0, sys.argv.pop(1))
-from shot_pixels import read
-first, tab = read(sys.argv[1]), read(sys.argv[2])
+from tga_shot import Shot
+first, tab = Shot(sys.argv[1]).px, Shot(sys.argv[2]).px
 # The heading: white lettering (its copy under it is black) starting at y 270, centred. Its rows
 # are those with white across much of the line: a bright speck or a sunlit cloud of the map
 # drawn at random (some 50 pixels wide) is no row of it.
