@@ -3,6 +3,7 @@
 // butterflies caught by a wrist flown onto them, power strikes at a point, leaps on chi, and
 // kicks armed beneath a hovering foe.
 #pragma once
+#include <algorithm>
 #include <functional>
 
 #include "sim/items.h"
@@ -161,6 +162,10 @@ class StoryFlightThrough : public StoryPlayThrough {
     EXPECT_EQ(g_hud_show_butterflies, 1);
     ASSERT_TRUE(catch_butterflies(3, 6000)) << "butterflies " << me().butterflies;
     ASSERT_TRUE(land(2000));
+    // The chase may have left the body past a level end, where the pose cannot be put together.
+    const int32_t inside = std::clamp(me().body_x, 600, g_level_width - 600);
+    const auto in = [inside] { return std::abs(me().body_x - inside) < 200; };
+    if (!in()) pull_toward([inside] { return static_cast<float>(inside); }, in, 3000);
     ASSERT_TRUE(p.until([] { return me().power != POWER_NONE; }, 3000, [&] { p.as_opponent(AI_BUTTERFLY_POSE); }));
     rest_opponent();
     ASSERT_EQ(me().power, POWER_FLAME);

@@ -3,16 +3,9 @@
 // foot, and lightning called down on a foe's head by a strike released there. All of it goes
 // in as mouse motion and buttons; each move reads the bodies' real positions every step.
 #pragma once
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <string>
 
 #include "sim/character.h"
 #include "sim/items.h"
@@ -21,36 +14,6 @@
 
 class StoryLatePlay : public StoryPlayThrough {
  protected:
-  // The data set's scenery map file, read from the build tree's data folder (one up from the
-  // test programs) as the program's start-up reads it; the fixture's own data folder is empty.
-  static bool read_shipped_maps(const char* path, uint8_t** buffer, int32_t* size) {
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return false;
-    std::string file(exe);
-    file = file.substr(0, file.rfind('/')) + "/../data/" + path;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return false;
-    if (bytes.empty()) return false;
-    *buffer = static_cast<uint8_t*>(std::malloc(bytes.size()));
-    if (!*buffer) return false;
-    std::memcpy(*buffer, bytes.data(), bytes.size());
-    *size = static_cast<int32_t>(bytes.size());
-    return true;
-  }
-
-  // As open_entry, with the scenery maps loaded as at the program's start-up: without them
-  // every level is the bare default width, and scene 10's nests lie past its end.
-  bool open_scene_entry(int32_t item) {
-    p.start();
-    world_load_scenery_maps(read_shipped_maps);
-    g_secrets.furthest_scene = 11;
-    menu_enter_scene_select();
-    return choose_scene(item);
-  }
-
   static bool playing(int32_t state) { return g_story_state == state && g_game_state == STATE_PLAYING; }
 
   // The flashing butterfly, the only one a hand can take; null when none flies.

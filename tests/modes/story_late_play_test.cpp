@@ -17,7 +17,7 @@ constexpr int32_t ITEM_SMOKE_NINJAS = 7, ITEM_FINAL_CONFRONTATION = 10, STORY_ZA
 TEST_F(StoryLatePlay, FinalConfrontationIsWonByLightningThroughBothDuelsToTheCredits) {
   Outcome runs[2];
   for (Outcome& run : runs) {
-    ASSERT_TRUE(open_scene_entry(ITEM_FINAL_CONFRONTATION));
+    ASSERT_TRUE(open_entry(ITEM_FINAL_CONFRONTATION));
     ASSERT_EQ(g_story_state, STORY_SCENE_15);
     ASSERT_TRUE(dismiss_card());
     lightning_fight({STORY_ZAZ}, STORY_SCENE_15, 40);
@@ -44,7 +44,7 @@ TEST_F(StoryLatePlay, SmokeNinjasAreStruckDownTwiceThroughSecondHelpings) {
   constexpr int32_t NINJA_A = 8, NINJA_B = 9;
   Outcome runs[2];
   for (Outcome& run : runs) {
-    ASSERT_TRUE(open_scene_entry(ITEM_SMOKE_NINJAS));
+    ASSERT_TRUE(open_entry(ITEM_SMOKE_NINJAS));
     ASSERT_EQ(g_story_state, STORY_SCENE_11);
     ASSERT_TRUE(dismiss_card());
     lightning_fight({NINJA_A, NINJA_B}, STORY_SCENE_11, 60);
@@ -76,7 +76,7 @@ TEST_F(StoryLatePlay, HangingNestsWaitTheirIntervalBeforeTheFirstWave) {
   } scenes[] = {{1, STORY_SCENE_4, 1, 1000.0f}, {6, STORY_SCENE_10, 2, 800.0f}};
   for (const auto& s : scenes) {
     SCOPED_TRACE(s.state);
-    ASSERT_TRUE(open_scene_entry(s.item));
+    ASSERT_TRUE(open_entry(s.item));
     ASSERT_EQ(g_story_state, s.state);
     int32_t nests = 0;
     for (const Entity& e : g_entities) {

@@ -16,6 +16,7 @@
 #include "scenario.h"
 #include "screens/scene_select.h"
 #include "sim/ai.h"
+#include "support/shipped_maps.h"
 #include "world/film_timeline.h"
 #include "world/geometry.h"
 #include "world/snapshot.h"
@@ -26,11 +27,14 @@ struct StoryPlayer {
   int32_t steps = 0;
 
   // A fresh program at the scene select, the clip loader on the caller: no scene reached yet
-  // (a played run saves the furthest scene, which changes the select) and no high score.
+  // (a played run saves the furthest scene, which changes the select) and no high score. The
+  // scenery maps are the shipped ones, as the program's start-up loads them: without them every
+  // level is the bare default width.
   void start() {
     hashes.clear();
     steps = 0;
     scenario_reset_globals();
+    load_shipped_maps();
     save_reset_secrets();
     save_reset_high_scores();
     g_sim_seed = 1234;

@@ -149,17 +149,28 @@ class StoryPlayThrough : public testing::Test {
     return best;
   }
 
-  // Pots, once landed, walked to and struck with the foot on their side until `done`.
+  // True once the entity rests on its ground (a platform's or the floor).
+  static bool landed(const Entity& e) { return e.y.cur + static_cast<float>(e.radius) >= e.ground_y - 4.0f; }
+
+  // Pots, once landed on the floor or a platform, walked to and struck with the foot on their
+  // side until `done`.
   void smash_pots(const std::function<bool()>& done, int32_t rounds) {
     for (int32_t k = 0; k < rounds && !done(); ++k) {
       const Entity* pot = nearest_pot();
-      if (!pot || pot->y.cur < 300.0f) {
+      if (!pot || !landed(*pot)) {
         p.idle(50);  // none yet, or still falling
         continue;
       }
       const float px = pot->x.cur, py = pot->y.cur;
       const int32_t side = me().body_x < px ? -150 : 150;
-      walk_near([&] { return util_float_to_int(px) + side; }, 100, 1500);
+      const float tx = px + static_cast<float>(side);
+      const auto near = [tx] { return std::fabs(static_cast<float>(me().body_x) - tx) < 100.0f; };
+      // The opponent's walk ends a stride at a time and within 200 of its aim; a pulled hand
+      // brings the body the rest of the way, which a pot on a platform above needs.
+      for (int32_t t = 0; t < 12 && std::fabs(static_cast<float>(me().body_x) - tx) > 250.0f; ++t) {
+        walk_near([&] { return util_float_to_int(tx); }, 100, 1500);
+      }
+      if (!near()) pull_toward([tx] { return tx; }, near, 400);
       strike_at(px, py - 40.0f, px > static_cast<float>(me().body_x) ? POINT_RIGHT_ANKLE : POINT_LEFT_ANKLE);
     }
   }
@@ -274,12 +285,11 @@ class StoryPlayThrough : public testing::Test {
       }
     })) << "no butterfly pose";
     rest_opponent();
-    // The reward pot falls by the player; its ball and chain is picked up by the opponent's
-    // own choice of a weapon in reach.
+    // The reward pot falls by the player (onto a platform when he stands under one); its ball
+    // and chain is picked up by the opponent's own choice of a weapon in reach.
     for (int32_t k = 0; k < 30 && me().weapon != WEAPON_BALL_AND_CHAIN; ++k) {
-      const Entity* pot = nearest_pot();
-      if (pot && pot->y.cur > 300.0f) {
-        strike_at(pot->x.cur, pot->y.cur - 40.0f, POINT_RIGHT_ANKLE);
+      if (nearest_pot()) {
+        smash_pots([] { return g_pot_count == 0; }, 1);
       } else if (g_weapon_pickup_count > 0) {
         p.until([] { return me().weapon == WEAPON_BALL_AND_CHAIN || g_weapon_pickup_count == 0; }, 600,
                 [&] { p.as_opponent(AI_IDLE); });
