@@ -52,6 +52,14 @@ bool standing_line(int32_t i, float* x1, float* y1, float* x2, float* y2) {
 
 float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
                           int32_t* entry) {
+  // Most stages have no platforms at all: an empty table is the floor for every query, found
+  // without looking at the entries one by one.
+  int32_t any = 0;
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) any |= g_platforms[i];
+  if (any == 0) {
+    if (entry) *entry = -1;
+    return FLOOR_Y;
+  }
   GroundQuery q = ground_query(x, y, radius, prev_y, prev_entry);
   for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
     float x1, y1, x2, y2;
