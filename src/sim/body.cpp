@@ -54,8 +54,8 @@ void solve_joint(Fighter* f, const AngleJoint& j) {
   const float bend = body_wrap_angle(util_atan2f(c.y - b.y, c.x - b.x) -
                                      util_atan2f(b.y - a.y, b.x - a.x));
   const float phi = body_wrap_angle(bend - j.rest_angle) * j.stiffness;
-  const float cs = util_cosf(phi);
-  const float sn = util_sinf(phi);
+  float sn, cs;
+  util_sincosf(phi, &sn, &cs);
   const float dx = c.x - b.x;
   const float dy = c.y - b.y;
   // A rotation of c about b by -phi; only c moves.
