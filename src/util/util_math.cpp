@@ -666,22 +666,29 @@ namespace {
 
 // The f32 sine and cosine: the same bits as rounding util_sin and util_cos, mostly without their
 // double-double kernels. The argument is reduced exactly as util_sin reduces it, then the
-// kernels' polynomials are evaluated in plain double. Their relative error stays below 2^-50
+// kernels' polynomials are evaluated in plain double. Their relative error stays below 2^-49
 // and util_sin's is within an ulp (2^-52), so the double form lies between k (1 - 2^-42) and
 // k (1 + 2^-42) of the plain value k. When both ends round to the same f32, that f32 is the
 // double form's rounding (rounding keeps order, and the quadrant's sign change commutes with
 // it); otherwise (about one call in 2^17) the double form decides.
 constexpr double QUICK_MARGIN = 0x1p-42;
 
+// Below this size of the reduced argument (small bends, angles near a quarter turn) the terms
+// from S4 and C4 on add less than 2^-50 of the result and are left out.
+constexpr double QUICK_SHORT = 0x1p-4;
+
 double quick_sin_kernel(const DD& y) {
   const double z = y.hi * y.hi;
-  const double s = S1 + z * (S2 + z * (S3 + z * (S4 + z * (S5 + z * (S6 + z * S7)))));
+  const double s = abs_of(y.hi) < QUICK_SHORT
+                       ? S1 + z * (S2 + z * S3)
+                       : S1 + z * (S2 + z * (S3 + z * (S4 + z * (S5 + z * (S6 + z * S7)))));
   return y.hi + (y.lo + y.hi * z * s);
 }
 
 double quick_cos_kernel(const DD& y) {
   const double z = y.hi * y.hi;
-  const double c = C1 + z * (C2 + z * (C3 + z * (C4 + z * (C5 + z * C6))));
+  const double c = abs_of(y.hi) < QUICK_SHORT ? C1 + z * (C2 + z * C3)
+                                              : C1 + z * (C2 + z * (C3 + z * (C4 + z * (C5 + z * C6))));
   return 1.0 - (0.5 * z - (z * z * c - y.hi * y.lo));
 }
 
