@@ -54,8 +54,8 @@ void solve_joint(Fighter* f, const AngleJoint& j) {
   const float bend = body_wrap_angle(util_atan2f(c.y - b.y, c.x - b.x) -
                                      util_atan2f(b.y - a.y, b.x - a.x));
   const float phi = body_wrap_angle(bend - j.rest_angle) * j.stiffness;
-  const float cs = util_cosf(phi);
-  const float sn = util_sinf(phi);
+  float sn, cs;
+  util_sincosf(phi, &sn, &cs);
   const float dx = c.x - b.x;
   const float dy = c.y - b.y;
   // A rotation of c about b by -phi; only c moves.
@@ -74,7 +74,8 @@ SideBounds side_bounds() {
   return {-400.0f, width + 400.0f, -399.0f, width + 399.0f};
 }
 
-void keep_in_bounds(const Fighter* f, const SideBounds& b, BodyParticle* p) {
+// no_floor: the body's flag, read once per relaxation (nothing in it changes the flag).
+void keep_in_bounds(bool no_floor, const SideBounds& b, BodyParticle* p) {
   if (p->pinned) {
     p->x = p->prev_x;
     p->y = p->prev_y;
@@ -85,7 +86,7 @@ void keep_in_bounds(const Fighter* f, const SideBounds& b, BodyParticle* p) {
     p->x = p->x < b.left ? b.left_at : b.right_at;
     p->prev_y = p->y + (p->prev_y - p->y) * 0.99f;
   }
-  if (f->no_floor) return;
+  if (no_floor) return;
   if (p->y < WORLD_TOP_Y || p->y > p->floor_y) {
     p->y = p->y < WORLD_TOP_Y ? WORLD_TOP_Y : p->floor_y;
     p->prev_x = p->x + (p->prev_x - p->x) * 0.1f;  // ground friction
@@ -283,22 +284,29 @@ int32_t body_relax(Fighter* f) {
   const int32_t n = clamp_count(f->particle_count, BODY_PARTICLES);
   const int32_t sticks = clamp_count(f->stick_count, BODY_STICKS);
   const SideBounds bounds = side_bounds();
+  // The passes move particles only: which sticks and joints take part, and the floor flag, stay
+  // as they are for the whole relaxation and are read once.
+  int32_t live_sticks[BODY_STICKS];
+  int32_t stick_count = 0;
+  for (int32_t s = 0; s < sticks; ++s) {
+    if (f->sticks[s].enable != 0.0f) live_sticks[stick_count++] = s;
+  }
+  int32_t live_joints[BODY_SOLVED_JOINTS];
+  int32_t joint_count = 0;
+  for (int32_t j = 0; j < BODY_SOLVED_JOINTS; ++j) {
+    if (f->joints[j].a != f->joints[j].b) live_joints[joint_count++] = j;
+  }
+  const bool no_floor = f->no_floor != 0;
   bool sticks_on = true;
   int32_t solved = 0;
   for (int32_t pass = 0; pass < BODY_PASSES; ++pass) {
     float error = 0.0f;
     if (sticks_on) {
       ++solved;
-      for (int32_t s = 0; s < sticks; ++s) {
-        if (f->sticks[s].enable == 0.0f) continue;
-        solve_stick(f, f->sticks[s], &error);
-      }
+      for (int32_t k = 0; k < stick_count; ++k) solve_stick(f, f->sticks[live_sticks[k]], &error);
     }
-    for (int32_t j = 0; j < BODY_SOLVED_JOINTS; ++j) {
-      if (f->joints[j].a == f->joints[j].b) continue;
-      solve_joint(f, f->joints[j]);
-    }
-    for (int32_t i = 0; i < n; ++i) keep_in_bounds(f, bounds, &f->particles[i]);
+    for (int32_t k = 0; k < joint_count; ++k) solve_joint(f, f->joints[live_joints[k]]);
+    for (int32_t i = 0; i < n; ++i) keep_in_bounds(no_floor, bounds, &f->particles[i]);
     if (pass >= BODY_STICK_MIN_PASSES && error < BODY_SETTLED_ERROR) sticks_on = false;
   }
   return solved;

@@ -165,11 +165,13 @@ void fighter_eat(Fighter* f) {
   if (!f || !fighter_particle_valid(*f, POINT_NECK)) return;
   const float x = f->particles[POINT_NECK].x;
   const float y = f->particles[POINT_NECK].y;
-  const bool head_selected = f->selected_limb == POINT_HEAD;
+  // A head held by its player eats nothing, so there is nothing to look for.
+  if (f->selected_limb == POINT_HEAD) return;
+  // The type first: it rules out nearly every entity before any position is read.
   const int32_t slot = ent_grid_search(util_float_to_int(x), util_float_to_int(y), [&](const Entity& e) {
-    if (head_selected || !within(e, x, y, MOUTH_REACH)) return false;
-    if (e.type == ENT_MUSHROOM) return grown(e) && lifted(e);
-    return e.type == ENT_FRUIT && lifted(e);
+    if (e.type != ENT_MUSHROOM && e.type != ENT_FRUIT) return false;
+    if (!within(e, x, y, MOUTH_REACH)) return false;
+    return e.type == ENT_MUSHROOM ? grown(e) && lifted(e) : lifted(e);
   });
   if (slot < 0) return;
   Entity& e = g_entities[slot];

@@ -662,8 +662,111 @@ double util_pow(double x, double y) {
   return odd_negative ? -r : r;
 }
 
-float util_sinf(float x) { return static_cast<float>(util_sin(x)); }
-float util_cosf(float x) { return static_cast<float>(util_cos(x)); }
+namespace {
+
+// The f32 sine and cosine: the same bits as rounding util_sin and util_cos, mostly without their
+// double-double kernels. The argument is reduced exactly as util_sin reduces it, then the
+// kernels' polynomials are evaluated in plain double. Their relative error stays below 2^-49
+// and util_sin's is within an ulp (2^-52), so the double form lies between k (1 - 2^-42) and
+// k (1 + 2^-42) of the plain value k. When both ends round to the same f32, that f32 is the
+// double form's rounding (rounding keeps order, and the quadrant's sign change commutes with
+// it); otherwise (about one call in 2^17) the double form decides.
+constexpr double QUICK_MARGIN = 0x1p-42;
+
+// Below this size of the reduced argument (small bends, angles near a quarter turn) the terms
+// from S4 and C4 on add less than 2^-50 of the result and are left out.
+constexpr double QUICK_SHORT = 0x1p-4;
+
+double quick_sin_kernel(const DD& y) {
+  const double z = y.hi * y.hi;
+  const double s = abs_of(y.hi) < QUICK_SHORT
+                       ? S1 + z * (S2 + z * S3)
+                       : S1 + z * (S2 + z * (S3 + z * (S4 + z * (S5 + z * (S6 + z * S7)))));
+  return y.hi + (y.lo + y.hi * z * s);
+}
+
+double quick_cos_kernel(const DD& y) {
+  const double z = y.hi * y.hi;
+  const double c = abs_of(y.hi) < QUICK_SHORT ? C1 + z * (C2 + z * C3)
+                                              : C1 + z * (C2 + z * (C3 + z * (C4 + z * (C5 + z * C6))));
+  return 1.0 - (0.5 * z - (z * z * c - y.hi * y.lo));
+}
+
+// v rounded to f32 when every value within the margin of v rounds alike.
+bool quick_round(double v, float* out) {
+  const double m = abs_of(v) * QUICK_MARGIN;
+  const float lo = static_cast<float>(v - m);
+  if (lo != static_cast<float>(v + m)) return false;
+  *out = lo;
+  return true;
+}
+
+// The quick sine of x from its reduction y, n (util_sin reduces for 2^-26 <= |x| < inf), signs
+// applied as util_sin applies them; false when the double form must decide.
+bool quick_sin(float x, const DD& y, int n, float* out) {
+  float r;
+  if (!quick_round((n & 1) ? quick_cos_kernel(y) : quick_sin_kernel(y), &r)) return false;
+  if (n & 2) r = -r;
+  *out = sign_of(x) ? -r : r;
+  return true;
+}
+
+// The same for the cosine (util_cos reduces for 2^-27 <= |x| < inf).
+bool quick_cos(const DD& y, int n, float* out) {
+  float r;
+  if (!quick_round((n & 1) ? quick_sin_kernel(y) : quick_cos_kernel(y), &r)) return false;
+  *out = (n == 1 || n == 2) ? -r : r;
+  return true;
+}
+
+}  // namespace
+
+// util_sin and util_cos answer these without a reduction: x itself, and 1.
+constexpr double SIN_IS_X = 0x1p-26, COS_IS_ONE = 0x1p-27;
+
+float util_sinf(float x) {
+  const double ax = abs_of(x);
+  if (ax < SIN_IS_X) return x;
+  if (ax < INF) {
+    DD y;
+    const int n = reduce_pio2(ax, &y);
+    float r;
+    if (quick_sin(x, y, n, &r)) return r;
+  }
+  return static_cast<float>(util_sin(x));
+}
+
+float util_cosf(float x) {
+  const double ax = abs_of(x);
+  if (ax < COS_IS_ONE) return 1.0f;
+  if (ax < INF) {
+    DD y;
+    const int n = reduce_pio2(ax, &y);
+    float r;
+    if (quick_cos(y, n, &r)) return r;
+  }
+  return static_cast<float>(util_cos(x));
+}
+
+void util_sincosf(float x, float* sine, float* cosine) {
+  const double ax = abs_of(x);
+  // A zero angle (a vector at rest) is the common case.
+  if (ax < COS_IS_ONE) {
+    *sine = x;
+    *cosine = 1.0f;
+    return;
+  }
+  // One reduction serves both where util_sin and util_cos would both reduce.
+  if (ax >= SIN_IS_X && ax < INF) {
+    DD y;
+    const int n = reduce_pio2(ax, &y);
+    if (!quick_sin(x, y, n, sine)) *sine = static_cast<float>(util_sin(x));
+    if (!quick_cos(y, n, cosine)) *cosine = static_cast<float>(util_cos(x));
+    return;
+  }
+  *sine = util_sinf(x);
+  *cosine = util_cosf(x);
+}
 float util_tanf(float x) { return static_cast<float>(util_tan(x)); }
 float util_atanf(float x) { return static_cast<float>(util_atan(x)); }
 // The same bits as rounding util_atan2 to f32, mostly without its double-double work. For
@@ -677,6 +780,11 @@ float util_atanf(float x) { return static_cast<float>(util_atan(x)); }
 float util_atan2f(float y, float x) {
   const double dy = y, dx = x;
   const double ay = abs_of(dy), ax = abs_of(dx);
+  // A zero y (a vector at rest is the common case): util_atan2's 0 or pi with the sign of y.
+  if (ay == 0.0 && ax == ax) {
+    const float r = sign_of(dx) ? static_cast<float>(PI_HI) : 0.0f;
+    return sign_of(dy) ? -r : r;
+  }
   if (ay > 0.0 && ax > 0.0 && ay < INF && ax < INF) {  // NaN fails these too
     const bool steep = ay > ax;
     const double n = steep ? ax : ay;

@@ -15,6 +15,8 @@ double util_pow(double x, double y);
 
 float util_sinf(float x);
 float util_cosf(float x);
+// util_sinf and util_cosf of one argument, bit for bit, with one argument reduction.
+void util_sincosf(float x, float* sine, float* cosine);
 float util_tanf(float x);
 float util_atanf(float x);
 float util_atan2f(float y, float x);

@@ -318,34 +318,60 @@ void ent_remove_all() {
   ent_pool_rescan();
 }
 
-void ent_store_prev_state(Entity& e) {
-  if (g_turn_step != 0) return;
-  e.snap_type = e.type;
-  e.snap_pending = 0;
-  InterpPair* pairs[] = {&e.x,     &e.y,   &e.depth, &e.angle, &e.width,    &e.height,  &e.scale,
-                         &e.alpha, &e.red, &e.green, &e.blue,  &e.screen_x, &e.screen_y};
-  for (InterpPair* p : pairs) copy_prev(*p);
+namespace {
+
+// The eight pairs a snap copies; the store copies these and five more. Written out pair by
+// pair: a table of pointers to them cost more than the copies themselves.
+inline void copy_motion_pairs(Entity& e) {
+  copy_prev(e.x);
+  copy_prev(e.y);
+  copy_prev(e.depth);
+  copy_prev(e.angle);
+  copy_prev(e.width);
+  copy_prev(e.height);
+  copy_prev(e.scale);
+  copy_prev(e.alpha);
 }
 
-void ent_snap_prev_state(Entity& e) {
-  if (e.snap_type == e.type && !e.snap_pending) return;
-  InterpPair* pairs[] = {&e.x, &e.y, &e.depth, &e.angle, &e.width, &e.height, &e.scale, &e.alpha};
-  for (InterpPair* p : pairs) copy_prev(*p);
+inline void store_prev_state(Entity& e) {
+  e.snap_type = e.type;
+  e.snap_pending = 0;
+  copy_motion_pairs(e);
+  copy_prev(e.red);
+  copy_prev(e.green);
+  copy_prev(e.blue);
+  copy_prev(e.screen_x);
+  copy_prev(e.screen_y);
 }
+
+inline void snap_prev_state(Entity& e) {
+  if (e.snap_type == e.type && !e.snap_pending) return;
+  copy_motion_pairs(e);
+}
+
+}  // namespace
+
+void ent_store_prev_state(Entity& e) {
+  if (g_turn_step != 0) return;
+  store_prev_state(e);
+}
+
+void ent_snap_prev_state(Entity& e) { snap_prev_state(e); }
 
 // The passes below walk the busy set (see entity.h): a clean free slot is skipped where its turn
 // would change nothing (the copies, the collision pass, the motion pass), and the update pass
 // and the grid rebuild treat the clean free slots between two busy ones as a run.
 
 void ent_store_prev_state_all() {
+  if (g_turn_step != 0) return;
   for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) {
-    if (g_entities[s].type != ENT_NONE) ent_store_prev_state(g_entities[s]);
+    if (g_entities[s].type != ENT_NONE) store_prev_state(g_entities[s]);
   }
 }
 
 void ent_snap_prev_state_all() {
   // A clean free slot has snap_type 0 == type and no pending snap: its copy does nothing.
-  for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) ent_snap_prev_state(g_entities[s]);
+  for (int32_t s = ent_next_busy(-1); s < MAX_ENTITIES; s = ent_next_busy(s)) snap_prev_state(g_entities[s]);
 }
 
 void ent_run_passes() {

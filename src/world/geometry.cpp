@@ -52,6 +52,14 @@ bool standing_line(int32_t i, float* x1, float* y1, float* x2, float* y2) {
 
 float world_ground_height(float x, float y, float radius, float prev_y, int32_t prev_entry,
                           int32_t* entry) {
+  // Most stages have no platforms at all: an empty table is the floor for every query, found
+  // without looking at the entries one by one.
+  int32_t any = 0;
+  for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) any |= g_platforms[i];
+  if (any == 0) {
+    if (entry) *entry = -1;
+    return FLOOR_Y;
+  }
   GroundQuery q = ground_query(x, y, radius, prev_y, prev_entry);
   for (int32_t i = 0; i < PLATFORM_ENTRIES; ++i) {
     float x1, y1, x2, y2;
@@ -121,21 +129,30 @@ PolarVec world_polar_make(float dx, float dy) {
 }
 
 PolarVec world_polar_add(PolarVec a, PolarVec b) {
-  const float dx = a.length * util_sinf(a.angle) + b.length * util_sinf(b.angle);
-  const float dy = -(a.length * util_cosf(a.angle)) - b.length * util_cosf(b.angle);
+  float sa, ca, sb, cb;
+  util_sincosf(a.angle, &sa, &ca);
+  util_sincosf(b.angle, &sb, &cb);
+  const float dx = a.length * sa + b.length * sb;
+  const float dy = -(a.length * ca) - b.length * cb;
   return world_polar_make(dx, dy);
 }
 
 PolarVec world_polar_add_xy(PolarVec v, float dx, float dy) {
-  return world_polar_make(v.length * util_sinf(v.angle) + dx, -v.length * util_cosf(v.angle) + dy);
+  float s, c;
+  util_sincosf(v.angle, &s, &c);
+  return world_polar_make(v.length * s + dx, -v.length * c + dy);
 }
 
 PolarVec world_polar_flip_y(PolarVec v) {
-  return world_polar_make(v.length * util_sinf(v.angle), v.length * util_cosf(v.angle));
+  float s, c;
+  util_sincosf(v.angle, &s, &c);
+  return world_polar_make(v.length * s, v.length * c);
 }
 
 PolarVec world_polar_flip_x(PolarVec v) {
-  return world_polar_make(-v.length * util_sinf(v.angle), -v.length * util_cosf(v.angle));
+  float s, c;
+  util_sincosf(v.angle, &s, &c);
+  return world_polar_make(-v.length * s, -v.length * c);
 }
 
 float world_distance(float x1, float y1, float x2, float y2) {

@@ -206,6 +206,12 @@ TEST(UtilMath, Atan2fIsTheDoubleFormRoundedOnce) {
     }
   }
   EXPECT_EQ(differ, 0) << std::hexfloat << "first at atan2f(" << dy << ", " << dx << ")";
+  // A zero y takes a short road of its own: 0 or pi with the sign of y, NaN for a NaN x.
+  for (const float y : {0.0f, -0.0f}) {
+    for (const float x : {1.0f, -1.0f, 0.0f, -0.0f, 0x1p-149f, -3e38f, INF_F, -INF_F, QNAN_F}) {
+      EXPECT_TRUE(same(util_atan2f(y, x), expected(y, x))) << std::hexfloat << y << ", " << x;
+    }
+  }
 
   struct Pinned {
     float y, x;
@@ -232,6 +238,56 @@ TEST(UtilMath, Atan2fIsTheDoubleFormRoundedOnce) {
   for (const Pinned& p : pinned) {
     EXPECT_EQ(std::bit_cast<uint32_t>(util_atan2f(p.y, p.x)), p.bits)
         << std::hexfloat << p.y << ", " << p.x;
+  }
+}
+
+// The f32 sine and cosine take a quick road; every f32 argument must still give the double
+// form rounded once (all 2^32 of them did when the quick road was written). Here: random bits,
+// body angles, arguments a few ulps from multiples of pi/4 (where the quadrant and the kernel
+// change and the results come closest to zero or one), tiny and huge ones.
+TEST(UtilMath, SinfAndCosfAreTheDoubleFormsRoundedOnce) {
+  Inputs in{11};
+  int differ = 0;
+  float first = 0;
+  for (int i = 0; i < 1000000; i++) {
+    float x;
+    switch (i % 4) {
+      case 0:
+        x = std::bit_cast<float>(static_cast<uint32_t>(in.next()));
+        break;
+      case 1:
+        x = static_cast<float>(in.signed_log_uniform(1e-9, 64.0));
+        break;
+      case 2: {
+        x = static_cast<float>(static_cast<double>(in.next() % 400) * 0.78539816339744831);
+        const int ulps = static_cast<int>(in.next() % 9) - 4;
+        for (int u = 0; u < (ulps < 0 ? -ulps : ulps); u++) x = std::nextafter(x, ulps < 0 ? 0.0f : INF_F);
+        if (in.next() & 1) x = -x;
+        break;
+      }
+      default:
+        x = static_cast<float>(in.signed_log_uniform(1e5, 3e38));
+        break;
+    }
+    const float want_s = static_cast<float>(util_sin(x)), want_c = static_cast<float>(util_cos(x));
+    float both_s, both_c;
+    util_sincosf(x, &both_s, &both_c);
+    if (!same(util_sinf(x), want_s) || !same(util_cosf(x), want_c) || !same(both_s, want_s) ||
+        !same(both_c, want_c)) {
+      if (differ++ == 0) first = x;
+    }
+  }
+  EXPECT_EQ(differ, 0) << std::hexfloat << "first at " << first;
+  // The edges of the quick road: the arguments the double forms answer without a reduction,
+  // signed zeros, infinities and NaN.
+  for (const float x : {0.0f, -0.0f, 0x1p-27f, -0x1p-27f, 0x1.fffffep-27f, 0x1p-26f, -0x1p-26f,
+                        0x1p-149f, INF_F, -INF_F, QNAN_F, 0x1.921fb6p+0f, 0x1.921fb6p+1f, 3e38f}) {
+    float both_s, both_c;
+    util_sincosf(x, &both_s, &both_c);
+    EXPECT_TRUE(same(util_sinf(x), static_cast<float>(util_sin(x))) && same(both_s, util_sinf(x)))
+        << std::hexfloat << x;
+    EXPECT_TRUE(same(util_cosf(x), static_cast<float>(util_cos(x))) && same(both_c, util_cosf(x)))
+        << std::hexfloat << x;
   }
 }
 
