@@ -1,0 +1,178 @@
+// The troll scenes' moves, on top of the story's play-through fixture: a walk kept up until the
+// body stands where it should, the ball and chain whirled by its wrist, a rock carried and
+// thrown, each closed on the body's real positions.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "story_play_fixture.h"
+
+class StoryTrollPlay : public StoryFightThrough {
+ protected:
+  static const BodyParticle& part(int32_t i) { return me().particles[i]; }
+  static bool cursor_on(const BodyParticle& b, float r = 8.0f) {
+    return std::fabs(g_player_inputs[0].x - b.x) < r && std::fabs(g_player_inputs[0].y - b.y) < r;
+  }
+
+  // The computer opponent's walk asked again after every stride until the body is within
+  // `near` of x; true when it got there.
+  bool walk_to(float x, int32_t near, int32_t bound) {
+    const bool there = p.until([&] { return std::fabs(static_cast<float>(me().body_x) - x) < near; }, bound,
+                               [&] { p.as_opponent(AI_WALK_TO, util_float_to_int(x)); });
+    rest_opponent();
+    p.step(0, 0, false);
+    return there;
+  }
+
+  // The cursor brought onto `limb` and the left button pressed there, so the body holds it.
+  bool take_limb(int32_t limb) {
+    for (int32_t i = 0; i < 40 && me().selected_limb != limb; ++i) {
+      p.drag_toward(part(limb).x, part(limb).y, 100.0f, cursor_on(part(limb)));
+    }
+    return me().selected_limb == limb;
+  }
+
+  // The wrist that holds the weapon: the one nearer the weapon's first point.
+  static int32_t weapon_wrist() {
+    const BodyParticle& w = part(19);  // the first particle past the body's own
+    const auto d = [&](int32_t i) { return std::hypot(w.x - part(i).x, w.y - part(i).y); };
+    return d(POINT_LEFT_WRIST) < d(POINT_RIGHT_WRIST) ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
+  }
+
+  // The ball and chain whirled: its wrist held and led round a wide circle about the chest,
+  // `steps` steps or until `done`.
+  void whirl(const std::function<bool()>& done, int32_t steps) {
+    if (!take_limb(weapon_wrist())) return;
+    int32_t i = 0;
+    p.until(done, steps, [&] {
+      const float a = static_cast<float>(i++) * 0.35f;
+      p.drag_toward(part(POINT_CHEST).x + 300.0f * std::cos(a), part(POINT_CHEST).y - 100.0f + 300.0f * std::sin(a),
+                    200.0f, true);
+    });
+    p.step(0, 0, false);
+  }
+};
+
+// Rocks and the rock throw.
+class StoryRockPlay : public StoryTrollPlay {
+ protected:
+  static const Entity* held_rock() {
+    const Entity* e = me().held_ent != 0 ? &g_entities[me().held_ent] : nullptr;
+    return e && e->type == ENT_ROCK ? e : nullptr;
+  }
+  // The resting rock nearest x, or null.
+  static const Entity* rock_near(float x) {
+    const Entity* best = nullptr;
+    for (const Entity& e : g_entities) {
+      if (e.type != ENT_ROCK || e.ground_steps < 1) continue;
+      if (!best || std::fabs(e.x.cur - x) < std::fabs(best->x.cur - x)) best = &e;
+    }
+    return best;
+  }
+
+  // The rock nearest x walked to and picked up by the wrist on the side of x; true when held.
+  bool pick_rock(float x) {
+    const Entity* r = rock_near(x);
+    if (!r) return false;
+    const float rx = r->x.cur;
+    const float side = x < rx ? 1.0f : -1.0f;  // stand past the rock, away from x
+    // The walk ends with the head within 200 of its aim; the held wrist's pull does the rest.
+    if (!walk_to(rx + side * 120.0f, 250, 2000)) return false;
+    const int32_t wrist = side > 0 ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
+    if (!take_limb(wrist)) return false;
+    p.until([] { return held_rock() != nullptr; }, 300, [&] { p.drag_toward(r->x.cur, r->y.cur, 40.0f, true); });
+    return held_rock() != nullptr;
+  }
+
+  // The held rock thrown: lifted off the ground in front of the body, on the side it is thrown
+  // to (a swing from behind would carry it through the thrower's own head), the chi wound up by
+  // small circles of the holding hand (a spinning rock keeps its speed longer), then the cursor
+  // swung along the angle `up` from the level (toward side `dir`) at `speed` a step, the button
+  // let go in the last step of the swing: the rock leaves with that step's motion.
+  void throw_rock(float dir, float up, float speed) {
+    const auto lift = [&](int32_t n) {
+      for (int32_t i = 0; i < n && held_rock(); ++i) {
+        p.drag_toward(part(POINT_NECK).x + dir * 150.0f, part(POINT_NECK).y + 40.0f, 40.0f, true);
+      }
+    };
+    lift(25);
+    int32_t k = 0;
+    p.until([] { return chi() >= 0.95f || !held_rock(); }, 600, [&] {
+      const int32_t* d = CIRCLE[k++ % 8];
+      p.step(d[0], d[1], true);
+    });
+    lift(10);
+    const int32_t dx = static_cast<int32_t>(std::lround(dir * speed * std::cos(up)));
+    const int32_t dy = static_cast<int32_t>(std::lround(-speed * std::sin(up)));
+    for (int32_t i = 0; i < 4 && held_rock(); ++i) p.step(dx, dy, i < 3);
+  }
+
+  // Rocks lobbed at the body `slot` until `done`: each thrown high at a fixed speed (fast enough
+  // to hurt where it lands), at the steep angle that carries it the distance under the fall
+  // rate learnt from the throws before; each throw's landing corrects that rate, and the next
+  // rock is the one lying nearest him.
+  void stone(int32_t slot, const std::function<bool()>& done, int32_t rounds) {
+    constexpr float SPEED = 60.0f;
+    float fall = 0.9f;  // range = speed^2 sin(2 angle) / fall, learnt
+    const Fighter& f = g_fighters[slot];
+    for (int32_t k = 0; k < rounds && !done() && g_game_state == STATE_PLAYING; ++k) {
+      const BodyParticle& chest = f.particles[POINT_CHEST];
+      if (!pick_rock(chest.x)) {
+        p.idle(50);
+        continue;
+      }
+      const int32_t rock = me().held_ent;
+      const float dir = chest.x < part(POINT_NECK).x ? -1.0f : 1.0f;
+      const float want = std::fabs(part(POINT_NECK).x - chest.x) + 1.0f;
+      const float sin2 = std::min(1.0f, want * fall / (SPEED * SPEED));
+      const float up = 1.5707964f - 0.5f * std::asin(sin2);
+      throw_rock(dir, up, SPEED);
+      const float from = g_entities[rock].x.cur;
+      bool rising = true;
+      p.until([&] { return done() || g_entities[rock].type != ENT_ROCK || (!rising && g_entities[rock].ground_steps > 0); }, 400, [&] {
+        p.step(0, 0, false);
+        if (g_entities[rock].y.cur < 400.0f) rising = false;
+      });
+      const float got = std::fabs(g_entities[rock].x.cur - from);
+      if (!done() && g_entities[rock].type == ENT_ROCK && got > 50.0f) {
+        fall = std::clamp(fall * got / want, 0.2f, 5.0f);
+      }
+      p.idle_until(done, 60);
+    }
+  }
+
+  // The boulder nearest the body, or null.
+  static const Entity* nearest_boulder() {
+    const Entity* best = nullptr;
+    for (const Entity& e : g_entities) {
+      if (e.type != ENT_BOULDER) continue;
+      if (!best || std::fabs(e.x.cur - me().body_x) < std::fabs(best->x.cur - me().body_x)) best = &e;
+    }
+    return best;
+  }
+
+  // Scene 5: the two boulders, once landed, walked up to and smashed by the whirled ball and
+  // chain; then rocks thrown at the knocked-out troll, each from the rock nearest him, until
+  // one strikes him and cinema 5 begins.
+  void play_scene_5() {
+    ASSERT_TRUE(dismiss_card());
+    ASSERT_TRUE(p.idle_until([] {
+      int32_t landed = 0;
+      for (const Entity& e : g_entities) landed += e.type == ENT_BOULDER && e.ground_steps > 0;
+      return landed == 2;
+    }, 1000)) << "the boulders never landed";
+    for (int32_t k = 0; k < 20 && g_boulder_count > 0; ++k) {
+      const float bx = nearest_boulder()->x.cur;
+      walk_to(bx + (static_cast<float>(me().body_x) < bx ? -260.0f : 260.0f), 60, 2000);
+      const int32_t before = g_boulder_count;
+      whirl([&] { return g_boulder_count != before; }, 300);
+    }
+    ASSERT_EQ(g_boulder_count, 0);
+    ASSERT_EQ(g_story_step, 1) << "the boulders are gone but the rock lesson never began";
+    stone(STORY_TROLL_SLOT, [] { return g_story_state != STORY_SCENE_5; }, 20);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_5) << "no rock struck the troll";
+  }
+
+  static constexpr int32_t STORY_TROLL_SLOT = 10;  // scenes 5 and 6
+};

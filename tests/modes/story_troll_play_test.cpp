@@ -1,0 +1,34 @@
+// The troll scenes played through the real fixed step from the scene select's click: the
+// nunchukus scene's boulders smashed by a whirled ball and chain and the knocked-out troll woken
+// by a thrown rock, its cinema clicked through into the bridge fight and that fight won; and the
+// troll's revenge. Each runs twice and must give the same hash at every step.
+#include <gtest/gtest.h>
+
+#include "story_troll_moves.h"
+
+namespace {
+
+constexpr int32_t ITEM_NUNCHUKUS = 2;
+
+TEST_F(StoryRockPlay, NunchukusFromTheSceneSelectThroughTheBridgeTrollFight) {
+  Outcome runs[2];
+  for (Outcome& run : runs) {
+    ASSERT_TRUE(open_entry(ITEM_NUNCHUKUS));
+    ASSERT_EQ(g_story_state, STORY_SCENE_5);
+    ASSERT_NO_FATAL_FAILURE(play_scene_5());
+    ASSERT_TRUE(skip_to(STORY_SCENE_6));
+    EXPECT_EQ(me().weapon, WEAPON_NONE);
+    const Fighter& troll = g_fighters[STORY_TROLL_SLOT];
+    ASSERT_EQ(troll.health, 1.0f);
+    ASSERT_TRUE(dismiss_card());
+    EXPECT_EQ(g_world_frozen, 0) << "the bridge fight inherits the cinema's frozen world";
+    fight({STORY_TROLL_SLOT}, [] { return g_story_state != STORY_SCENE_6; }, 300);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_6) << "the troll's health " << troll.health << ", the player's " << me().health;
+    EXPECT_GE(troll.health, 0.1f) << "the bridge troll cannot fall";
+    run = {p.hashes, p.steps};
+  }
+  EXPECT_EQ(runs[0].steps, runs[1].steps);
+  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
+}  // namespace
