@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "sim/items.h"
 #include "story_play_fixture.h"
 
 class StoryTrollPlay : public StoryFightThrough {
@@ -175,4 +176,16 @@ class StoryRockPlay : public StoryTrollPlay {
   }
 
   static constexpr int32_t STORY_TROLL_SLOT = 10;  // scenes 5 and 6
+
+  // The computer opponent plays seat 0 until `done` or the bound: it chases the butterflies and
+  // strikes by its own choice; once it holds three without a power it is asked for the butterfly
+  // pose, whose flame or lightning it then attacks with.
+  bool play_with_powers(const std::function<bool()>& done, int32_t bound) {
+    const bool ok = p.until([&] { return done() || g_game_state != STATE_PLAYING; }, bound, [&] {
+      const bool pose = me().butterflies >= 3 && me().power == POWER_NONE;
+      p.as_opponent(pose ? AI_BUTTERFLY_POSE : AI_IDLE);
+    });
+    rest_opponent();
+    return ok && done();
+  }
 };
