@@ -177,15 +177,104 @@ class StoryRockPlay : public StoryTrollPlay {
 
   static constexpr int32_t STORY_TROLL_SLOT = 10;  // scenes 5 and 6
 
-  // The computer opponent plays seat 0 until `done` or the bound: it chases the butterflies and
-  // strikes by its own choice; once it holds three without a power it is asked for the butterfly
-  // pose, whose flame or lightning it then attacks with.
-  bool play_with_powers(const std::function<bool()>& done, int32_t bound) {
-    const bool ok = p.until([&] { return done() || g_game_state != STATE_PLAYING; }, bound, [&] {
-      const bool pose = me().butterflies >= 3 && me().power == POWER_NONE;
-      p.as_opponent(pose ? AI_BUTTERFLY_POSE : AI_IDLE);
-    });
-    rest_opponent();
-    return ok && done();
+  // A strike with a power: the chi wound up, the right button pressed with the cursor on the
+  // wrist nearer the target (a power leaves from a wrist), the held cursor carried onto the
+  // target point and let go there once the attack line is full. Lightning bursts where the
+  // cursor is let go; a fireball flies from the wrist toward it.
+  void power_strike_at(const std::function<float()>& x, const std::function<float()>& y,
+                       const std::function<bool()>& done) {
+    circle_until([&] { return chi() >= 0.8f || done(); }, 400);
+    const int32_t wrist = std::fabs(part(POINT_LEFT_WRIST).x - x()) < std::fabs(part(POINT_RIGHT_WRIST).x - x())
+                              ? POINT_LEFT_WRIST
+                              : POINT_RIGHT_WRIST;
+    for (int32_t i = 0; i < 12; ++i) p.drag_toward(part(wrist).x, part(wrist).y, 100.0f, false);
+    for (int32_t i = 0; i < 8; ++i) p.drag_toward(part(wrist).x, part(wrist).y, 100.0f, false, true);
+    const auto line_full = [] {
+      const Entity* line = ent_at(me().attack_line_ent);
+      return line && util_lerp(&line->alpha) > 200.0f;
+    };
+    const auto on_target = [&] {
+      return std::fabs(g_player_inputs[0].x - x()) < 12.0f && std::fabs(g_player_inputs[0].y - y()) < 12.0f;
+    };
+    p.until([&] { return (on_target() && line_full()) || done(); }, 60, [&] { p.drag_toward(x(), y(), 60.0f, false, true); });
+    p.drag_toward(x(), y(), 60.0f, false, false);
+    p.idle_until(done, 15);
+  }
+
+  // The flashing butterfly (the only one that can be caught), or null.
+  static const Entity* flashing_butterfly() {
+    if (g_followed_entity < 1 || g_followed_entity >= MAX_ENTITIES) return nullptr;
+    const Entity& e = g_entities[g_followed_entity];
+    return e.type == ENT_BUTTERFLY ? &e : nullptr;
+  }
+
+  // The butterfly hunt, one move at a time: while the flashing butterfly is out of reach the
+  // player waits; the opponent walks under it; a low one has the hand led over it, slowly near
+  // one that has landed (a fast cursor close by startles it); a higher one is flown at, the
+  // chi wound up and the held wrist pulled after it while the lift lasts.
+  void hunt_butterfly() {
+    const Entity* b = flashing_butterfly();
+    if (!b || b->y.cur < -900.0f) {
+      p.step(0, 0, false);
+      return;
+    }
+    const auto bx = [&] { return b->x.cur; };
+    const auto by = [&] { return b->y.cur; };
+    if (std::fabs(bx() - static_cast<float>(me().body_x)) > 300.0f) {
+      p.as_opponent(AI_WALK_TO, util_float_to_int(bx()));
+      return;
+    }
+    const int32_t wrist =
+        std::fabs(part(POINT_LEFT_WRIST).x - bx()) < std::fabs(part(POINT_RIGHT_WRIST).x - bx()) ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
+    const int32_t caught = me().butterflies;
+    if (by() > 300.0f) {
+      if (!take_limb(wrist)) return;
+      p.until([&] { return me().butterflies != caught || flashing_butterfly() != b || b->y.cur < 250.0f; }, 150, [&] {
+        const float d = std::hypot(g_player_inputs[0].x - bx(), g_player_inputs[0].y - by());
+        p.drag_toward(bx(), by(), b->max_speed == 0.0f && d < 130.0f ? 2.0f : 40.0f, true);
+      });
+      p.step(0, 0, false);
+      return;
+    }
+    circle_until([] { return chi() >= 0.95f; }, 600);
+    if (!take_limb(wrist)) return;
+    p.until([&] { return me().butterflies != caught || flashing_butterfly() != b; }, 50,
+            [&] { p.drag_toward(bx(), by(), 80.0f, true); });
+    p.step(0, 0, false);
+    p.idle_until([] { return me().standing != 0; }, 200);
+  }
+
+  // Powers turned on the foe in `slot` until `done`: while the player has none, butterflies are
+  // hunted and, once three are held, the computer opponent is asked for the butterfly pose;
+  // with a power, the player walks within reach of the foe and strikes with the cursor on his
+  // head. A fire or lightning blast hurts whatever a body's own resistance, so a foe who shrugs
+  // off blows still falls to a few of them.
+  bool fight_with_powers(int32_t slot, const std::function<bool()>& done, int32_t bound) {
+    const Fighter& foe = g_fighters[slot];
+    const int32_t end = p.steps + bound;
+    while (p.steps < end && !done() && g_game_state == STATE_PLAYING) {
+      if (me().power == POWER_NONE) {
+        p.until([&] { return done() || me().power != POWER_NONE || g_game_state != STATE_PLAYING; }, 200, [&] {
+          if (me().butterflies >= 3) {
+            p.as_opponent(AI_BUTTERFLY_POSE);
+          } else {
+            hunt_butterfly();
+          }
+        });
+        rest_opponent();
+        continue;
+      }
+      if (std::abs(foe.body_x - me().body_x) > 450) {
+        // Out of reach: walked toward, and looked at again (he may have leapt away meanwhile).
+        // A fireball still in flight may end the scene: the walk's presses would then skip
+        // the cinema.
+        const int32_t x = foe.body_x + (foe.body_x > me().body_x ? -300 : 300);
+        p.until([&] { return done() || std::abs(me().body_x - x) < 150; }, 400, [&] { p.as_opponent(AI_WALK_TO, x); });
+        rest_opponent();
+        continue;
+      }
+      power_strike_at([&] { return foe.particles[POINT_HEAD].x; }, [&] { return foe.particles[POINT_HEAD].y; }, done);
+    }
+    return done();
   }
 };

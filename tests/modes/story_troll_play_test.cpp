@@ -45,10 +45,10 @@ TEST_F(StoryRockPlay, TrollRevengeIsWonWithButterflyPowersIntoSceneFourteen) {
     ASSERT_TRUE(dismiss_card());
     const Fighter& troll = g_fighters[STORY_REVENGE_TROLL];
     bool powered = false;
-    const bool won = play_with_powers([&] {
+    const bool won = fight_with_powers(STORY_REVENGE_TROLL, [&] {
       powered = powered || me().power != POWER_NONE;
       return g_story_state != STORY_SCENE_13;
-    }, 12000);
+    }, 30000);
     ASSERT_TRUE(won) << "the troll's health " << troll.health << ", the player's " << me().health;
     ASSERT_EQ(g_story_state, STORY_CINEMA_13);
     EXPECT_LE(troll.health, 0.0f);
