@@ -78,11 +78,23 @@ class StoryRockPlay : public StoryTrollPlay {
     if (!r) return false;
     const float rx = r->x.cur;
     const float side = x < rx ? 1.0f : -1.0f;  // stand past the rock, away from x
-    // The walk ends with the head within 200 of its aim; the held wrist's pull does the rest.
-    if (!walk_to(rx + side * 120.0f, 250, 2000)) return false;
+    // The walk ends with the head within 200 of its aim, which a leaning body may keep short
+    // of it; the held wrist's pull does the rest.
+    walk_to(rx + side * 120.0f, 250, 2000);
+    if (std::fabs(static_cast<float>(me().body_x) - rx) > 600.0f) return false;
+    // A hand that holds something else (a mushroom) lets it go first.
+    p.idle_until([] { return me().held_ent == 0; }, 5);
     const int32_t wrist = side > 0 ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
     if (!take_limb(wrist)) return false;
-    p.until([] { return held_rock() != nullptr; }, 300, [&] { p.drag_toward(r->x.cur, r->y.cur, 40.0f, true); });
+    p.until([] { return held_rock() != nullptr; }, 300, [&] {
+      if (me().held_ent != 0) {
+        // Something else came to hand on the way (a mushroom): let go, take the wrist again.
+        p.step(0, 0, false);
+        take_limb(wrist);
+      } else {
+        p.drag_toward(r->x.cur, r->y.cur, 40.0f, true);
+      }
+    });
     return held_rock() != nullptr;
   }
 
@@ -109,10 +121,10 @@ class StoryRockPlay : public StoryTrollPlay {
     for (int32_t i = 0; i < 4 && held_rock(); ++i) p.step(dx, dy, i < 3);
   }
 
-  // Rocks lobbed at the body `slot` until `done`: each thrown high at a fixed speed (fast enough
-  // to hurt where it lands), at the steep angle that carries it the distance under the fall
-  // rate learnt from the throws before; each throw's landing corrects that rate, and the next
-  // rock is the one lying nearest him.
+  // Rocks thrown at the body `slot` until `done`: each at a fixed speed (fast enough to hurt
+  // where it lands), from afar at the angle that carries it the distance under the fall rate
+  // learnt from the throws before, from close by straight at him; each landing corrects that
+  // rate, and the next rock is the one lying nearest him.
   void stone(int32_t slot, const std::function<bool()>& done, int32_t rounds) {
     constexpr float SPEED = 60.0f;
     float fall = 0.9f;  // range = speed^2 sin(2 angle) / fall, learnt
@@ -127,17 +139,23 @@ class StoryRockPlay : public StoryTrollPlay {
       const float dir = chest.x < part(POINT_NECK).x ? -1.0f : 1.0f;
       const float want = std::fabs(part(POINT_NECK).x - chest.x) + 1.0f;
       const float sin2 = std::min(1.0f, want * fall / (SPEED * SPEED));
-      const float up = 1.5707964f - 0.5f * std::asin(sin2);
+      // The flat of the two angles that carry that far: a steep lob is drawn up against the
+      // screen's top edge, which stops the cursor's swing. Close by, the rock goes straight at
+      // him.
+      float up = 0.5f * std::asin(sin2);
+      if (up < 0.15f) {
+        up = std::atan2(part(POINT_NECK).y + 40.0f - chest.y, want);
+      }
       throw_rock(dir, up, SPEED);
-      const float from = g_entities[rock].x.cur;
-      bool rising = true;
+      const float from = g_entities[rock].x.cur, from_y = g_entities[rock].y.cur;
+      bool rising = true;  // until it has left the ground it was thrown from
       p.until([&] { return done() || g_entities[rock].type != ENT_ROCK || (!rising && g_entities[rock].ground_steps > 0); }, 400, [&] {
         p.step(0, 0, false);
-        if (g_entities[rock].y.cur < 400.0f) rising = false;
+        if (g_entities[rock].y.cur < from_y - 30.0f) rising = false;
       });
       const float got = std::fabs(g_entities[rock].x.cur - from);
-      if (!done() && g_entities[rock].type == ENT_ROCK && got > 50.0f) {
-        fall = std::clamp(fall * got / want, 0.2f, 5.0f);
+      if (!done() && g_entities[rock].type == ENT_ROCK && got > 0.3f * want && got < 3.0f * want) {
+        fall = std::clamp(fall * got / want, 0.5f, 2.0f);
       }
       p.idle_until(done, 60);
     }
