@@ -226,13 +226,14 @@ class StoryRockPlay : public StoryTrollPlay {
     return e.type == ENT_BUTTERFLY ? &e : nullptr;
   }
 
-  // The butterfly hunt, one move at a time: while the flashing butterfly is out of reach the
-  // player waits; the opponent walks under it; a low one has the hand led over it, slowly near
+  // The butterfly hunt, one move at a time: while the flashing butterfly is beyond a fling's
+  // lift (about 1000 above the hand) the player waits, for a fling at one out of reach misses
+  // again and again while the troll strikes; the opponent walks under it; a low one has the hand led over it, slowly near
   // one that has landed (a fast cursor close by startles it); a higher one is flown at, the
   // chi wound up and the held wrist pulled after it while the lift lasts.
   void hunt_butterfly() {
     const Entity* b = flashing_butterfly();
-    if (!b || b->y.cur < -900.0f) {
+    if (!b || b->y.cur < -500.0f) {
       p.step(0, 0, false);
       return;
     }
