@@ -1,6 +1,6 @@
 // The troll scenes' moves, on top of the story's play-through fixture: a walk kept up until the
-// body stands where it should, the ball and chain whirled by its wrist, a rock carried and
-// thrown, each closed on the body's real positions.
+// body stands where it should, the ball and chain whirled by its wrist, rocks picked up and
+// thrown, butterflies hunted and powers struck with, each closed on the body's real positions.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,19 @@
 
 class StoryTrollPlay : public StoryFightThrough {
  protected:
+  // A play-through run twice from a fresh program: both runs must give the same hash at every
+  // step and the same step count.
+  void play_twice(const std::function<void()>& run_once) {
+    Outcome runs[2];
+    for (Outcome& run : runs) {
+      run_once();
+      if (HasFatalFailure()) return;
+      run = {p.hashes, p.steps};
+    }
+    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  }
+
   static const BodyParticle& part(int32_t i) { return me().particles[i]; }
   static bool cursor_on(const BodyParticle& b, float r = 8.0f) {
     return std::fabs(g_player_inputs[0].x - b.x) < r && std::fabs(g_player_inputs[0].y - b.y) < r;
@@ -149,7 +162,11 @@ class StoryRockPlay : public StoryTrollPlay {
       throw_rock(dir, up, SPEED);
       const float from = g_entities[rock].x.cur, from_y = g_entities[rock].y.cur;
       bool rising = true;  // until it has left the ground it was thrown from
-      p.until([&] { return done() || g_entities[rock].type != ENT_ROCK || (!rising && g_entities[rock].ground_steps > 0); }, 400, [&] {
+      const auto settled = [&] {
+        const Entity& e = g_entities[rock];
+        return done() || e.type != ENT_ROCK || (!rising && e.ground_steps > 0);
+      };
+      p.until(settled, 400, [&] {
         p.step(0, 0, false);
         if (g_entities[rock].y.cur < from_y - 30.0f) rising = false;
       });
@@ -214,7 +231,8 @@ class StoryRockPlay : public StoryTrollPlay {
     const auto on_target = [&] {
       return std::fabs(g_player_inputs[0].x - x()) < 12.0f && std::fabs(g_player_inputs[0].y - y()) < 12.0f;
     };
-    p.until([&] { return (on_target() && line_full()) || done(); }, 60, [&] { p.drag_toward(x(), y(), 60.0f, false, true); });
+    p.until([&] { return (on_target() && line_full()) || done(); }, 60,
+            [&] { p.drag_toward(x(), y(), 60.0f, false, true); });
     p.drag_toward(x(), y(), 60.0f, false, false);
     p.idle_until(done, 15);
   }
@@ -228,9 +246,10 @@ class StoryRockPlay : public StoryTrollPlay {
 
   // The butterfly hunt, one move at a time: while the flashing butterfly is beyond a fling's
   // lift (about 1000 above the hand) the player waits, for a fling at one out of reach misses
-  // again and again while the troll strikes; the opponent walks under it; a low one has the hand led over it, slowly near
-  // one that has landed (a fast cursor close by startles it); a higher one is flown at, the
-  // chi wound up and the held wrist pulled after it while the lift lasts.
+  // again and again while the troll strikes. Otherwise the opponent walks under it; a low one
+  // has the hand led over it, slowly near one that has landed (a fast cursor close by startles
+  // it); a higher one is flown at, the chi wound up and the held wrist pulled after it while
+  // the lift lasts.
   void hunt_butterfly() {
     const Entity* b = flashing_butterfly();
     if (!b || b->y.cur < -500.0f) {
@@ -243,8 +262,8 @@ class StoryRockPlay : public StoryTrollPlay {
       p.as_opponent(AI_WALK_TO, util_float_to_int(bx()));
       return;
     }
-    const int32_t wrist =
-        std::fabs(part(POINT_LEFT_WRIST).x - bx()) < std::fabs(part(POINT_RIGHT_WRIST).x - bx()) ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
+    const bool left = std::fabs(part(POINT_LEFT_WRIST).x - bx()) < std::fabs(part(POINT_RIGHT_WRIST).x - bx());
+    const int32_t wrist = left ? POINT_LEFT_WRIST : POINT_RIGHT_WRIST;
     const int32_t caught = me().butterflies;
     if (by() > 300.0f) {
       if (!take_limb(wrist)) return;

@@ -11,8 +11,7 @@ namespace {
 constexpr int32_t ITEM_NUNCHUKUS = 2, ITEM_TROLL_REVENGE = 8;
 
 TEST_F(StoryRockPlay, NunchukusFromTheSceneSelectThroughTheBridgeTrollFight) {
-  Outcome runs[2];
-  for (Outcome& run : runs) {
+  play_twice([&] {
     ASSERT_TRUE(open_entry(ITEM_NUNCHUKUS));
     ASSERT_EQ(g_story_state, STORY_SCENE_5);
     ASSERT_NO_FATAL_FAILURE(play_scene_5());
@@ -23,21 +22,19 @@ TEST_F(StoryRockPlay, NunchukusFromTheSceneSelectThroughTheBridgeTrollFight) {
     ASSERT_TRUE(dismiss_card());
     EXPECT_EQ(g_world_frozen, 0) << "the bridge fight inherits the cinema's frozen world";
     fight({STORY_TROLL_SLOT}, [] { return g_story_state != STORY_SCENE_6; }, 300);
-    ASSERT_EQ(g_story_state, STORY_CINEMA_6) << "the troll's health " << troll.health << ", the player's " << me().health;
+    ASSERT_EQ(g_story_state, STORY_CINEMA_6)
+        << "the troll's health " << troll.health << ", the player's " << me().health;
     EXPECT_GE(troll.health, 0.1f) << "the bridge troll cannot fall";
-    run = {p.hashes, p.steps};
-  }
-  EXPECT_EQ(runs[0].steps, runs[1].steps);
-  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  });
 }
 
-// DIRTY TROLL REVENGE: the troll takes a tenth of a blow's harm, so a walk-up-and-strike player
-// wears out first; the player catches butterflies, takes the pose for a power and burns him
-// down. The camera already tracks, so the card goes as soon as the cinema has faded.
+// DIRTY TROLL REVENGE: the troll takes a tenth of a blow's harm and meditates his health back,
+// so a walk-up-and-strike player wears out first; the player catches butterflies, takes the pose
+// for a power and blasts him down. The camera already tracks, so the card goes as soon as the
+// cinema has faded.
 TEST_F(StoryRockPlay, TrollRevengeIsWonWithButterflyPowersIntoSceneFourteen) {
   constexpr int32_t STORY_REVENGE_TROLL = 8;
-  Outcome runs[2];
-  for (Outcome& run : runs) {
+  play_twice([&] {
     ASSERT_TRUE(open_entry(ITEM_TROLL_REVENGE));
     ASSERT_EQ(g_story_state, STORY_SCENE_13);
     EXPECT_EQ(g_rock_count, 32);
@@ -56,10 +53,7 @@ TEST_F(StoryRockPlay, TrollRevengeIsWonWithButterflyPowersIntoSceneFourteen) {
     EXPECT_TRUE(powered) << "the troll fell without a power";
     ASSERT_TRUE(skip_to(STORY_SCENE_14));
     EXPECT_EQ(g_game_state, STATE_PLAYING);
-    run = {p.hashes, p.steps};
-  }
-  EXPECT_EQ(runs[0].steps, runs[1].steps);
-  EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  });
 }
 
 }  // namespace
