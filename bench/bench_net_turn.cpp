@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "world/game.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "net/protocol.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/world.h"
 

@@ -8,16 +8,16 @@
 #include <chrono>
 #include <cstring>
 
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 
 namespace {
 

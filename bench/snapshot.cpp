@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/snapshot.h"
 #include "world/world.h"
 

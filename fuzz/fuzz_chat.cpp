@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "app/save.h"
-#include "world/story.h"
-#include "world/story_chat.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "ui/text.h"
+#include "world/story.h"
+#include "world/story_chat.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz_targets.h"
-#include "world/game.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "net/protocol.h"
+#include "world/game.h"
 #include "world/game_state.h"
 
 namespace {

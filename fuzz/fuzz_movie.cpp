@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "fuzz_targets.h"
-#include "world/movie.h"
 #include "modes/movie_file.h"
+#include "world/movie.h"
 
 namespace {
 

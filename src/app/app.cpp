@@ -19,15 +19,13 @@
 
 #include "app/loading.h"
 #include "app/save.h"
-#include "net/dojo.h"
 #include "app/sim_link.h"
 #include "app/states.h"
 #include "audio/sound.h"
 #include "modes/cinema.h"
-#include "world/game.h"
 #include "modes/hud.h"
 #include "modes/story_draw.h"
-#include "world/movie.h"
+#include "net/dojo.h"
 #include "net/master.h"
 #include "net/net.h"
 #include "platform/content.h"
@@ -51,8 +49,10 @@
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
-#include "world/step.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "world/scenery.h"
+#include "world/step.h"
 #include "world/story.h"
 
 int32_t g_now_ms = 0;

@@ -5,7 +5,6 @@
 #include "app/loading.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "net/dojo.h"
@@ -17,6 +16,7 @@
 #include "screens/options.h"
 #include "screens/scene_select.h"
 #include "screens/single.h"
+#include "world/game.h"
 
 namespace {
 void back_to_menu() { g_game_state = STATE_MAIN_MENU; }

@@ -3,10 +3,10 @@
 
 #include "app/save.h"
 #include "audio/sound.h"
-#include "world/game.h"
 #include "sim/cursor.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/settings.h"
 

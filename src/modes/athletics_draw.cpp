@@ -8,10 +8,7 @@
 
 #include <cstdio>
 
-#include "world/athletics.h"
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/party.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/hiscore.h"
@@ -20,7 +17,10 @@
 #include "ui/msglog.h"
 #include "ui/panel.h"
 #include "ui/text.h"
+#include "world/athletics.h"
 #include "world/entity.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "world/session.h"
 
 namespace {

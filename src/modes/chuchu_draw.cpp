@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/stage.h"
 #include "render/font.h"
 #include "ui/text.h"
+#include "world/game.h"
+#include "world/stage.h"
 
 void chuchu_draw_hud() {
   if (g_paused) return;

@@ -4,22 +4,22 @@
 #include <cmath>
 #include <cstdint>
 
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "modes/subtitles.h"
 #include "platform/film.h"
 #include "platform/input.h"
-#include "audio/music.h"
-#include "audio/sound.h"
 #include "render/sprite.h"
 #include "screens/menu.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/sound.h"
 

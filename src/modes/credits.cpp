@@ -9,11 +9,9 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "modes/credits_parade.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
-#include "world/story.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "screens/menu.h"
@@ -26,9 +24,11 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
 #include "world/sound.h"
+#include "world/story.h"
 
 int32_t g_ending_countdown = 0;
 MenuPanel g_ending_menu;

@@ -10,10 +10,8 @@
 #include "app/sim_link.h"
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
-#include "world/story.h"
 #include "platform/input.h"
 #include "screens/hiscore.h"
 #include "sim/cursor.h"
@@ -23,8 +21,10 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/motion.h"
 #include "world/scenery.h"
+#include "world/story.h"
 
 MenuPanel g_game_over_menu;
 MenuPanel g_failed_menu;

@@ -13,12 +13,7 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "world/game.h"
-#include "world/movie.h"
-#include "world/party.h"
 #include "modes/speech.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "net/net.h"
 #include "render/assets.h"
 #include "render/device.h"
@@ -33,8 +28,13 @@
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/spawners.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 float g_damage_flash = 0.0f;
 MotionCurve g_grain_curves[4] = {};

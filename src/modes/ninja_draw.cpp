@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/stage.h"
 #include "render/font.h"
 #include "ui/text.h"
+#include "world/game.h"
+#include "world/stage.h"
 
 namespace {
 

@@ -10,15 +10,9 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "world/athletics.h"
 #include "modes/athletics_draw.h"
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/movie.h"
-#include "world/party.h"
-#include "world/soccer.h"
 #include "modes/soccer_draw.h"
-#include "world/stage.h"
 #include "render/device.h"
 #include "render/font.h"
 #include "render/sprite.h"
@@ -26,8 +20,14 @@
 #include "sim/fighter.h"
 #include "ui/msglog.h"
 #include "ui/text.h"
+#include "world/athletics.h"
 #include "world/entity.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/session.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "modes/secrets.h"
 
 #include "app/save.h"
-#include "world/story.h"
 #include "ui/panel.h"
 #include "world/entity.h"
 #include "world/scenery.h"
+#include "world/story.h"
 
 MenuPanel g_secret_menu;
 

@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "render/font.h"
 #include "ui/msglog.h"
 #include "ui/text.h"
+#include "world/game.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 
 namespace {
 

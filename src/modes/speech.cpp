@@ -7,17 +7,17 @@
 
 #include <cstring>
 
-#include "world/game.h"
-#include "world/movie.h"
-#include "world/speech_bubble.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
 #include "ui/panel.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/movie.h"
 #include "world/session.h"
+#include "world/speech_bubble.h"
 
 char g_movie_line_edit[SPEECH_LINE_BYTES] = {};
 

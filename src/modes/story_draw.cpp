@@ -8,20 +8,20 @@
 #include "app/save.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "world/game.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
 #include "modes/secrets.h"
 #include "modes/speech.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "render/font.h"
 #include "screens/hiscore.h"
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 MenuPanel g_story_intro_menu;
 MenuPanel g_scene_title_menu;

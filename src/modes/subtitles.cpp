@@ -13,7 +13,6 @@
 #include <strings.h>
 
 #include "modes/cinema.h"
-#include "world/story.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "render/font.h"
@@ -21,6 +20,7 @@
 #include "ui/msglog.h"
 #include "ui/text.h"
 #include "world/film_timeline.h"
+#include "world/story.h"
 
 SubtitleLine g_subtitles[SUBTITLE_SLOTS];
 

@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "world/game.h"
-#include "world/movie.h"
 #include "modes/movie_file.h"
-#include "world/party.h"
 #include "modes/speech.h"
 #include "net/dojo_pages.h"
 #include "platform/file.h"
@@ -19,6 +16,9 @@
 #include "sim/devices.h"
 #include "ui/panel.h"
 #include "world/dojo_state.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "world/game.h"
-#include "world/party.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/master.h"
@@ -33,7 +31,9 @@
 #include "world/effects.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/party.h"
 #include "world/scenery.h"
 #include "world/session.h"
 #include "world/snapshot.h"

@@ -9,8 +9,6 @@
 #include <memory>
 
 #include "app/app.h"
-#include "world/game.h"
-#include "world/speech_bubble.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/join.h"
@@ -26,10 +24,12 @@
 #include "util/util.h"
 #include "world/bans.h"
 #include "world/camera.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
 #include "world/settings.h"
 #include "world/snapshot.h"
+#include "world/speech_bubble.h"
 
 std::atomic<uint8_t> g_hosting{0};
 uint8_t g_prediction_on = 1;  // prediction is always on

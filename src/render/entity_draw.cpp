@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "world/game.h"
-#include "world/movie.h"
-#include "world/party.h"
 #include "render/assets.h"
 #include "render/world_sprite.h"
 #include "sim/cursor.h"
@@ -14,8 +11,11 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/motion.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/session.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "app/save.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"
@@ -30,6 +29,7 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
 #include "world/session.h"

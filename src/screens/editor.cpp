@@ -15,7 +15,6 @@
 
 #include "app/app.h"
 #include "audio/sound.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "platform/input.h"
@@ -30,6 +29,7 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 

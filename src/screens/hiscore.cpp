@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/game_over.h"
 #include "modes/hud.h"
@@ -26,6 +25,7 @@
 #include "ui/panel.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/scenery.h"
 
 int32_t g_hiscore_target = 0;

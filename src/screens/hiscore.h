@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/stage.h"  // g_hiscore_table, g_hiscore_back_state
 #include "util/util.h"
+#include "world/stage.h"  // g_hiscore_table, g_hiscore_back_state
 
 class MenuPanel;
 class TextEntryPanel;

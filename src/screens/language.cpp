@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "app/loading.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "platform/file.h"
@@ -17,6 +16,7 @@
 #include "ui/panel.h"
 #include "ui/text.h"
 #include "world/entity.h"
+#include "world/game.h"
 
 MenuPanel g_language_title_menu(SLIDE_PLAIN, nullptr);
 MenuPanel g_language_menu(SLIDE_PLAIN, nullptr);

@@ -15,11 +15,8 @@
 #include "audio/sound.h"
 #include "modes/cinema.h"
 #include "modes/credits.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "platform/browser.h"
@@ -44,7 +41,10 @@
 #include "world/entity.h"
 #include "world/entity_types.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/motion.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 MenuPanel g_main_menu(SLIDE_PLAIN, nullptr);
 float g_logo_scale = 1.0f;

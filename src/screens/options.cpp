@@ -12,7 +12,6 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
 #include "net/dojo.h"
@@ -26,6 +25,7 @@
 #include "ui/panel.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/motion.h"
 #include "world/world.h"
 

@@ -8,11 +8,8 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "modes/hud.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "platform/input.h"
 #include "render/font.h"
 #include "render/sprite.h"
@@ -24,7 +21,10 @@
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/motion.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 MenuPanel g_title_menu(SLIDE_PLAIN, nullptr);
 MenuPanel g_scene_menu(SLIDE_PLAIN, nullptr);

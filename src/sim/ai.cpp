@@ -11,19 +11,19 @@
 
 #include <cmath>
 
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
 #include "sim/body.h"
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/grid_search.h"
 #include "world/motion.h"
+#include "world/party.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
 
 AiController g_ai_controllers[AI_CONTROLLERS] = {};
 

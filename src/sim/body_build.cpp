@@ -3,10 +3,10 @@
 // sticks made from them, so every rest length is the built distance.
 #include <cmath>
 
-#include "world/party.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/party.h"
 #include "world/scenery.h"
 
 BodySpawnFn g_body_spawn = ent_spawn;

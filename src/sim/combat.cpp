@@ -8,7 +8,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "world/speech_bubble.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -19,6 +18,7 @@
 #include "world/game_state.h"
 #include "world/session.h"
 #include "world/sound.h"
+#include "world/speech_bubble.h"
 
 namespace {
 

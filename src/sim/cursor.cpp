@@ -8,14 +8,14 @@
 
 #include <cmath>
 
-#include "world/game.h"
-#include "world/movie.h"
 #include "sim/ai.h"
 #include "sim/devices.h"
 #include "sim/hooks.h"
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
+#include "world/movie.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/view.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "world/party.h"
 #include "sim/items.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/party.h"
 
 Fighter g_fighters[FIGHTER_COUNT] = {};
 int32_t g_nest_count = 0;

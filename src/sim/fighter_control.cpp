@@ -10,8 +10,6 @@
 
 #include <cmath>
 
-#include "world/game.h"
-#include "world/speech_bubble.h"
 #include "sim/character.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
@@ -22,9 +20,11 @@
 #include "util/util_math.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/sound.h"
+#include "world/speech_bubble.h"
 
 int32_t g_limb_click_block = 0;
 

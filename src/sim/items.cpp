@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "world/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "util/util_math.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/grid_search.h"
 #include "world/sound.h"

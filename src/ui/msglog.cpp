@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "app/app.h"
-#include "world/party.h"
 #include "net/net.h"
 #include "render/font.h"
 #include "render/sprite.h"
 #include "ui/text.h"
+#include "world/party.h"
 
 namespace {
 

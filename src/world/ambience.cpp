@@ -1,9 +1,9 @@
 // The ambience levels and their per-step rule.
 #include "world/ambience.h"
 
-#include "world/game.h"
 #include "world/camera.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/sound.h"
 

@@ -5,25 +5,25 @@
 #include <climits>
 #include <cmath>
 
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
+#include "sim/voice.h"
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/party.h"
 #include "world/scenery.h"
 #include "world/session.h"
 #include "world/settings.h"
+#include "world/soccer.h"
 #include "world/sound.h"
 #include "world/spawners.h"
 #include "world/stadium.h"
-#include "sim/voice.h"
+#include "world/stage.h"
 
 int32_t g_athletics_event = EVENT_SPRINT;
 int32_t g_athletics_phase = ATHLETICS_READY;

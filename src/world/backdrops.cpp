@@ -9,12 +9,12 @@
 
 #include <utility>
 
-#include "world/game.h"
 #include "sim/character.h"
 #include "util/util.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/pulses.h"

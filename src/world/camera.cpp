@@ -5,16 +5,16 @@
 
 #include <cmath>
 
-#include "world/game.h"
-#include "world/story.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/help_topic.h"
 #include "world/scenery.h"
 #include "world/session.h"
 #include "world/settings.h"
+#include "world/story.h"
 
 Camera g_camera = {};
 InterpPair g_cam_x = {1600.0f, 1600.0f};

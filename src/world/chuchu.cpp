@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-#include "world/game.h"
-#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/voice.h"
@@ -14,10 +12,12 @@
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/scenery.h"
 #include "world/sound.h"
 #include "world/spawners.h"
+#include "world/stage.h"
 
 uint8_t g_head_cannon_drops = 0;
 int32_t g_stage_dragons = 1;

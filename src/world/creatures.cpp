@@ -10,20 +10,20 @@
 
 #include <cmath>
 
-#include "world/chuchu.h"
-#include "world/game.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "util/util_math.h"
 #include "world/camera.h"
+#include "world/chuchu.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
 #include "world/sound.h"
+#include "world/stage.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "world/game.h"
-#include "world/movie.h"
-#include "world/party.h"
 #include "sim/character.h"
 #include "sim/cursor.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/motion.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/session.h"
 #include "world/view.h"
 

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-#include "world/game.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util_math.h"
@@ -19,6 +18,7 @@
 #include "world/creatures.h"
 #include "world/effects.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/projectiles.h"
 #include "world/props.h"

@@ -21,8 +21,6 @@
 #include <iterator>
 #include <optional>
 
-#include "world/stage.h"
-#include "world/story.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -33,6 +31,8 @@
 #include "world/geometry.h"
 #include "world/scenery.h"
 #include "world/sound.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 int32_t g_entity_grid[ENTITY_GRID_CELLS] = {};
 

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/util.h"
 #include "world/game.h"
 #include "world/party.h"
-#include "util/util.h"
 #include "world/settings.h"
 #include "world/world.h"
 

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "world/game.h"
-#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/voice.h"
@@ -16,11 +14,13 @@
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
 #include "world/sound.h"
 #include "world/spawners.h"
+#include "world/stage.h"
 
 void (*g_ninja_handle_chat_keys)() = nullptr;
 

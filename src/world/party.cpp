@@ -10,25 +10,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "world/athletics.h"
-#include "world/game.h"
-#include "world/movie.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "sim/cursor.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
 #include "sim/voice.h"
 #include "util/util.h"
+#include "world/athletics.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/movie.h"
 #include "world/scenery.h"
 #include "world/session.h"
+#include "world/soccer.h"
 #include "world/sound.h"
 #include "world/spawners.h"
+#include "world/stage.h"
 
 float g_ball_gravity = 0.8f;
 int32_t g_ball_slot = 0;

@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-#include "world/game.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "util/util_math.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/help_topic.h"
 #include "world/pulses.h"

@@ -6,9 +6,6 @@
 
 #include <cstdio>
 
-#include "world/game.h"
-#include "world/party.h"
-#include "world/stage.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -18,11 +15,14 @@
 #include "world/entity.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/party.h"
 #include "world/scenery.h"
 #include "world/sound.h"
 #include "world/spawners.h"
 #include "world/stadium.h"
+#include "world/stage.h"
 
 int32_t g_soccer_phase = SOCCER_PLAY;
 int32_t g_soccer_score1 = 0;

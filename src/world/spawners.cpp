@@ -6,16 +6,16 @@
 // way never puts an entity in the world that a snapshot restore would refuse.
 #include "world/spawners.h"
 
-#include "world/athletics.h"
-#include "world/game.h"
-#include "world/soccer.h"
 #include "util/util.h"
 #include "util/util_math.h"
+#include "world/athletics.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/scenery.h"
 #include "world/settings.h"
+#include "world/soccer.h"
 
 int32_t g_sun_entity = 0;
 int32_t g_moon_entity = 0;

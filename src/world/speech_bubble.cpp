@@ -8,11 +8,11 @@
 
 #include <cstring>
 
-#include "world/movie.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "util/util.h"
 #include "world/entity.h"
+#include "world/movie.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Stage counters, the fade protocol and the stage-clear sequence of the single-player games.
 #include "world/stage.h"
 
-#include "world/game.h"
 #include "sim/combat.h"
 #include "sim/fighter.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/sound.h"
 

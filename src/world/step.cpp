@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "world/game.h"
 #include "sim/devices.h"
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/session.h"
 

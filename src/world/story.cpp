@@ -10,11 +10,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "world/chuchu.h"
-#include "world/game.h"
-#include "world/party.h"
-#include "world/stage.h"
-#include "world/story_chat.h"
 #include "sim/ai.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
@@ -25,15 +20,20 @@
 #include "sim/weapon.h"
 #include "util/util.h"
 #include "world/camera.h"
+#include "world/chuchu.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/hud_flags.h"
+#include "world/party.h"
 #include "world/scenery.h"
 #include "world/sound.h"
 #include "world/spawners.h"
+#include "world/stage.h"
+#include "world/story_chat.h"
 
 int32_t g_story_state = 0;
 uint8_t g_story_enter_pending = 0;

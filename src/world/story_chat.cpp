@@ -11,12 +11,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "world/speech_bubble.h"
-#include "world/story.h"
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "sim/hooks.h"
 #include "util/util.h"
+#include "world/speech_bubble.h"
+#include "world/story.h"
 
 const char* const STORY_CULPRIT = "ZORBLEMACK";
 

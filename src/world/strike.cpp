@@ -6,8 +6,6 @@
 // parameter word or a contact is range-checked first.
 #include "world/strike.h"
 
-#include "world/game.h"
-#include "world/soccer.h"
 #include "sim/combat.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -16,8 +14,10 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/geometry.h"
 #include "world/help_topic.h"
+#include "world/soccer.h"
 #include "world/sound.h"
 
 namespace {

@@ -5,12 +5,6 @@
 
 #include <cstring>
 
-#include "world/chuchu.h"
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
@@ -18,18 +12,24 @@
 #include "util/util.h"
 #include "world/ambience.h"
 #include "world/camera.h"
+#include "world/chuchu.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/help_topic.h"
 #include "world/hud_flags.h"
 #include "world/list_rows.h"
 #include "world/motion.h"
+#include "world/party.h"
 #include "world/pulses.h"
 #include "world/scenery.h"
 #include "world/session.h"
+#include "world/soccer.h"
 #include "world/spawners.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 void world_reset() {
   std::memset(g_cam_follow, 0, sizeof g_cam_follow);

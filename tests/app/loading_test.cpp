@@ -18,8 +18,6 @@
 #include "app/save.h"
 #include "app/states.h"
 #include "audio/audio_fixture.h"
-#include "world/game.h"
-#include "world/party.h"
 #include "platform/film.h"
 #include "platform/input.h"
 #include "render/device.h"
@@ -27,6 +25,8 @@
 #include "support/temp_roots.h"
 #include "support/test_film.h"
 #include "ui/text.h"
+#include "world/game.h"
+#include "world/party.h"
 
 namespace {
 

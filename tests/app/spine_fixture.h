@@ -9,13 +9,13 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "app/states.h"
-#include "world/game.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"
-#include "ui/msglog.h"
 #include "support/program_reset.h"
+#include "ui/msglog.h"
 #include "world/camera.h"
+#include "world/game.h"
 
 class SpineTest : public ::testing::Test {
  protected:

@@ -3,13 +3,13 @@
 #include <set>
 
 #include "data_fixture.h"
-#include "support/sim_reset.h"
-#include "world/story.h"
 #include "sim/fighter.h"
+#include "support/sim_reset.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
 #include "world/scenery.h"
 #include "world/spawners.h"
+#include "world/story.h"
 
 namespace {
 

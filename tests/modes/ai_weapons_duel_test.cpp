@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "duel_fixture.h"
-#include "world/ninja.h"
 #include "ninja_fixture.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "world/geometry.h"
+#include "world/ninja.h"
 
 namespace {
 

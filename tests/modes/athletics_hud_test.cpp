@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "hud_fixture.h"
-#include "world/athletics.h"
 #include "modes/athletics_draw.h"
 #include "modes/party_draw.h"
 #include "screens/hiscore.h"
 #include "ui/msglog.h"
+#include "world/athletics.h"
 #include "world/session.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/save.h"
-#include "world/athletics.h"
 #include "modes/athletics_draw.h"
 #include "modes/hud.h"
 #include "modes/party_draw.h"
@@ -21,6 +20,7 @@
 #include "sim/devices.h"
 #include "sim/hooks.h"
 #include "support/recording_fonts.h"
+#include "world/athletics.h"
 #include "world/session.h"
 #include "world/snapshot.h"
 #include "world/world.h"

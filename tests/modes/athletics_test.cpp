@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "world/athletics.h"
-#include "world/game.h"
-#include "world/party.h"
 #include "party_fixture.h"
 #include "sim/fighter.h"
+#include "world/athletics.h"
 #include "world/entity.h"
-#include "world/scenery.h"
-#include "world/geometry.h"
-#include "world/session.h"
-#include "world/spawners.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/geometry.h"
+#include "world/party.h"
+#include "world/scenery.h"
+#include "world/session.h"
 #include "world/settings.h"
+#include "world/spawners.h"
 #include "world/stage.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "world/chuchu.h"
 #include "support/sim_reset.h"
+#include "world/chuchu.h"
 #include "world/entity.h"
 
 namespace {

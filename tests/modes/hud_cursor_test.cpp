@@ -7,10 +7,7 @@
 
 #include "app/app.h"
 #include "app/loading.h"
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/movie.h"
-#include "world/party.h"
 #include "net/net.h"
 #include "render/assets.h"
 #include "render/device.h"
@@ -20,7 +17,10 @@
 #include "sim/fighter.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
+#include "world/movie.h"
+#include "world/party.h"
 
 namespace {
 

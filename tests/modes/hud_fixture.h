@@ -12,12 +12,8 @@
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/party.h"
 #include "modes/speech.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "net/net.h"
 #include "render/assets.h"
 #include "render/device.h"
@@ -33,7 +29,11 @@
 #include "ui/text.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
+#include "world/party.h"
 #include "world/spawners.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 // The slots the fixture puts into the sprite-set rows the HUD reads.
 constexpr uint32_t TEX_BAR_FRAME = 600;  // set 20, frames 0-2: 600-602

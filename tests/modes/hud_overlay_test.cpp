@@ -4,8 +4,8 @@
 #include "hud_fixture.h"
 
 #include "modes/game_draw.h"
-#include "world/ninja.h"
 #include "util/util_math.h"
+#include "world/ninja.h"
 
 namespace {
 

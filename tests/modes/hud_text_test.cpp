@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "world/stage.h"
 #include "util/util_math.h"
+#include "world/stage.h"
 
 namespace {
 

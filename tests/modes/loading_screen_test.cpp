@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "world/game.h"
 #include "modes/loading_screen.h"
 #include "support/recording_fonts.h"
 #include "ui/text.h"
+#include "world/game.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "world/movie.h"
 #include "support/sim_reset.h"
 #include "util/util.h"
+#include "world/movie.h"
 
 namespace {
 

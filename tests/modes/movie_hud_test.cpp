@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "hud_fixture.h"
-#include "world/movie.h"
 #include "modes/party_draw.h"
+#include "world/movie.h"
 
 namespace {
 

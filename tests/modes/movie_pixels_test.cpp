@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "world/movie.h"
 #include "modes/party_draw.h"
 #include "party_fixture.h"
 #include "platform/input.h"
@@ -20,6 +19,7 @@
 #include "render/texture.h"
 #include "support/offscreen_frame.h"
 #include "support/temp_roots.h"
+#include "world/movie.h"
 
 namespace {
 

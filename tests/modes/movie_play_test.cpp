@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "world/movie.h"
+#include "app/app.h"
 #include "modes/movie_file.h"
 #include "modes/speech.h"
 #include "party_fixture.h"
 #include "platform/input.h"
 #include "screens/list.h"
+#include "world/movie.h"
 #include "world/settings.h"
 #include "world/snapshot.h"
-#include "app/app.h"
 #include <vector>
 
 namespace {

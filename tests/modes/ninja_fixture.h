@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "world/ninja.h"
 #include "ninja_script.h"
-#include "world/stage.h"
 #include "scenario.h"
 #include "sim/ai.h"
+#include "world/ninja.h"
 #include "world/snapshot.h"
+#include "world/stage.h"
 
 struct PlayedSample {
   int32_t channel, sample;

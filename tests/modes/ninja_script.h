@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
-#include "world/game.h"
-#include "world/ninja.h"
-#include "world/stage.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/ninja.h"
+#include "world/stage.h"
 
 // When the script downs the stage's ninjas: before running step 300 in stage 1, before 100
 // in stages 2-7.

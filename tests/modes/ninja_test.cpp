@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "ninja_fixture.h"
+#include "audio/sound.h"
 #include "modes/ninja_draw.h"
-#include "world/soccer.h"
-#include "world/stage.h"
+#include "ninja_fixture.h"
 #include "sim/weapon.h"
 #include "world/camera.h"
-#include "world/snapshot.h"
 #include "world/events.h"
-#include "world/world.h"
-#include "audio/sound.h"
+#include "world/snapshot.h"
 #include "world/soccer.h"
+#include "world/soccer.h"
+#include "world/stage.h"
+#include "world/world.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "scenario.h"
+#include "world/events.h"
 #include "world/party.h"
 #include "world/soccer.h"
 #include "world/stage.h"
-#include "scenario.h"
-#include "world/events.h"
 
 struct PartySeat {
   int32_t character;

@@ -8,8 +8,8 @@
 
 #include "hud_fixture.h"
 #include "modes/party_draw.h"
-#include "world/soccer.h"
 #include "ui/msglog.h"
+#include "world/soccer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "party_fixture.h"
-#include "world/movie.h"
 #include "world/camera.h"
+#include "world/movie.h"
 #include "world/scenery.h"
 #include "world/sound.h"
 

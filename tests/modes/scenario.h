@@ -7,27 +7,27 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../support/sim_reset.h"
 #include "app/app.h"
 #include "app/loading.h"
 #include "app/save.h"
 #include "app/sim_link.h"
 #include "modes/cinema.h"
-#include "world/game.h"
-#include "world/party.h"
-#include "world/story.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
-#include "../support/sim_reset.h"
 #include "ui/text.h"
 #include "util/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/geometry.h"
+#include "world/party.h"
 #include "world/scenery.h"
+#include "world/story.h"
 
 // Every simulation global at its start value, through each module's own reset, and the
 // platform's input at rest. The program's hooks go back in after: the simulation starts without

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "world/game.h"
 #include "modes/game_draw.h"
 #include "platform/window.h"
 #include "render/device.h"
@@ -20,6 +19,7 @@
 #include "sim/character.h"
 #include "sim/fighter.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/geometry.h"
 
 namespace {

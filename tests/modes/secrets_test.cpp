@@ -11,13 +11,13 @@
 #include "app/save.h"
 #include "audio/sound.h"
 #include "modes/secrets.h"
-#include "world/story.h"
 #include "scenario.h"
 #include "support/sample_probe.h"
 #include "support/temp_roots.h"
 #include "ui/panel.h"
 #include "world/entity.h"
 #include "world/scenery.h"
+#include "world/story.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "app/save.h"
 #include "hud_fixture.h"
-#include "world/soccer.h"
+#include "modes/party_draw.h"
 #include "modes/soccer_draw.h"
 #include "ninja_fixture.h"
 #include "party_fixture.h"
-#include "modes/party_draw.h"
 #include "world/snapshot.h"
+#include "world/soccer.h"
 #include "world/world.h"
 
 namespace {

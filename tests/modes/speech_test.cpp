@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "world/game.h"
 #include "modes/hud.h"
-#include "world/movie.h"
-#include "world/party.h"
 #include "modes/speech.h"
-#include "world/speech_bubble.h"
 #include "platform/input.h"
 #include "render/font.h"
 #include "scenario.h"
 #include "sim/hooks.h"
 #include "support/recording_fonts.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/session.h"
+#include "world/speech_bubble.h"
 
 namespace {
 

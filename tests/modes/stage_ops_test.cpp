@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "world/athletics.h"
 #include "ninja_fixture.h"
+#include "world/athletics.h"
 
 namespace {
 

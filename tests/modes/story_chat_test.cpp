@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/save.h"
-#include "world/story.h"
-#include "world/speech_bubble.h"
-#include "world/story_chat.h"
 #include "scenario.h"
 #include "sim/character.h"
 #include "ui/text.h"
 #include "world/snapshot.h"
+#include "world/speech_bubble.h"
+#include "world/story.h"
+#include "world/story_chat.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/save.h"
 #include "modes/credits.h"
 #include "modes/game_over.h"
-#include "world/story.h"
-#include "app/save.h"
 #include "screens/hiscore.h"
 #include "screens/menu.h"
 #include "screens/options.h"
-#include "ui/panel.h"
 #include "sim/fighter.h"
 #include "sim/weapon.h"
 #include "story_play.h"
 #include "support/pointer_look.h"
 #include "support/temp_roots.h"
+#include "ui/panel.h"
 #include "world/entity_types.h"
+#include "world/story.h"
 
 constexpr int32_t SCENE_CY = 360, SCENE_HEIGHT = 6;
 constexpr int32_t ITEM_BASIC_TRAINING = 0;

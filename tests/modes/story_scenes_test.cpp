@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "world/chuchu.h"
-#include "world/game.h"
-#include "world/story.h"
+#include "../world/snapshot_fixture.h"
 #include "scenario.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "world/camera.h"
+#include "world/chuchu.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/hud_flags.h"
 #include "world/snapshot.h"
+#include "world/story.h"
 #include "world/world.h"
-#include "../world/snapshot_fixture.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "world/stage.h"
-#include "world/story.h"
 #include "modes/story_draw.h"
-#include "ui/panel.h"
 #include "scenario.h"
 #include "screens/scene_select.h"
 #include "sim/ai.h"
 #include "sim/weapon.h"
+#include "ui/panel.h"
 #include "world/entity_types.h"
 #include "world/events.h"
 #include "world/film_timeline.h"
 #include "world/snapshot.h"
+#include "world/stage.h"
+#include "world/story.h"
 #include "world/world.h"
 
 namespace {

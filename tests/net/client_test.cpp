@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "world/game.h"
+#include "net/client_fixture.h"
 #include "net/dojo.h"
 #include "net/dojo_server.h"
 #include "net/join.h"
@@ -20,11 +20,11 @@
 #include "platform/socket.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
-#include "net/client_fixture.h"
 #include "support/loopback.h"
 #include "support/program_reset.h"
 #include "ui/msglog.h"
 #include "world/camera.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/settings.h"
 #include "world/snapshot.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "audio/sound.h"
-#include "world/movie.h"
 #include "modes/movie_file.h"
 #include "modes/party_fixture.h"
 #include "modes/speech.h"
@@ -25,6 +24,7 @@
 #include "support/temp_roots.h"
 #include "ui/msglog.h"
 #include "ui/panel.h"
+#include "world/movie.h"
 
 namespace {
 

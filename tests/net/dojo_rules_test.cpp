@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "world/game.h"
 #include "net/dojo.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/settings.h"
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "app/save.h"
-#include "world/game.h"
-#include "world/party.h"
+#include "net/client_fixture.h"
 #include "net/dojo.h"
 #include "net/join.h"
 #include "net/net.h"
@@ -23,7 +22,6 @@
 #include "render/skin.h"
 #include "render/texture.h"
 #include "sim/fighter.h"
-#include "net/client_fixture.h"
 #include "support/loopback.h"
 #include "support/program_reset.h"
 #include "support/temp_roots.h"
@@ -31,7 +29,9 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/party.h"
 #include "world/scenery.h"
 #include "world/session.h"
 

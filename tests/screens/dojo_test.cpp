@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "world/party.h"
-#include "world/soccer.h"
 #include "net/dojo.h"
 #include "net/dojo_pages.h"
 #include "platform/rawmouse.h"
 #include "screens/menu_fixture.h"
 #include "sim/fighter.h"
 #include "world/dojo_state.h"
+#include "world/party.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/snapshot.h"
+#include "world/soccer.h"
 
 extern MenuPanel g_dojo_choose_menu;
 extern MenuPanel g_dojo_death_menu;

@@ -8,14 +8,14 @@
 #include "audio/audio_fixture.h"
 #include "modes/credits.h"
 #include "modes/credits_parade.h"
-#include "world/stage.h"
-#include "world/story.h"
 #include "net/net.h"
 #include "screens/menu_fixture.h"
 #include "sim/devices.h"
 #include "support/program_reset.h"
-#include "world/snapshot.h"
 #include "world/camera.h"
+#include "world/snapshot.h"
+#include "world/stage.h"
+#include "world/story.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "app/save.h"
 #include "modes/hud.h"
 #include "modes/ninja_fixture.h"
-#include "world/stage.h"
 #include "platform/browser.h"
 #include "render/display.h"
 #include "screens/chared.h"
@@ -25,6 +24,7 @@
 #include "support/temp_roots.h"
 #include "ui/panel.h"
 #include "world/geometry.h"
+#include "world/stage.h"
 
 inline std::vector<std::string> g_opened_pages;
 inline bool record_page(const char* url) {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "world/story.h"
 #include "screen_fixture.h"
 #include "support/recording_fonts.h"
+#include "world/story.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "app/save.h"
 #include "audio/sound.h"
-#include "world/athletics.h"
 #include "modes/game_over.h"
 #include "modes/ninja_fixture.h"
-#include "world/story.h"
 #include "net/net.h"
 #include "platform/input.h"
 #include "screens/hiscore.h"
 #include "sim/combat.h"
 #include "ui/panel.h"
+#include "world/athletics.h"
+#include "world/story.h"
 
 // The screens' own globals at their start values. The simulation is not touched here: every
 // caller builds its world first (scenario_build, ninja_fresh_world), and those reset every

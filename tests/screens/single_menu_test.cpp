@@ -1,9 +1,9 @@
 // The single-player games menu through the real step: its panels and pointer, the locks by
 // secret, ninja onslaught started through its entry, locked games doing nothing, the way back by
 // the last item and by Escape, and the backdrop film settling at a quarter.
+#include "screens/menu_fixture.h"
 #include "world/athletics.h"
 #include "world/stage.h"
-#include "screens/menu_fixture.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include "ai_fixture.h"
+#include "sim/ai.h"
+#include "sim/cursor.h"
+#include "sim/fighter.h"
+#include "sim/fighter_control.h"
+#include "util/util.h"
+#include "world/entity.h"
 #include "world/game.h"
 #include "world/party.h"
 #include "world/soccer.h"
-#include "ai_fixture.h"
-#include "sim/ai.h"
-#include "sim/fighter.h"
-#include "sim/fighter_control.h"
-#include "sim/cursor.h"
-#include "util/util.h"
-#include "world/entity.h"
 
 namespace {
 

@@ -6,9 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
 #include "scene.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
@@ -18,7 +15,10 @@
 #include "sim/weapon.h"
 #include "util/util.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/party.h"
+#include "world/soccer.h"
 
 // The seed that, drawn once, leaves `after` behind: the generator run backwards.
 inline uint32_t ai_seed_before(uint32_t after) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
@@ -14,6 +13,7 @@
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/entity_types.h"
+#include "world/game.h"
 #include "world/snapshot.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ai_fixture.h"
-#include "world/game.h"
 #include "sim/ai.h"
 #include "sim/fighter.h"
 #include "support/shipped_maps.h"
 #include "support/sim_reset.h"
 #include "world/entity.h"
+#include "world/game.h"
 #include "world/settings.h"
 #include "world/spawners.h"
 

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "ai_fixture.h"
-#include "world/game.h"
 #include "sim/fighter.h"
+#include "world/game.h"
 #include "world/motion.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include "app/sim_link.h"
 #include "modes/hud.h"
 #include "modes/scenario.h"
-#include "world/soccer.h"
 #include "sim/combat.h"
 #include "sim/items.h"
 #include "sim/weapon.h"
 #include "support/sample_probe.h"
 #include "util/util_math.h"
-#include "world/events.h"
 #include "world/entity_types.h"
+#include "world/events.h"
 #include "world/geometry.h"
 #include "world/snapshot.h"
+#include "world/soccer.h"
 #include "world/strike.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "world/game.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "sim/items.h"
@@ -16,6 +15,7 @@
 #include "util/util_math.h"
 #include "world/entity.h"
 #include "world/events.h"
+#include "world/game.h"
 #include "world/motion.h"
 #include "world/sound.h"
 #include "world/spawners.h"

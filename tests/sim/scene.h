@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "world/party.h"
 #include "sim/fighter.h"
 #include "util/util.h"
 #include "world/entity.h"
 #include "world/geometry.h"
+#include "world/party.h"
 #include "world/scenery.h"
 
 // An empty fighter table, entity pool and platform list, the default level, the real entity

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "world/party.h"
 #include "net/dojo.h"
 #include "net/net.h"
 #include "render/texture.h"
 #include "support/recording_fonts.h"
 #include "ui/msglog.h"
 #include "ui/text.h"
+#include "world/party.h"
 
 namespace {
 

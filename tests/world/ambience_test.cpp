@@ -2,10 +2,10 @@
 // step's own values whatever fraction the last drawn frame left behind.
 #include <gtest/gtest.h>
 
-#include "world/game.h"
 #include "support/sim_reset.h"
 #include "world/ambience.h"
 #include "world/camera.h"
+#include "world/game.h"
 #include "world/game_state.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "world/game.h"
 #include "sim/body.h"
 #include "sim/sim_fixture.h"
 #include "util/util_math.h"
+#include "world/game.h"
 #include "world/motion.h"
 #include "world/pulses.h"
 #include "world/spawners.h"

@@ -7,12 +7,12 @@
 
 #include "entity_fixture.h"
 #include "world/chuchu.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "world/creatures.h"
 #include "world/events.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
 #include "world/sound.h"
+#include "world/stage.h"
 
 namespace {
 

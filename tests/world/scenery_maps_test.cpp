@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "entity_fixture.h"
+#include "support/shipped_maps.h"
 #include "world/athletics.h"
 #include "world/soccer.h"
-#include "support/shipped_maps.h"
 #include "world/spawners.h"
 #include "world/stadium.h"
 

@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "world/chuchu.h"
-#include "world/game.h"
 #include "modes/ninja_fixture.h"
 #include "modes/scenario.h"
 #include "sim/ai.h"
 #include "sim/weapon.h"
 #include "support/shipped_maps.h"
+#include "world/chuchu.h"
+#include "world/game.h"
 #include "world/scenery.h"
 #include "world/snapshot.h"
 #include "world/spawners.h"

@@ -8,30 +8,30 @@
 #include <cstring>
 #include <vector>
 
-#include "world/athletics.h"
-#include "world/chuchu.h"
-#include "world/game.h"
-#include "world/party.h"
-#include "world/soccer.h"
-#include "world/story.h"
 #include "sim/ai.h"
 #include "sim/cursor.h"
 #include "sim/fighter.h"
 #include "sim/fighter_control.h"
 #include "world/ambience.h"
+#include "world/athletics.h"
 #include "world/bans.h"
 #include "world/camera.h"
+#include "world/chuchu.h"
 #include "world/entity_fixture.h"
 #include "world/film_timeline.h"
+#include "world/game.h"
 #include "world/game_state.h"
 #include "world/help_topic.h"
 #include "world/hud_flags.h"
 #include "world/list_rows.h"
+#include "world/party.h"
 #include "world/pulses.h"
 #include "world/session.h"
 #include "world/settings.h"
 #include "world/snapshot.h"
+#include "world/soccer.h"
 #include "world/spawners.h"
+#include "world/story.h"
 
 // Where things sit in a full block.
 constexpr int32_t FULL_ENTITIES_AT = 24 + 12 + 64 + 260 + 8000;

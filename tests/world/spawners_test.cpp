@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "entity_fixture.h"
-#include "world/game.h"
 #include "sim/ai_fixture.h"
+#include "world/game.h"
 #include "world/settings.h"
 #include "world/spawners.h"
 

@@ -19,15 +19,15 @@
 #include "app/app.h"
 #include "app/save.h"
 #include "platform/file.h"
-#include "world/athletics.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "screens/menu.h"
 #include "screens/single.h"
 #include "sim/devices.h"
 #include "window_panels.h"
 #include "window_passes.h"
+#include "world/athletics.h"
 #include "world/game_state.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <unistd.h>
 
 #include "app/sim_link.h"
-#include "world/game.h"
-#include "world/movie.h"
 #include "modes/movie_file.h"
-#include "world/party.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "platform/input.h"
 #include "platform/rawmouse.h"
 #include "support/program_reset.h"
 #include "util/util.h"
+#include "world/game.h"
+#include "world/movie.h"
+#include "world/party.h"
 #include "world/snapshot.h"
 
 constexpr int32_t MOVIE_SEAT_COUNT = 8;

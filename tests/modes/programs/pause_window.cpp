@@ -21,8 +21,6 @@
 
 #include "app/app.h"
 #include "app/sim_link.h"
-#include "world/game.h"
-#include "world/ninja.h"
 #include "platform/content.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -35,8 +33,10 @@
 #include "screens/options.h"
 #include "sim/fighter.h"
 #include "ui/panel.h"
-#include "world/game_state.h"
 #include "window_panels.h"
+#include "world/game.h"
+#include "world/game_state.h"
+#include "world/ninja.h"
 
 namespace {
 

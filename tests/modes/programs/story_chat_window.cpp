@@ -15,15 +15,15 @@
 #include "app/app.h"
 #include "modes/hud.h"
 #include "modes/speech.h"
-#include "world/speech_bubble.h"
-#include "world/story.h"
 #include "render/assets.h"
 #include "render/font.h"
 #include "sim/fighter.h"
+#include "window_panels.h"
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/film_timeline.h"
-#include "window_panels.h"
+#include "world/speech_bubble.h"
+#include "world/story.h"
 
 namespace {
 

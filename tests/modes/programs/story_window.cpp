@@ -25,8 +25,6 @@
 #include "app/app.h"
 #include "app/sim_link.h"
 #include "modes/cinema.h"
-#include "world/game.h"
-#include "world/story.h"
 #include "platform/content.h"
 #include "platform/film.h"
 #include "platform/input.h"
@@ -37,13 +35,15 @@
 #include "render/font.h"
 #include "sim/devices.h"
 #include "sim/fighter.h"
+#include "window_panels.h"
 #include "world/camera.h"
 #include "world/film_timeline.h"
-#include "world/hud_flags.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/hud_flags.h"
 #include "world/scenery.h"
 #include "world/settings.h"
-#include "window_panels.h"
+#include "world/story.h"
 
 namespace {
 constexpr int32_t W = 800, H = 600;

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "app/sim_link.h"
-#include "world/game.h"
 #include "platform/content.h"
 #include "platform/file.h"
 #include "platform/input.h"
@@ -23,6 +22,7 @@
 #include "render/gfx.h"
 #include "render/texture.h"
 #include "ui/panel.h"
+#include "world/game.h"
 #include "world/scenery.h"
 
 inline void write_tile(const std::string& data, const std::string& user, const char* name, int32_t w, int32_t h,

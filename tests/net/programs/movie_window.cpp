@@ -20,14 +20,14 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "world/game.h"
-#include "world/movie.h"
 #include "modes/programs/window_panels.h"
 #include "modes/programs/window_passes.h"
 #include "net/dojo.h"
 #include "platform/file.h"
 #include "screens/menu.h"
+#include "world/game.h"
 #include "world/game_state.h"
+#include "world/movie.h"
 
 namespace {
 

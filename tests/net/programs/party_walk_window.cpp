@@ -26,15 +26,15 @@
 
 #include "app/app.h"
 #include "app/save.h"
-#include "world/athletics.h"
-#include "world/party.h"
 #include "modes/programs/window_panels.h"
 #include "modes/programs/window_passes.h"
 #include "net/dojo.h"
 #include "platform/file.h"
 #include "render/assets.h"
 #include "screens/menu.h"
+#include "world/athletics.h"
 #include "world/dojo_state.h"
+#include "world/party.h"
 
 extern MenuPanel g_mp_menu;
 extern MenuPanel g_dojo_choose_menu;

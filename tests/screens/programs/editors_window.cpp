@@ -36,15 +36,15 @@
 #include "render/assets.h"
 #include "render/device.h"
 #include "render/display.h"
-#include "sim/devices.h"
 #include "render/font.h"
 #include "render/gfx.h"
 #include "render/texture.h"
 #include "screens/chared.h"
 #include "screens/editor.h"
 #include "screens/menu.h"
-#include "world/game.h"
+#include "sim/devices.h"
 #include "ui/panel.h"
+#include "world/game.h"
 #include "world/game_state.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdio>
 
 #include "../scene.h"
-#include "world/chuchu.h"
-#include "world/soccer.h"
-#include "world/stage.h"
 #include "sim/weapon.h"
+#include "world/chuchu.h"
 #include "world/creatures.h"
 #include "world/entity_types.h"
 #include "world/projectiles.h"
 #include "world/scenery.h"
+#include "world/soccer.h"
+#include "world/stage.h"
 
 int main() {
   scene_build();
