@@ -96,7 +96,11 @@ void story_draw_hud() {
   // The bonus line comes first and shows even while paused.
   if (i < n && texts[i].y == 500) draw_line(texts[i++]);
   if (g_paused) return;
-  if (g_scene_title_ticks > 0) g_scene_title_menu.draw();
+  // A card clicked away still stands in place until the next step starts its slide out; drawn
+  // only while it has ticks, it would vanish for a frame and then reappear sliding. (A card never
+  // set up has no items and rests at the panel's zero slide: it is not in place.)
+  const bool card_in_place = g_scene_title_menu.item_count > 0 && ui_is_panel_settled(&g_scene_title_menu);
+  if (g_scene_title_ticks > 0 || card_in_place) g_scene_title_menu.draw();
   if (g_secret_dialog_ticks > 0) g_secret_menu.draw();
   hud_draw_status_bars(150);
   for (; i < n; ++i) draw_line(texts[i]);

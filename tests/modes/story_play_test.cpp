@@ -5,7 +5,13 @@
 // training runs twice and must give the same hash at every step.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "modes/story_draw.h"
+#include "render/font.h"
 #include "story_play_fixture.h"
+#include "support/recording_fonts.h"
 
 namespace {
 
@@ -175,6 +181,48 @@ TEST_F(StoryPlayThrough, FinalConfrontationWonThroughTheEndingAndGameOverToTheHi
   }
   EXPECT_EQ(runs[0].steps, runs[1].steps);
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+}
+
+// A title card clicked away stays on the screen in every frame until it has slid off: it is
+// drawn in place in the frame of the click and then as it slides, never gone for a frame and
+// back. The heading is the card's first line.
+TEST_F(StoryPlayThrough, AClickedAwayCardIsDrawnInEveryFrameUntilItHasSlidOff) {
+  const auto heading_drawn = [](const char* heading) {
+    const int32_t n = std::min(g_gfx_text_record_count, GFX_TEXT_RECORD_MAX);
+    for (int32_t i = 0; i < n; ++i) {
+      if (std::strcmp(g_gfx_text_record[i].text, heading) == 0) return true;
+    }
+    return false;
+  };
+  recording_fonts_start(roots);
+  gfx_create_fonts();
+  ASSERT_TRUE(open_entry(1));
+  const char* lines[STORY_TITLE_LINES] = {};
+  ASSERT_GT(story_title_lines(g_story_state, lines), 0);
+  const std::string heading = text_lookup(lines[0]);
+  ASSERT_TRUE(p.idle_until([] { return g_cinema_fade == 0 && g_cam_tracking && g_scene_title_ticks > 0; }, 1000));
+  gfx_text_record_clear();
+  p.step(0, 0, false);
+  ASSERT_TRUE(heading_drawn(heading.c_str())) << "the card's heading is \"" << heading << "\"";
+  // The button held until a step has taken the card away (the press reaches seat 0 in a step).
+  for (int32_t i = 0; i < 10 && g_scene_title_ticks > 0; ++i) {
+    gfx_text_record_clear();
+    p.step(0, 0, true);
+  }
+  ASSERT_EQ(g_scene_title_ticks, 0);
+  int32_t frames = 0;
+  while (frames < 200) {
+    const bool drawn = heading_drawn(heading.c_str());
+    const bool on_screen = ui_is_panel_settled(&g_scene_title_menu) || ui_is_panel_leftover(&g_scene_title_menu);
+    if (!on_screen) break;
+    EXPECT_TRUE(drawn) << "frame " << frames << " after the click";
+    gfx_text_record_clear();
+    p.step(0, 0, false);
+    frames += 1;
+  }
+  EXPECT_GT(frames, 1) << "the card never slid";
+  EXPECT_LT(frames, 200) << "the card never left";
+  recording_fonts_stop();
 }
 
 // Escape in a scene pauses it: the pause menu slides in over the standing scene, and its last
