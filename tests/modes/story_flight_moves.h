@@ -127,6 +127,19 @@ class StoryFlightThrough : public StoryPlayThrough {
     return p.until([] { return me().planted_feet == 2 && me().standing; }, bound, [&] { p.step(0, 0, false); });
   }
 
+  // The body let down onto the ground inside the level (a chase may leave it past a level end,
+  // where the pose cannot be put together) and the butterfly pose taken by seat 0's opponent;
+  // true once a power has come.
+  bool pose_for_power() {
+    if (!land(2000)) return false;
+    const int32_t inside = std::clamp(me().body_x, 600, g_level_width - 600);
+    const auto in = [inside] { return std::abs(me().body_x - inside) < 200; };
+    if (!in()) pull_toward([inside] { return static_cast<float>(inside); }, in, 3000);
+    const bool powered = p.until([] { return me().power != POWER_NONE; }, 3000, [&] { p.as_opponent(AI_BUTTERFLY_POSE); });
+    rest_opponent();
+    return powered;
+  }
+
   // Stars flown to one after another, nearest first, by seat 0's opponent asked to fly to each
   // as it sways; true once none is left.
   bool fly_to_stars(int32_t bound) {
@@ -161,13 +174,7 @@ class StoryFlightThrough : public StoryPlayThrough {
     EXPECT_EQ(g_butterfly_count, 16);
     EXPECT_EQ(g_hud_show_butterflies, 1);
     ASSERT_TRUE(catch_butterflies(3, 6000)) << "butterflies " << me().butterflies;
-    ASSERT_TRUE(land(2000));
-    // The chase may have left the body past a level end, where the pose cannot be put together.
-    const int32_t inside = std::clamp(me().body_x, 600, g_level_width - 600);
-    const auto in = [inside] { return std::abs(me().body_x - inside) < 200; };
-    if (!in()) pull_toward([inside] { return static_cast<float>(inside); }, in, 3000);
-    ASSERT_TRUE(p.until([] { return me().power != POWER_NONE; }, 3000, [&] { p.as_opponent(AI_BUTTERFLY_POSE); }));
-    rest_opponent();
+    ASSERT_TRUE(pose_for_power());
     ASSERT_EQ(me().power, POWER_FLAME);
     ASSERT_TRUE(p.idle_until([] { return g_story_step == 2; }, 2));
     // The charges go whether or not the nest burns: the spent power ends the scene.

@@ -1,4 +1,4 @@
-// Moves for the story's later scenes, on top of the play-through fixture: butterflies caught
+// Moves for the story's later scenes, on top of the flying scenes' moves: butterflies caught
 // by flinging the body at the flashing one, the butterfly pose put together hand by hand and
 // foot, and lightning called down on a foe's head by a strike released there. All of it goes
 // in as mouse motion and buttons; each move reads the bodies' real positions every step.
@@ -9,25 +9,17 @@
 
 #include "sim/character.h"
 #include "sim/items.h"
-#include "world/scenery.h"
-#include "story_play_fixture.h"
+#include "story_flight_moves.h"
 
-class StoryLatePlay : public StoryPlayThrough {
+class StoryLatePlay : public StoryFlightThrough {
  protected:
   static bool playing(int32_t state) { return g_story_state == state && g_game_state == STATE_PLAYING; }
-
-  // The flashing butterfly, the only one a hand can take; null when none flies.
-  static const Entity* followed_butterfly() {
-    if (g_followed_entity <= 0 || g_followed_entity >= MAX_ENTITIES) return nullptr;
-    const Entity& b = g_entities[g_followed_entity];
-    return b.type == ENT_BUTTERFLY ? &b : nullptr;
-  }
 
   // Flings at the flashing butterfly until `count` are held or the scene has ended: the chi
   // wound up, the right wrist taken, and the held wrist led onto the butterfly wherever it
   // flies while the lift lasts (kept over the level, not past its ends); then the body is
   // let down.
-  void catch_butterflies(int32_t count, int32_t state, int32_t rounds) {
+  void fling_for_butterflies(int32_t count, int32_t state, int32_t rounds) {
     const float w = static_cast<float>(g_level_width);
     for (int32_t k = 0; k < rounds && playing(state) && me().butterflies < count; ++k) {
       if (!followed_butterfly()) return;
@@ -130,6 +122,60 @@ class StoryLatePlay : public StoryPlayThrough {
     return best;
   }
 
+  // The hanging nest still standing nearest the level's left end, or null.
+  static const Entity* first_nest() {
+    const Entity* best = nullptr;
+    for (const Entity& e : g_entities) {
+      if (e.type == ENT_WASP_NEST && e.health > 0.0f && (!best || e.x.cur < best->x.cur)) best = &e;
+    }
+    return best;
+  }
+
+  // The hanging nests burnt out one at a time, nearest the left end first, until the scene has
+  // left `state`: mushrooms eaten, three butterflies caught in the air on their power, the body
+  // taken back out of the wasps' reach to meditate and take the pose for flame, and the
+  // fireballs lobbed from 1500 short of the nest. A nest's burn never dies down, so once it
+  // burns at `enough` the body sits at the level's left end, far from its wasps, and meditates
+  // until it has burnt out; only then is the next one lit, so one nest's wasps fly at a time.
+  void burn_nests(int32_t state, int32_t rounds, float enough) {
+    for (int32_t k = 0; k < rounds && playing(state); ++k) {
+      const Entity* nest = first_nest();
+      if (!nest) {
+        p.idle(1);
+        continue;
+      }
+      if (ent_float(nest->p3) >= enough) {
+        const Entity& burning = *nest;
+        const auto out = [&burning, state] {
+          return burning.type != ENT_WASP_NEST || burning.health <= 0.0f || !playing(state);
+        };
+        walk_to(400.0f);
+        if (land(2000)) meditate(out, 40);
+        continue;
+      }
+      if (me().health < 0.9f && land(2000)) meditate([state] { return me().health >= 0.98f || !playing(state); }, 40);
+      for (int32_t i = 0; i < 40 && me().mushroom < 420 && playing(state); ++i) eat_mushroom();
+      const int32_t want = me().butterflies + 3;
+      bool caught = false;
+      for (int32_t i = 0; i < 40 && !caught && me().health >= 0.4f && playing(state); ++i) {
+        caught = catch_butterflies(want, 100);
+      }
+      if (!caught) continue;
+      // The butterflies fly about the nests: the body goes back out of its wasps' reach and
+      // meditates back up before the pose, which takes a while on the ground.
+      if (const Entity* target = first_nest()) walk_to(std::max(400.0f, target->x.cur - 3000.0f));
+      if (me().health < 0.9f && land(2000)) meditate([state] { return me().health >= 0.98f || !playing(state); }, 40);
+      if (!pose_for_power()) continue;
+      if (!(nest = first_nest())) continue;
+      const float nx = nest->x.cur, ny = nest->y.cur;
+      // Thrown standing: a stride's lift with mushroom power left would carry the body up
+      // under the nest.
+      walk_to(nx - 1500.0f);
+      land(2000);
+      spend_power_at(nx, ny - 500.0f, 12);
+    }
+  }
+
   // Lightning on the nearest standing foe among `slots` until the scene has left `state`:
   // six butterflies caught and the pose taken (away from that foe) whenever the power is
   // spent, then bolts while it lasts.
@@ -139,7 +185,7 @@ class StoryLatePlay : public StoryPlayThrough {
       if (foe < 0) {
         p.idle(1);
       } else if (me().power == POWER_NONE) {
-        catch_butterflies(6, state, 40);
+        fling_for_butterflies(6, state, 40);
         if (playing(state)) take_power(state, spot_away_from(foe));
       } else {
         bolt_at(foe);

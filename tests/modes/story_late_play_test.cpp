@@ -65,6 +65,21 @@ TEST_F(StoryLatePlay, SmokeNinjasAreStruckDownTwiceThroughSecondHelpings) {
   EXPECT_EQ(runs[0].hashes, runs[1].hashes);
 }
 
+// BUTTERFLY POWERS: the hanging nests set alight one after the other by flame fists, won by
+// flights on mushroom power to the flashing butterfly, and left to burn out while the player
+// meditates far from their wasps; cinema 10 is clicked through into scene 11.
+TEST_F(StoryLatePlay, ButterflyPowersBurnsOutBothNestsIntoSceneEleven) {
+  constexpr int32_t ITEM_BUTTERFLY_POWERS = 6;
+  play_twice([&] {
+    ASSERT_TRUE(open_entry(ITEM_BUTTERFLY_POWERS));
+    ASSERT_EQ(g_story_state, STORY_SCENE_10);
+    ASSERT_TRUE(dismiss_card());
+    burn_nests(STORY_SCENE_10, 40, 3.0f);
+    ASSERT_EQ(g_story_state, STORY_CINEMA_10) << "the player's health " << me().health << ", nests " << g_wasp_nest_count;
+    ASSERT_TRUE(skip_to(STORY_SCENE_11));
+  });
+}
+
 // The hanging nests wait the steps their scene gives between waves: none leaves in the first
 // 300 steps of MUSHROOM MUNCHING (1000 between waves) or BUTTERFLY POWERS (800 and 1000).
 // Their interval is a float word; written as an integer it read as almost 0, and a wave left

@@ -112,6 +112,35 @@ class StoryPlayThrough : public testing::Test {
     });
     rest_opponent();
   }
+  // Meditation until `done`, at most `rounds` sittings: the pelvis pulled down onto the left
+  // foot, the right foot dragged beside it, then small circles of the cursor for the chi the
+  // meditation needs.
+  void meditate(const std::function<bool()>& done, int32_t rounds) {
+    for (int32_t k = 0; k < rounds && !done(); ++k) {
+      const BodyParticle& pelvis = me().particles[POINT_PELVIS];
+      const BodyParticle& left = me().particles[POINT_LEFT_ANKLE];
+      const BodyParticle& right = me().particles[POINT_RIGHT_ANKLE];
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(pelvis.x, pelvis.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y + 40.0f, 20.0f, true);
+      for (int32_t i = 0; i < 15; ++i) p.drag_toward(right.x, right.y, 100.0f, false);
+      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y, 20.0f, true);
+      for (int32_t i = 0; i < 150 && !done(); ++i) {
+        const int32_t* d = CIRCLE[i % 8];
+        p.step(d[0] / 3, d[1] / 3, false);
+      }
+    }
+  }
+
+  // The body brought within 100 of x: the opponent's walk ends a stride at a time and within
+  // 200 of its aim, so a pulled hand brings the body the rest of the way (a pot on a platform
+  // above needs it).
+  void walk_to(float x) {
+    const auto near = [x] { return std::fabs(static_cast<float>(me().body_x) - x) < 100.0f; };
+    for (int32_t t = 0; t < 12 && std::fabs(static_cast<float>(me().body_x) - x) > 250.0f; ++t) {
+      walk_near([x] { return util_float_to_int(x); }, 100, 1500);
+    }
+    if (!near()) pull_toward([x] { return x; }, near, 400);
+  }
   static void rest_opponent() {
     g_ai_controllers[0].requested_action = AI_IDLE;
     g_ai_controllers[0].action = AI_IDLE;
@@ -163,14 +192,7 @@ class StoryPlayThrough : public testing::Test {
       }
       const float px = pot->x.cur, py = pot->y.cur;
       const int32_t side = me().body_x < px ? -150 : 150;
-      const float tx = px + static_cast<float>(side);
-      const auto near = [tx] { return std::fabs(static_cast<float>(me().body_x) - tx) < 100.0f; };
-      // The opponent's walk ends a stride at a time and within 200 of its aim; a pulled hand
-      // brings the body the rest of the way, which a pot on a platform above needs.
-      for (int32_t t = 0; t < 12 && std::fabs(static_cast<float>(me().body_x) - tx) > 250.0f; ++t) {
-        walk_near([&] { return util_float_to_int(tx); }, 100, 1500);
-      }
-      if (!near()) pull_toward([tx] { return tx; }, near, 400);
+      walk_to(px + static_cast<float>(side));
       strike_at(px, py - 40.0f, px > static_cast<float>(me().body_x) ? POINT_RIGHT_ANKLE : POINT_LEFT_ANKLE);
     }
   }

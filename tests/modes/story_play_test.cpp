@@ -78,21 +78,7 @@ TEST_F(StoryPlayThrough, MeditationFromTheSceneSelectHealsIntoSceneTen) {
     ASSERT_EQ(g_story_state, STORY_SCENE_9);
     ASSERT_FLOAT_EQ(me().health, 0.1f);
     ASSERT_TRUE(dismiss_card());
-    for (int32_t k = 0; k < 40 && g_story_state == STORY_SCENE_9; ++k) {
-      // Sat down: the pelvis pulled down onto the left foot, the right foot dragged beside it.
-      const BodyParticle& pelvis = me().particles[POINT_PELVIS];
-      const BodyParticle& left = me().particles[POINT_LEFT_ANKLE];
-      const BodyParticle& right = me().particles[POINT_RIGHT_ANKLE];
-      for (int32_t i = 0; i < 15; ++i) p.drag_toward(pelvis.x, pelvis.y, 100.0f, false);
-      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y + 40.0f, 20.0f, true);
-      for (int32_t i = 0; i < 15; ++i) p.drag_toward(right.x, right.y, 100.0f, false);
-      for (int32_t i = 0; i < 40; ++i) p.drag_toward(left.x, left.y, 20.0f, true);
-      // Small circles of the cursor power the chi the meditation needs.
-      for (int32_t i = 0; i < 150 && g_story_state == STORY_SCENE_9; ++i) {
-        const int32_t* d = CIRCLE[i % 8];
-        p.step(d[0] / 3, d[1] / 3, false);
-      }
-    }
+    meditate([] { return g_story_state != STORY_SCENE_9; }, 40);
     ASSERT_EQ(g_story_state, STORY_CINEMA_9) << "health " << me().health;
     ASSERT_TRUE(skip_to(STORY_SCENE_10));
     run = {p.hashes, p.steps};
