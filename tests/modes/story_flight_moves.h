@@ -11,19 +11,6 @@
 
 class StoryFlightThrough : public StoryPlayThrough {
  protected:
-  // `play` run twice from a fresh program: the two runs must take the same steps with the same
-  // hash at every one.
-  void play_twice(const std::function<void()>& play) {
-    Outcome runs[2];
-    for (Outcome& run : runs) {
-      play();
-      if (testing::Test::HasFatalFailure()) return;
-      run = {p.hashes, p.steps};
-    }
-    EXPECT_EQ(runs[0].steps, runs[1].steps);
-    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
-  }
-
   // The grown mushroom on the ground nearest the body, or null.
   static const Entity* nearest_mushroom() {
     const Entity* best = nullptr;
@@ -88,12 +75,6 @@ class StoryFlightThrough : public StoryPlayThrough {
     });
     p.step(0, 0, false);
     return me().mushrooms_eaten > eaten;
-  }
-
-  // The butterfly that can be caught (the flashing one), or null.
-  static const Entity* followed_butterfly() {
-    const Entity* e = ent_at(g_followed_entity);
-    return e && g_followed_entity > 0 && e->type == ENT_BUTTERFLY ? e : nullptr;
   }
 
   // Butterflies caught until the body holds `n`: a wrist held and flown onto the flashing one

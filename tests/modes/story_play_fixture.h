@@ -31,6 +31,11 @@ constexpr int32_t CIRCLE[8][2] = {{36, 0}, {24, 24}, {0, 36}, {-24, 24}, {-36, 0
 inline float chi() { return ent_float(g_entities[0].p4); }
 inline const Fighter& me() { return g_fighters[STORY_PLAYER]; }
 
+struct Outcome {
+  std::vector<uint32_t> hashes;
+  int32_t steps = 0;
+};
+
 class StoryPlayThrough : public testing::Test {
  protected:
   TempRoots roots;  // a user folder of its own: the high-score table is written there
@@ -38,6 +43,25 @@ class StoryPlayThrough : public testing::Test {
 
   void SetUp() override { p.start(); }
   void TearDown() override { g_gfx_recording = 0; }
+
+  // `play` run twice from a fresh program: the two runs must take the same steps with the same
+  // hash at every one.
+  void play_twice(const std::function<void()>& play) {
+    Outcome runs[2];
+    for (Outcome& run : runs) {
+      play();
+      if (testing::Test::HasFatalFailure()) return;
+      run = {p.hashes, p.steps};
+    }
+    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+  }
+
+  // The butterfly that can be caught (the flashing one), or null.
+  static const Entity* followed_butterfly() {
+    const Entity* e = ent_at(g_followed_entity);
+    return e && g_followed_entity > 0 && e->type == ENT_BUTTERFLY ? e : nullptr;
+  }
 
   // The scene select's item clicked once its panel has settled; true once the story runs.
   bool choose_scene(int32_t item) {
@@ -395,11 +419,6 @@ class StoryPlayThrough : public testing::Test {
   }
 };
 
-struct Outcome {
-  std::vector<uint32_t> hashes;
-  int32_t steps = 0;
-};
-
 // A fight a walk-up-and-strike player wins, from the scene select: the entry clicked, the card
 // dismissed, the nearest standing foe struck at until the scene ends in its cinema, which is
 // clicked through into the next scene. Two runs give the same hash at every step.
@@ -412,17 +431,13 @@ struct Fight {
 class StoryFightThrough : public StoryPlayThrough {
  protected:
   void win_twice(const Fight& f) {
-    Outcome runs[2];
-    for (Outcome& run : runs) {
+    play_twice([&] {
       ASSERT_TRUE(open_entry(f.item));
       ASSERT_EQ(g_story_state, f.scene);
       ASSERT_TRUE(dismiss_card());
       fight(f.foes, [&] { return g_story_state != f.scene; }, 300);
       ASSERT_EQ(g_story_state, f.cinema) << "the player's health " << me().health;
       ASSERT_TRUE(skip_to(f.next));
-      run = {p.hashes, p.steps};
-    }
-    EXPECT_EQ(runs[0].steps, runs[1].steps);
-    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
+    });
   }
 };

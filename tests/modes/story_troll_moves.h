@@ -11,19 +11,6 @@
 
 class StoryTrollPlay : public StoryFightThrough {
  protected:
-  // A play-through run twice from a fresh program: both runs must give the same hash at every
-  // step and the same step count.
-  void play_twice(const std::function<void()>& run_once) {
-    Outcome runs[2];
-    for (Outcome& run : runs) {
-      run_once();
-      if (HasFatalFailure()) return;
-      run = {p.hashes, p.steps};
-    }
-    EXPECT_EQ(runs[0].steps, runs[1].steps);
-    EXPECT_EQ(runs[0].hashes, runs[1].hashes);
-  }
-
   static const BodyParticle& part(int32_t i) { return me().particles[i]; }
   static bool cursor_on(const BodyParticle& b, float r = 8.0f) {
     return std::fabs(g_player_inputs[0].x - b.x) < r && std::fabs(g_player_inputs[0].y - b.y) < r;
@@ -237,13 +224,6 @@ class StoryRockPlay : public StoryTrollPlay {
     p.idle_until(done, 15);
   }
 
-  // The flashing butterfly (the only one that can be caught), or null.
-  static const Entity* flashing_butterfly() {
-    if (g_followed_entity < 1 || g_followed_entity >= MAX_ENTITIES) return nullptr;
-    const Entity& e = g_entities[g_followed_entity];
-    return e.type == ENT_BUTTERFLY ? &e : nullptr;
-  }
-
   // The butterfly hunt, one move at a time: while the flashing butterfly is beyond a fling's
   // lift (about 1000 above the hand) the player waits, for a fling at one out of reach misses
   // again and again while the troll strikes. Otherwise the opponent walks under it; a low one
@@ -251,7 +231,7 @@ class StoryRockPlay : public StoryTrollPlay {
   // it); a higher one is flown at, the chi wound up and the held wrist pulled after it while
   // the lift lasts.
   void hunt_butterfly() {
-    const Entity* b = flashing_butterfly();
+    const Entity* b = followed_butterfly();
     if (!b || b->y.cur < -500.0f) {
       p.step(0, 0, false);
       return;
@@ -267,7 +247,7 @@ class StoryRockPlay : public StoryTrollPlay {
     const int32_t caught = me().butterflies;
     if (by() > 300.0f) {
       if (!take_limb(wrist)) return;
-      p.until([&] { return me().butterflies != caught || flashing_butterfly() != b || b->y.cur < 250.0f; }, 150, [&] {
+      p.until([&] { return me().butterflies != caught || followed_butterfly() != b || b->y.cur < 250.0f; }, 150, [&] {
         const float d = std::hypot(g_player_inputs[0].x - bx(), g_player_inputs[0].y - by());
         p.drag_toward(bx(), by(), b->max_speed == 0.0f && d < 130.0f ? 2.0f : 40.0f, true);
       });
@@ -276,7 +256,7 @@ class StoryRockPlay : public StoryTrollPlay {
     }
     circle_until([] { return chi() >= 0.95f; }, 600);
     if (!take_limb(wrist)) return;
-    p.until([&] { return me().butterflies != caught || flashing_butterfly() != b; }, 50,
+    p.until([&] { return me().butterflies != caught || followed_butterfly() != b; }, 50,
             [&] { p.drag_toward(bx(), by(), 80.0f, true); });
     p.step(0, 0, false);
     p.idle_until([] { return me().standing != 0; }, 200);
